@@ -1,0 +1,17 @@
+# 32-bit build on an x86-64 Debian machine with g++-multilib and the i386 multiarch libraries.
+# Test programs run under qemu-i386, so that machines without 32-bit kernel support test too.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_C_FLAGS_INIT "-m32")
+set(CMAKE_CXX_FLAGS_INIT "-m32")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386)
+set(KRV_ARCH x86 CACHE STRING "Target architecture: x64 or x86" FORCE)
+get_filename_component(_krv_top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+list(APPEND CMAKE_PREFIX_PATH "${_krv_top}/build/deps/gtest-x86")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

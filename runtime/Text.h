@@ -1,0 +1,57 @@
+// runtime/Text.h: text built-ins on UTF-8 texts. Every position and length counts
+// characters (code points), never bytes; for the texts the program handles this is the
+// host's count of UTF-16 code units. Comparison is binary: case- and width-sensitive
+// ("OBD" != "obd" != "ＯＢＤ").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Value.h"
+
+namespace krv {
+
+int32_t Len(std::string_view s);
+/// The first n characters (all of s when n >= Len); 5 for n < 0.
+std::string Left(std::string_view s, int32_t n);
+std::string Right(std::string_view s, int32_t n);
+/// Mid(s, start[, length]): start is 1-based; 5 for start < 1 or length < 0.
+std::string Mid(std::string_view s, int32_t start);
+std::string Mid(std::string_view s, int32_t start, int32_t length);
+/// InStr([start,] s, find): 1-based position of find in s at or after start, 0 when absent;
+/// start defaults to 1; an empty find gives start (when start <= Len(s) + 1).
+int32_t InStr(std::string_view s, std::string_view find);
+int32_t InStr(int32_t start, std::string_view s, std::string_view find);
+/// Replace every occurrence of find (binary); an empty find returns s unchanged.
+std::string Replace(std::string_view s, std::string_view find, std::string_view with);
+/// Split(s, delimiter): a 0-based 1-D array of texts; Split("") has no elements (UBound -1).
+Array Split(std::string_view s, std::string_view delimiter = " ");
+/// Join of a 1-D array, each element as text.
+std::string Join(const Array& parts, std::string_view delimiter = " ");
+/// Trim/LTrim/RTrim remove ASCII spaces only, as the host does.
+std::string Trim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+/// UCase/LCase change ASCII letters only.
+std::string UCase(std::string_view s);
+std::string LCase(std::string_view s);
+/// StrComp binary: -1, 0 or 1, code point by code point.
+int StrComp(std::string_view a, std::string_view b);
+/// Chr for the code points the program uses (0, 8 to 13, and any code point as UTF-8).
+std::string Chr(int32_t code);
+
+/// The fixed strings of the frame: backspace, carriage return, line feed, the CR LF pair
+/// (kept under two names), form feed, null character, tab, vertical tab.
+inline constexpr std::string_view kBackspace{"\b", 1};
+inline constexpr std::string_view kCr{"\r", 1};
+inline constexpr std::string_view kLf{"\n", 1};
+inline constexpr std::string_view kCrLf{"\r\n", 2};
+inline constexpr std::string_view kNewLine{"\r\n", 2};
+inline constexpr std::string_view kFormFeed{"\f", 1};
+inline constexpr std::string_view kNullChar{"\0", 1};
+inline constexpr std::string_view kTab{"\t", 1};
+inline constexpr std::string_view kVerticalTab{"\v", 1};
+
+}  // namespace krv

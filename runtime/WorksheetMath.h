@@ -1,0 +1,24 @@
+// runtime/WorksheetMath.h: the host's worksheet functions that need no sheet.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/Value.h"
+
+namespace krv {
+
+/// Transpose: a 2-D r x c array with any bounds becomes a 1-based c x r array; a 1-D array
+/// becomes a 1-based n x 1 column. Empty elements stay Empty.
+Array Transpose(const Array& a);
+/// RoundUp/RoundDown(x, digits): away from / toward zero, the operand first taken at 15
+/// significant digits (RoundDown(0.29 * 100, 0) = 29).
+double RoundUp(double x, int digits);
+double RoundDown(double x, int digits);
+/// Max/Min over the numbers in an array (texts, Booleans and blanks ignored); 0 when none.
+double Max(const Array& a);
+double Min(const Array& a);
+/// Count: elements holding numbers; CountA: non-blank elements ("" counts).
+int32_t Count(const Array& a);
+int32_t CountA(const Array& a);
+
+}  // namespace krv
