@@ -1,9 +1,12 @@
 // runtime/Compare.h: the macro language's comparison of Values.
 //
-// Texts compare binary (code point by code point). A value against a text compares as text
-// (a number is simply not equal to "N/A"); ordering a number against a non-numeric text
-// raises 13. Empty equals 0 and "". Null compared with anything is not equal (94 when
-// ordered). Booleans compare as -1/0. Error values raise 13.
+// Texts compare binary (code point by code point; UTF-8 byte order is that order). Numbers,
+// Booleans (-1/0), Dates (their serial) and Empty (0) compare as numbers among themselves.
+// Equals of a value against a text compares the value's CStr text with it: 5 = "5" but
+// 5 <> "5.0", a number is simply not equal to "N/A", True = "True", Empty = "". Ordering a
+// value against a text compares as numbers when the text is numeric (3 < "10") and raises
+// 13 otherwise; Empty against a text orders as "". Null is equal to nothing (94 when
+// ordered). Error values, objects and arrays raise 13.
 #pragma once
 
 #include "runtime/Value.h"

@@ -36,14 +36,19 @@ inline double CDbl(const Value& v) { return ToDouble(v); }
 inline std::string CStr(const Value& v) { return ToText(v); }
 
 /// Val: the longest leading numeric prefix ("." decimal, optional sign and exponent), 0 when
-/// there is none; never raises.
+/// there is none; blanks, tabs and line breaks inside are skipped as the host does
+/// (Val("1 2") = 12). Raises only 6, for a prefix too large for a Double ("1E+400").
 double Val(std::string_view s);
 /// IsNumeric: optional blanks, sign, digits, one ".", optional exponent; full-width digits
-/// accepted (NFKC); "", Empty, "1,000", "&H10" and currency signs are not numeric.
+/// accepted (NFKC); "", Empty, "1,000", "&H10" and currency signs are not numeric. A text is
+/// numeric exactly when CDbl reads it (so "1E+400", too large for a Double, is not). Numbers
+/// and Booleans are numeric; Dates, Null and error values are not.
 bool IsNumeric(const Value& v);
 bool IsNumericText(std::string_view s);
 
-/// Int: floor (Int(-3.2) = -4). Fix: truncation. Round: halves to even at `digits` decimals.
+/// Int: floor (Int(-3.2) = -4). Fix: truncation. Round: halves to even at `digits` decimals
+/// (5 for digits < 0), decided on the exact binary value: Round(0.125, 2) = 0.12 (an exact
+/// tie), Round(2.675, 2) = 2.67 (the double is 2.67499999999999982...).
 double Int(double x);
 double Fix(double x);
 double Round(double x, int digits = 0);

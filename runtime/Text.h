@@ -1,6 +1,8 @@
 // runtime/Text.h: text built-ins on UTF-8 texts. Every position and length counts
 // characters (code points), never bytes; for the texts the program handles this is the
-// host's count of UTF-16 code units. Comparison is binary: case- and width-sensitive
+// host's count of UTF-16 code units (a character beyond U+FFFF would count 1 here, 2 there).
+// A byte that is not part of well-formed UTF-8 counts as one character: malformed text never
+// makes a built-in fail or read past the end. Comparison is binary: case- and width-sensitive
 // ("OBD" != "obd" != "ＯＢＤ").
 #pragma once
 
@@ -26,9 +28,11 @@ int32_t InStr(std::string_view s, std::string_view find);
 int32_t InStr(int32_t start, std::string_view s, std::string_view find);
 /// Replace every occurrence of find (binary); an empty find returns s unchanged.
 std::string Replace(std::string_view s, std::string_view find, std::string_view with);
-/// Split(s, delimiter): a 0-based 1-D array of texts; Split("") has no elements (UBound -1).
+/// Split(s, delimiter): a 0-based 1-D array of texts; Split("") has no elements (UBound -1);
+/// an empty delimiter gives s as the one element.
 Array Split(std::string_view s, std::string_view delimiter = " ");
-/// Join of a 1-D array, each element as text.
+/// Join of a 1-D array, each element as CStr writes it; "" for an unallocated array, 5 for a
+/// two-dimensional one.
 std::string Join(const Array& parts, std::string_view delimiter = " ");
 /// Trim/LTrim/RTrim remove ASCII spaces only, as the host does.
 std::string Trim(std::string_view s);
@@ -39,7 +43,8 @@ std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 /// StrComp binary: -1, 0 or 1, code point by code point.
 int StrComp(std::string_view a, std::string_view b);
-/// Chr for the code points the program uses (0, 8 to 13, and any code point as UTF-8).
+/// Chr for the code points the program uses (0, 8 to 13, and any code point as UTF-8);
+/// 5 for a negative code, a surrogate or one beyond U+10FFFF.
 std::string Chr(int32_t code);
 
 /// The fixed strings of the frame: backspace, carriage return, line feed, the CR LF pair
@@ -53,5 +58,9 @@ inline constexpr std::string_view kFormFeed{"\f", 1};
 inline constexpr std::string_view kNullChar{"\0", 1};
 inline constexpr std::string_view kTab{"\t", 1};
 inline constexpr std::string_view kVerticalTab{"\v", 1};
+/// The null string: no text at all (data() is nullptr), as opposed to an allocated "". It
+/// equals "" in every comparison and concatenation; IsNullString tells the two apart.
+inline constexpr std::string_view kNullString{};
+constexpr bool IsNullString(std::string_view s) noexcept { return s.data() == nullptr; }
 
 }  // namespace krv

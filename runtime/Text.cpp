@@ -1,0 +1,144 @@
+#include "runtime/Text.h"
+
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+#include "runtime/Utf8.h"
+
+namespace krv {
+namespace {
+
+[[noreturn]] void InvalidArgument() { throw RuntimeError(err::kInvalidArgument); }
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+int32_t Len(std::string_view s) { return static_cast<int32_t>(detail::CharCount(s)); }
+
+std::string Left(std::string_view s, int32_t n) {
+  if (n < 0) InvalidArgument();
+  return std::string(s.substr(0, detail::ByteOffset(s, static_cast<std::size_t>(n))));
+}
+
+std::string Right(std::string_view s, int32_t n) {
+  if (n < 0) InvalidArgument();
+  const int32_t len = Len(s);
+  if (n >= len) return std::string(s);
+  return std::string(s.substr(detail::ByteOffset(s, static_cast<std::size_t>(len - n))));
+}
+
+std::string Mid(std::string_view s, int32_t start) {
+  if (start < 1) InvalidArgument();
+  return std::string(s.substr(detail::ByteOffset(s, static_cast<std::size_t>(start - 1))));
+}
+
+std::string Mid(std::string_view s, int32_t start, int32_t length) {
+  if (start < 1 || length < 0) InvalidArgument();
+  const std::string_view rest = s.substr(detail::ByteOffset(s, static_cast<std::size_t>(start - 1)));
+  return std::string(rest.substr(0, detail::ByteOffset(rest, static_cast<std::size_t>(length))));
+}
+
+int32_t InStr(std::string_view s, std::string_view find) { return InStr(1, s, find); }
+
+int32_t InStr(int32_t start, std::string_view s, std::string_view find) {
+  if (start < 1) InvalidArgument();
+  const std::size_t from = detail::ByteOffset(s, static_cast<std::size_t>(start - 1));
+  if (find.empty()) return start <= Len(s) + 1 ? start : 0;
+  // Search byte-wise from a character boundary; a match found at a byte that does not start
+  // a character of s (possible only in malformed text) is skipped.
+  std::size_t at = s.find(find, from);
+  while (at != std::string_view::npos) {
+    std::size_t i = from;
+    while (i < at) i += detail::CharSize(s, i);
+    if (i == at) return static_cast<int32_t>(detail::CharCount(s, at)) + 1;
+    at = s.find(find, at + 1);
+  }
+  return 0;
+}
+
+std::string Replace(std::string_view s, std::string_view find, std::string_view with) {
+  if (find.empty()) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  for (std::size_t at = s.find(find); at != std::string_view::npos; at = s.find(find, i)) {
+    out.append(s.substr(i, at - i));
+    out.append(with);
+    i = at + find.size();
+  }
+  out.append(s.substr(i));
+  return out;
+}
+
+Array Split(std::string_view s, std::string_view delimiter) {
+  if (s.empty()) return Array::Vector(0, -1);
+  std::vector<std::string_view> parts;
+  if (delimiter.empty()) {
+    parts.push_back(s);
+  } else {
+    std::size_t i = 0;
+    for (std::size_t at = s.find(delimiter); at != std::string_view::npos;
+         at = s.find(delimiter, i)) {
+      parts.push_back(s.substr(i, at - i));
+      i = at + delimiter.size();
+    }
+    parts.push_back(s.substr(i));
+  }
+  Array a = Array::Vector(0, static_cast<int32_t>(parts.size()) - 1);
+  for (std::size_t k = 0; k < parts.size(); ++k) a.elements()[k] = Value(parts[k]);
+  return a;
+}
+
+std::string Join(const Array& parts, std::string_view delimiter) {
+  if (!parts.IsAllocated()) return std::string();
+  if (parts.Rank() != 1) InvalidArgument();
+  std::string out;
+  bool first = true;
+  for (const Value& v : parts.elements()) {
+    if (!first) out.append(delimiter);
+    first = false;
+    out += ToText(v);
+  }
+  return out;
+}
+
+std::string Trim(std::string_view s) { return std::string(TrimRight(TrimLeft(s))); }
+std::string LTrim(std::string_view s) { return std::string(TrimLeft(s)); }
+std::string RTrim(std::string_view s) { return std::string(TrimRight(s)); }
+
+std::string UCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string LCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+int StrComp(std::string_view a, std::string_view b) {
+  // Byte order of UTF-8 is code point order.
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::string Chr(int32_t code) {
+  if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) InvalidArgument();
+  std::string out;
+  detail::AppendUtf8(out, static_cast<uint32_t>(code));
+  return out;
+}
+
+}  // namespace krv

@@ -1,0 +1,132 @@
+#include "runtime/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/Array.h"
+#include "runtime/Compare.h"
+#include "tests/support/Assertions.h"
+
+namespace krv {
+namespace {
+
+const std::string kGear = "歯車abc";  // 5 characters, 9 bytes
+
+TEST(Text, CountsCharactersNotBytes) {
+  EXPECT_EQ(Len(kGear), 5);
+  EXPECT_EQ(Len(""), 0);
+  EXPECT_EQ(Len("ﾏﾀｷﾞ"), 4);  // half-width kana: one character each
+  EXPECT_EQ(Left(kGear, 2), "歯車");
+  EXPECT_EQ(Left(kGear, 99), kGear);
+  EXPECT_EQ(Left(kGear, 0), "");
+  EXPECT_EQ(Right(kGear, 4), "車abc");
+  EXPECT_EQ(Right(kGear, 9), kGear);
+  EXPECT_EQ(Mid(kGear, 2, 2), "車a");
+  EXPECT_EQ(Mid(kGear, 3), "abc");
+  EXPECT_EQ(Mid(kGear, 6), "");
+  EXPECT_EQ(Mid(kGear, 5, 10), "c");
+}
+
+TEST(Text, MalformedUtf8CountsEachBadByteAsOneCharacter) {
+  const std::string bad = "a\xff\xe6\xad" "b";  // stray byte, truncated 3-byte sequence
+  EXPECT_EQ(Len(bad), 5);
+  EXPECT_EQ(Mid(bad, 2, 1), "\xff");
+  EXPECT_EQ(Right(bad, 1), "b");
+  EXPECT_EQ(InStr(bad, "b"), 5);
+  EXPECT_EQ(Len("\xe6\xad"), 2);  // sequence cut at the end of the text
+}
+
+TEST(Text, InStrFindsCharacterPositions) {
+  EXPECT_EQ(InStr(kGear, "a"), 3);
+  EXPECT_EQ(InStr(kGear, "車"), 2);
+  EXPECT_EQ(InStr(4, "abcabc", "bc"), 5);
+  EXPECT_EQ(InStr("abc", "x"), 0);
+  EXPECT_EQ(InStr("abc", "B"), 0);  // binary comparison
+  EXPECT_EQ(InStr("abc", ""), 1);
+  EXPECT_EQ(InStr(4, "abc", ""), 4);
+  EXPECT_EQ(InStr(5, "abc", ""), 0);
+  EXPECT_EQ(InStr(9, "abc", "a"), 0);
+}
+
+TEST(Text, ReplaceSplitJoin) {
+  EXPECT_EQ(Replace("O6014(ROUGH2)", "O", "P"), "P6014(RPUGH2)");
+  EXPECT_EQ(Replace("aaa", "aa", "b"), "ba");  // left to right, no overlap
+  EXPECT_EQ(Replace("歯車歯", "歯", "X"), "X車X");
+  EXPECT_EQ(Replace("abc", "", "x"), "abc");
+
+  const Array parts = Split("type,,name", ",");
+  ASSERT_EQ(parts.LBound(), 0);
+  ASSERT_EQ(parts.UBound(), 2);
+  EXPECT_EQ(parts(0).AsString(), "type");
+  EXPECT_EQ(parts(1).AsString(), "");
+  EXPECT_EQ(parts(2).AsString(), "name");
+  EXPECT_EQ(Join(parts, "/"), "type//name");
+
+  const Array none = Split("", ",");
+  EXPECT_EQ(none.UBound(), -1);
+  EXPECT_EQ(none.Extent(), 0);
+  EXPECT_EQ(Split("abc", "").UBound(), 0);
+  EXPECT_EQ(Split("a,", ",").UBound(), 1);
+
+  Array mixed = Array::Vector(1, 3);
+  mixed(1) = 1.5;
+  mixed(2) = true;
+  EXPECT_EQ(Join(mixed, ","), "1.5,True,");
+  EXPECT_EQ(Join(Array(), ","), "");
+  EXPECT_RUNTIME_ERROR(Join(Array::Block(1, 2), ","), 5);
+}
+
+TEST(Text, TrimAndCaseTouchAsciiOnly) {
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(LTrim("  a "), "a ");
+  EXPECT_EQ(RTrim("  a "), "  a");
+  EXPECT_EQ(Trim("\ta\t"), "\ta\t");
+  EXPECT_EQ(Trim("　a　"), "　a　");  // ideographic spaces stay
+  EXPECT_EQ(UCase("abcｘ歯"), "ABCｘ歯");
+  EXPECT_EQ(LCase("ABCＸ"), "abcＸ");
+}
+
+TEST(Text, StrCompIsBinary) {
+  EXPECT_EQ(StrComp("a", "b"), -1);
+  EXPECT_EQ(StrComp("OBD", "obd"), -1);  // 'O' (0x4F) before 'o' (0x6F)
+  EXPECT_EQ(StrComp("歯", "歯"), 0);
+  EXPECT_EQ(StrComp("ab", "a"), 1);
+  EXPECT_EQ(StrComp("ｱ", "ア"), 1);  // U+FF71 after U+30A2
+}
+
+TEST(Text, ChrAndTheFixedStrings) {
+  EXPECT_EQ(Chr(13), "\r");
+  EXPECT_EQ(Chr(0), std::string(1, '\0'));
+  EXPECT_EQ(Chr(0x6B6F), "歯");
+  EXPECT_EQ(Chr(10) + Chr(9), "\n\t");
+  EXPECT_EQ(kCrLf, Chr(13) + Chr(10));
+  EXPECT_EQ(kNewLine, kCrLf);
+  EXPECT_EQ(kBackspace, Chr(8));
+  EXPECT_EQ(kFormFeed, Chr(12));
+  EXPECT_EQ(kVerticalTab, Chr(11));
+  EXPECT_EQ(kNullChar.size(), 1u);
+  EXPECT_EQ(kNullChar[0], '\0');
+  for (int32_t bad : {-1, 0xD800, 0x110000}) EXPECT_RUNTIME_ERROR(Chr(bad), 5);
+}
+
+TEST(Text, NullStringIsDistinctFromEmptyButEqualToIt) {
+  EXPECT_TRUE(IsNullString(kNullString));
+  EXPECT_FALSE(IsNullString(""));
+  EXPECT_EQ(Len(kNullString), 0);
+  EXPECT_EQ(kNullString, "");
+  EXPECT_EQ(std::string(kNullString) + "a", "a");
+  EXPECT_TRUE(Equals(Value(kNullString), Value("")));
+  EXPECT_EQ(StrComp(kNullString, ""), 0);
+}
+
+TEST(Text, ArgumentErrors) {
+  EXPECT_RUNTIME_ERROR(Left("a", -1), 5);
+  EXPECT_RUNTIME_ERROR(Right("a", -1), 5);
+  EXPECT_RUNTIME_ERROR(Mid("a", 0), 5);
+  EXPECT_RUNTIME_ERROR(Mid("a", 1, -1), 5);
+  EXPECT_RUNTIME_ERROR(InStr(0, "a", "a"), 5);
+}
+
+}  // namespace
+}  // namespace krv

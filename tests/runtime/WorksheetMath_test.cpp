@@ -1,0 +1,90 @@
+#include "runtime/WorksheetMath.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Assertions.h"
+
+namespace krv {
+namespace {
+
+TEST(RoundUpDown, WorkOnFifteenSignificantDigits) {
+  struct Case { double in; int digits; double up, down; const char* why; };
+  static const Case kCases[] = {
+      {100 * 0.29, 0, 29, 29, "28.999999999999996 is 29 at 15 digits"},
+      {1.231, 2, 1.24, 1.23, ""},
+      {-1.231, 2, -1.24, -1.23, "away from / toward zero below zero too"},
+      {1234.5, -2, 1300, 1200, "negative digits round to hundreds"},
+      {0.0004, 2, 0.01, 0, "everything below the kept digits"},
+      {2.5, 5, 2.5, 2.5, "nothing to cut"},
+      {0.0, 3, 0, 0, ""},
+      {1.0 / 3, 20, 0.333333333333333, 0.333333333333333, "taken at 15 digits"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(RoundUp(c.in, c.digits), c.up);
+    EXPECT_EQ(RoundDown(c.in, c.digits), c.down);
+  }
+}
+
+TEST(MaxMinCount, IgnoreTextsBooleansAndBlanks) {
+  Array a = Array::Matrix(0, 1, 2, 5);
+  a(0, 2) = 3.5;
+  a(0, 3) = "text";
+  a(0, 4) = true;
+  a(0, 5) = int16_t{-2};
+  a(1, 2) = "";
+  a(1, 3) = int32_t{10};
+  a(1, 4) = Value::Date(1);  // a date counts as its serial
+  EXPECT_EQ(Max(a), 10);
+  EXPECT_EQ(Min(a), -2);
+  EXPECT_EQ(Count(a), 4);
+  EXPECT_EQ(CountA(a), 7);  // all but the one Empty; "" counts
+
+  Array words = Array::Vector(1, 2);
+  words(1) = "a";
+  EXPECT_EQ(Max(words), 0);
+  EXPECT_EQ(Min(words), 0);
+  EXPECT_EQ(Count(words), 0);
+  EXPECT_EQ(CountA(words), 1);
+  EXPECT_EQ(Max(Array::Vector(0, -1)), 0);
+
+  Array negatives = Array::Vector(1, 2);
+  negatives(1) = -5.0;
+  negatives(2) = -3.0;
+  EXPECT_EQ(Max(negatives), -3);
+
+  words(2) = Value::Error(kErrValue);
+  EXPECT_RUNTIME_ERROR(Max(words), 1004);
+}
+
+TEST(Transpose, GivesAOneBasedArrayAndKeepsEmpty) {
+  Array a = Array::Matrix(0, 1, 5, 7);  // 2 x 3
+  a(0, 5) = 1.0;
+  a(0, 7) = "x";
+  a(1, 6) = 2.0;
+  const Array t = Transpose(a);
+  ASSERT_EQ(t.Rank(), 2);
+  EXPECT_EQ(t.LBound(1), 1);
+  EXPECT_EQ(t.UBound(1), 3);
+  EXPECT_EQ(t.LBound(2), 1);
+  EXPECT_EQ(t.UBound(2), 2);
+  EXPECT_EQ(t(1, 1).AsDouble(), 1.0);
+  EXPECT_EQ(t(3, 1).AsString(), "x");
+  EXPECT_EQ(t(2, 2).AsDouble(), 2.0);
+  EXPECT_TRUE(t(1, 2).IsEmpty());
+  EXPECT_TRUE(t(3, 2).IsEmpty());
+
+  Array v = Array::Vector(-1, 1);
+  v(1) = 9.0;
+  const Array column = Transpose(v);
+  EXPECT_EQ(column.UBound(1), 3);
+  EXPECT_EQ(column.UBound(2), 1);
+  EXPECT_EQ(column(3, 1).AsDouble(), 9.0);
+  EXPECT_TRUE(column(1, 1).IsEmpty());
+
+  EXPECT_RUNTIME_ERROR(Transpose(Array()), 13);
+  EXPECT_RUNTIME_ERROR(Transpose(Array::Vector(0, -1)), 13);
+}
+
+}  // namespace
+}  // namespace krv
