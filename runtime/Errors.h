@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace krv {
 
@@ -35,13 +36,23 @@ class RuntimeError : public std::exception {
   explicit RuntimeError(int32_t number);
   RuntimeError(int32_t number, std::string description);
 
+  /// An error whose message the user has already seen (a check showed its own box): it stops
+  /// the running command like any error, and the command's failure report stays silent.
+  static RuntimeError Announced(int32_t number, std::string description) {
+    RuntimeError e(number, std::move(description));
+    e.announced_ = true;
+    return e;
+  }
+
   int32_t number() const noexcept { return number_; }
+  bool announced() const noexcept { return announced_; }
   const std::string& description() const noexcept { return description_; }
   const char* what() const noexcept override { return description_.c_str(); }
 
  private:
   int32_t number_;
   std::string description_;
+  bool announced_ = false;
 };
 
 /// Thrown by the end-of-program statement after every module has been reset. Only the
