@@ -1,0 +1,95 @@
+#include "provider/Provider.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+#include "provider/SqliteConnection.h"
+#include "provider/SqliteRecordset.h"
+#include "runtime/Errors.h"
+
+namespace krv::provider {
+namespace {
+
+class SqliteTable final : public host::Table {
+ public:
+  SqliteTable() = default;
+  SqliteTable(std::string name, std::string type) : name_(std::move(name)), type_(std::move(type)) {}
+  std::string Name() const override { return name_; }
+  std::string Type() const override { return type_; }
+
+ private:
+  std::string name_;
+  std::string type_;
+};
+
+class SqliteCatalog final : public host::Catalog {
+ public:
+  explicit SqliteCatalog(const OpenOptions& options) : options_(options) {}
+
+  void SetActiveConnection(std::string_view connection_text) override {
+    auto connection = std::make_shared<SqliteConnection>(options_);
+    connection->Open(connection_text);
+    connection_ = std::move(connection);  // a previous connection closes here
+  }
+
+  std::vector<host::TableRef> Tables() override {
+    if (!connection_)
+      throw RuntimeError(host::dberr::kObjectClosed, "the catalogue has no connection");
+    // The schema table lists tables and views in the order they were created.
+    const auto rs = connection_->Execute(
+        "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY rowid");
+    std::vector<host::TableRef> tables;
+    for (; !rs->Eof(); rs->MoveNext()) {
+      std::string name = rs->Fields(0)->Value().AsString();
+      std::string type = rs->Fields(1)->Value().AsString() == "view" ? "VIEW"
+                         : name.starts_with("sqlite_")                 ? "SYSTEM TABLE"
+                                                                       : "TABLE";
+      tables.push_back(std::make_shared<SqliteTable>(std::move(name), std::move(type)));
+    }
+    return tables;
+  }
+
+ private:
+  OpenOptions options_;
+  host::ConnectionRef connection_;
+};
+
+}  // namespace
+
+host::ConnectionRef NewConnection(const OpenOptions& options) {
+  return std::make_shared<SqliteConnection>(options);
+}
+
+host::RecordsetRef NewRecordset() { return std::make_shared<SqliteRecordset>(); }
+
+host::CatalogRef NewCatalog(const OpenOptions& options) {
+  return std::make_shared<SqliteCatalog>(options);
+}
+
+host::TableRef NewTable() { return std::make_shared<SqliteTable>(); }
+
+krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOptions& options) {
+  if (host::detail::EqualsAsciiNoCase(prog_id, "ADODB.Connection")) return NewConnection(options);
+  if (host::detail::EqualsAsciiNoCase(prog_id, "ADODB.Recordset")) return NewRecordset();
+  return nullptr;
+}
+
+void CreateEmptyDatabase(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) || ec)
+    throw RuntimeError(host::dberr::kProvider, "the file exists already: " + path.string());
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // An SQLite file is written on its first change; this one writes the header page.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw RuntimeError(host::dberr::kProvider,
+                       text + ": " + path.string() + " (SQLite error " + std::to_string(rc) + ")");
+  }
+  sqlite3_close_v2(db);
+}
+
+}  // namespace krv::provider

@@ -1,0 +1,44 @@
+// provider/Provider.h: the database provider on SQLite, behind host/Database.h.
+//
+// The host stand-in creates the program's database objects here: the automation objects
+// "ADODB.Connection" and "ADODB.Recordset", the catalogue (registry number 8) and the table
+// object (registry number 9). Connections open existing SQLite files only; the provider
+// never creates a database file (CreateEmptyDatabase is for tests and the workbench).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+
+#include "host/Database.h"
+#include "runtime/Value.h"
+
+namespace krv::provider {
+
+/// How connections open their files.
+struct OpenOptions {
+  /// Opens every file read-only: it opens, reads, and fails at the first write as a
+  /// write-protected file does (tests run as root, who may write any file).
+  bool read_only = false;
+  /// How long a statement waits for a file that another connection has locked before it
+  /// fails with the provider's "database is locked".
+  std::chrono::milliseconds busy_timeout{2000};
+};
+
+host::ConnectionRef NewConnection(const OpenOptions& options = {});
+host::RecordsetRef NewRecordset();
+/// The catalogue's connection opens with `options`.
+host::CatalogRef NewCatalog(const OpenOptions& options = {});
+/// A table object that names nothing yet ("" and ""), as the program creates one before it
+/// walks a catalogue's tables.
+host::TableRef NewTable();
+
+/// The object of a program identifier: "ADODB.Connection" or "ADODB.Recordset" (compared
+/// without regard to ASCII case); nullptr for any other, for which the caller raises 429.
+krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOptions& options = {});
+
+/// Creates an empty database file at `path`. Raises kProvider when the file exists already or
+/// cannot be created.
+void CreateEmptyDatabase(const std::filesystem::path& path);
+
+}  // namespace krv::provider

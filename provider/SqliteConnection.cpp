@@ -1,0 +1,314 @@
+#include "provider/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "provider/ConnectionText.h"
+#include "provider/DateText.h"
+#include "provider/SqliteRecordset.h"
+#include "provider/TableDefinition.h"
+#include "runtime/Errors.h"
+
+namespace krv::provider {
+namespace {
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct DatabaseDeleter {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+
+// The provider's error: SQLite's message and extended result code, after `context`.
+[[noreturn]] void RaiseSqlite(sqlite3* db, int rc, std::string_view context = {}) {
+  std::string text(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  if (!context.empty()) text += ": " + std::string(context);
+  const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
+  throw RuntimeError(host::dberr::kProvider, text + " (SQLite error " + std::to_string(code) + ")");
+}
+
+[[noreturn]] void RaiseProvider(std::string text) {
+  throw RuntimeError(host::dberr::kProvider, std::move(text));
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// "SELECT @@IDENTITY", blanks and a final ";" allowed, keywords in any case.
+bool IsIdentityQuery(std::string_view sql) {
+  while (!sql.empty() && (IsSpace(sql.back()) || sql.back() == ';')) sql.remove_suffix(1);
+  while (!sql.empty() && IsSpace(sql.front())) sql.remove_prefix(1);
+  constexpr std::string_view kSelect = "SELECT";
+  if (sql.size() < kSelect.size() ||
+      !host::detail::EqualsAsciiNoCase(sql.substr(0, kSelect.size()), kSelect))
+    return false;
+  sql.remove_prefix(kSelect.size());
+  if (sql.empty() || !IsSpace(sql.front())) return false;
+  while (!sql.empty() && IsSpace(sql.front())) sql.remove_prefix(1);
+  return host::detail::EqualsAsciiNoCase(sql, "@@IDENTITY");
+}
+
+void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params) {
+  const int count = sqlite3_bind_parameter_count(stmt);
+  if (static_cast<std::size_t>(count) != params.size())
+    throw RuntimeError(err::kInvalidArgument,
+                       "the statement has " + std::to_string(count) + " placeholders for " +
+                           std::to_string(params.size()) + " values");
+  for (int i = 1; i <= count; ++i) {
+    const krv::Value& v = params[static_cast<std::size_t>(i - 1)];
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+      case Kind::Null: rc = sqlite3_bind_null(stmt, i); break;
+      case Kind::Boolean: rc = sqlite3_bind_int(stmt, i, v.AsBoolean() ? 1 : 0); break;
+      case Kind::Integer: rc = sqlite3_bind_int(stmt, i, v.AsInteger()); break;
+      case Kind::Long: rc = sqlite3_bind_int(stmt, i, v.AsLong()); break;
+      case Kind::Double: rc = sqlite3_bind_double(stmt, i, v.AsDouble()); break;
+      case Kind::Date: {
+        const std::string text = DateToStoredText(v.AsDate());
+        rc = sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT);
+        break;
+      }
+      case Kind::String: {
+        const std::string& s = v.AsString();
+        if (s.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+          throw RuntimeError(err::kOverflow, "text too long for the database");
+        // The Statement outlives the step: SQLite may use the text where it lies.
+        rc = sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        break;
+      }
+      default:
+        throw RuntimeError(err::kTypeMismatch,
+                           "value " + std::to_string(i) + " of the statement cannot be stored");
+    }
+    if (rc != SQLITE_OK) RaiseSqlite(db, rc);
+  }
+}
+
+// How a column's values read, by the type its table declares.
+enum class ColumnType { Stored, Text, Double, Boolean, Date, Long };
+
+ColumnType TypeOf(const char* declared) {
+  if (declared == nullptr) return ColumnType::Stored;  // an expression: read as stored
+  std::string_view t(declared);
+  t = t.substr(0, t.find('('));
+  while (!t.empty() && IsSpace(t.back())) t.remove_suffix(1);
+  using host::detail::EqualsAsciiNoCase;
+  if (EqualsAsciiNoCase(t, "TEXT")) return ColumnType::Text;
+  if (EqualsAsciiNoCase(t, "DOUBLE")) return ColumnType::Double;
+  if (EqualsAsciiNoCase(t, "BIT")) return ColumnType::Boolean;
+  if (EqualsAsciiNoCase(t, "DATETIME")) return ColumnType::Date;
+  if (EqualsAsciiNoCase(t, "INTEGER") || EqualsAsciiNoCase(t, "COUNTER"))
+    return ColumnType::Long;
+  return ColumnType::Stored;
+}
+
+krv::Value IntegerValue(sqlite3_int64 n) {
+  if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
+    return krv::Value(static_cast<int32_t>(n));
+  return krv::Value(static_cast<double>(n));
+}
+
+krv::Value TextValue(sqlite3_stmt* stmt, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  return krv::Value(std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))));
+}
+
+// The value as its storage class gives it: what any column holds that its declared type
+// does not describe (a file written by another program, an expression).
+krv::Value StoredValue(sqlite3_stmt* stmt, int col) {
+  switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER: return IntegerValue(sqlite3_column_int64(stmt, col));
+    case SQLITE_FLOAT: return krv::Value(sqlite3_column_double(stmt, col));
+    case SQLITE_NULL: return krv::Value::Null();
+    default: return TextValue(stmt, col);  // text; a blob as its bytes
+  }
+}
+
+krv::Value ReadCell(sqlite3_stmt* stmt, int col, ColumnType type) {
+  const int stored = sqlite3_column_type(stmt, col);
+  if (stored == SQLITE_NULL) return krv::Value::Null();
+  const bool number = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
+  switch (type) {
+    case ColumnType::Text:
+      if (stored == SQLITE_TEXT) return TextValue(stmt, col);
+      break;
+    case ColumnType::Double:
+      if (number) return krv::Value(sqlite3_column_double(stmt, col));
+      break;
+    case ColumnType::Boolean:
+      if (number) return krv::Value(sqlite3_column_double(stmt, col) != 0);
+      break;
+    case ColumnType::Date:
+      if (stored == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        const std::string_view text(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+        if (const auto serial = StoredTextToDate(text)) return krv::Value::Date(*serial);
+      }
+      break;
+    case ColumnType::Long:
+      if (stored == SQLITE_INTEGER) return IntegerValue(sqlite3_column_int64(stmt, col));
+      break;
+    case ColumnType::Stored: break;
+  }
+  return StoredValue(stmt, col);
+}
+
+// The statement ready to step: the identity query and the program's table definitions
+// translated, every value bound. Only one statement may be given.
+StatementPtr Prepare(sqlite3* db, const host::Statement& statement) {
+  std::string translated;
+  std::string_view sql = statement.text;
+  if (IsIdentityQuery(sql)) {
+    sql = "SELECT last_insert_rowid() AS \"@@IDENTITY\"";
+  } else if (auto create = TranslateCreateTable(sql)) {
+    translated = std::move(*create);
+    sql = translated;
+  }
+  if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    RaiseProvider("the statement is too long");
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+  StatementPtr stmt(raw);
+  if (rc != SQLITE_OK) RaiseSqlite(db, rc);
+  if (!stmt) RaiseProvider("the statement is empty");
+  // Nothing but blanks and ";" may follow: a text cannot smuggle in a second statement.
+  if (!std::all_of(tail, sql.data() + sql.size(), [](char c) { return IsSpace(c) || c == ';'; }))
+    RaiseProvider("only one statement can be run at a time");
+  Bind(db, stmt.get(), statement.params);
+  return stmt;
+}
+
+QueryResult ReadRows(sqlite3* db, sqlite3_stmt* stmt) {
+  QueryResult result;
+  const int columns = sqlite3_column_count(stmt);
+  std::vector<ColumnType> types;
+  for (int c = 0; c < columns; ++c) {
+    result.names.emplace_back(sqlite3_column_name(stmt, c));
+    types.push_back(TypeOf(sqlite3_column_decltype(stmt, c)));
+  }
+  for (;;) {
+    const int step = sqlite3_step(stmt);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) RaiseSqlite(db, step);
+    for (int c = 0; c < columns; ++c)
+      result.cells.push_back(ReadCell(stmt, c, types[static_cast<std::size_t>(c)]));
+  }
+  return result;
+}
+
+}  // namespace
+
+SqliteConnection::~SqliteConnection() {
+  if (db_ != nullptr) CloseNow();
+}
+
+void SqliteConnection::RequireOpen() const {
+  if (db_ == nullptr) throw RuntimeError(host::dberr::kObjectClosed, "the connection is closed");
+}
+
+void SqliteConnection::Open(std::string_view connection_text) {
+  if (db_ != nullptr) throw RuntimeError(host::dberr::kObjectOpen, "the connection is open");
+  const ConnectionSettings settings = ParseConnectionText(connection_text);
+  std::string path = settings.data_source;
+  if (path.find('\0') != std::string::npos)
+    RaiseProvider("the database path contains a null character");
+  // The path names a file and nothing else: a relative "file:..." would be read as a URI
+  // (this SQLite reads URIs) and ":memory:" as a database in memory.
+  if (path.front() != '/') path.insert(0, "./");
+  const int flags = (options_.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
+  if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, settings.data_source);
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), static_cast<int>(options_.busy_timeout.count()));
+  // Opening reads nothing; the first read tells a database from any other file.
+  const int probe = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
+  if (probe != SQLITE_OK) RaiseSqlite(db.get(), probe, settings.data_source);
+  db_ = db.release();
+}
+
+host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
+                                             int32_t* records_affected) {
+  RequireOpen();
+  const StatementPtr stmt = Prepare(db_, statement);
+  if (sqlite3_column_count(stmt.get()) > 0) {
+    auto rs = std::make_shared<SqliteRecordset>();
+    rs->Attach(ReadRows(db_, stmt.get()));
+    Register(rs);
+    if (records_affected != nullptr) *records_affected = -1;
+    return rs;
+  }
+  const sqlite3_int64 before = sqlite3_total_changes64(db_);
+  for (;;) {
+    const int step = sqlite3_step(stmt.get());
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) RaiseSqlite(db_, step);
+  }
+  if (records_affected != nullptr)
+    *records_affected = static_cast<int32_t>(sqlite3_total_changes64(db_) - before);
+  return nullptr;
+}
+
+QueryResult SqliteConnection::Query(const host::Statement& statement,
+                                    const std::shared_ptr<SqliteRecordset>& rs) {
+  RequireOpen();
+  const StatementPtr stmt = Prepare(db_, statement);
+  if (sqlite3_column_count(stmt.get()) == 0) RaiseProvider("the statement returns no rows");
+  QueryResult result = ReadRows(db_, stmt.get());
+  Register(rs);
+  return result;
+}
+
+void SqliteConnection::Register(const std::shared_ptr<SqliteRecordset>& rs) {
+  std::erase_if(recordsets_, [](const auto& w) { return w.expired(); });
+  recordsets_.push_back(rs);
+}
+
+void SqliteConnection::Run(const char* sql) {
+  RequireOpen();
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(db_, rc);
+}
+
+void SqliteConnection::BeginTrans() {
+  RequireOpen();
+  // A read-only file cannot take the write lock: its transaction begins deferred, so that the
+  // first write fails and the rollback of the caller's error handler still finds it open.
+  Run(sqlite3_db_readonly(db_, "main") == 1 ? "BEGIN" : "BEGIN IMMEDIATE");
+}
+
+void SqliteConnection::CommitTrans() { Run("COMMIT"); }
+
+void SqliteConnection::RollbackTrans() { Run("ROLLBACK"); }
+
+bool SqliteConnection::InTransaction() const {
+  return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
+
+void SqliteConnection::Close() {
+  RequireOpen();
+  CloseNow();
+}
+
+void SqliteConnection::CloseNow() noexcept {
+  for (const auto& w : recordsets_)
+    if (const auto rs = w.lock()) rs->Detach();
+  recordsets_.clear();
+  // Every statement is finalised where it ran, so the file closes here; an open transaction
+  // rolls back.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+int64_t SqliteConnection::LastInsertId() const {
+  RequireOpen();
+  return sqlite3_last_insert_rowid(db_);
+}
+
+}  // namespace krv::provider

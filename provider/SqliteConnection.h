@@ -1,0 +1,62 @@
+// provider/SqliteConnection.h: the connection object on one SQLite file, and the helpers its
+// recordsets share. Internal to the provider; the library sees host::Connection.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "host/Database.h"
+#include "provider/Provider.h"
+
+struct sqlite3;
+
+namespace krv::provider {
+
+class SqliteRecordset;
+
+/// The rows of a query, read completely: `cells` holds row after row of `names.size()`
+/// values each.
+struct QueryResult {
+  std::vector<std::string> names;
+  std::vector<krv::Value> cells;
+};
+
+class SqliteConnection final : public host::Connection,
+                               public std::enable_shared_from_this<SqliteConnection> {
+ public:
+  explicit SqliteConnection(const OpenOptions& options) : options_(options) {}
+  ~SqliteConnection() override;
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  void Open(std::string_view connection_text) override;
+  bool IsOpen() const override { return db_ != nullptr; }
+  host::RecordsetRef Execute(const host::Statement& statement,
+                             int32_t* records_affected) override;
+  void BeginTrans() override;
+  void CommitTrans() override;
+  void RollbackTrans() override;
+  bool InTransaction() const override;
+  void Close() override;
+  int64_t LastInsertId() const override;
+
+  /// Runs a row-returning statement and reads all its rows; a statement that returns no rows
+  /// raises kProvider without being run. The recordset is closed with this connection.
+  QueryResult Query(const host::Statement& statement, const std::shared_ptr<SqliteRecordset>& rs);
+
+ private:
+  void RequireOpen() const;
+  void Run(const char* sql);
+  void Register(const std::shared_ptr<SqliteRecordset>& rs);
+  void CloseNow() noexcept;
+
+  OpenOptions options_;
+  sqlite3* db_ = nullptr;
+  std::vector<std::weak_ptr<SqliteRecordset>> recordsets_;
+};
+static_assert(!std::is_copy_constructible_v<SqliteConnection>);  // owns the database handle
+
+}  // namespace krv::provider
