@@ -30,6 +30,7 @@ int32_t MsgBox(const std::string& prompt, int32_t style = 0,
                const std::optional<std::string>& title = std::nullopt);
 /// Debug.Print: one line to the host's debug output (callback 7).
 void DebugPrint(const std::string& line);
+inline void DebugPrint(const char* line) { DebugPrint(std::string(line)); }
 /// Debug.Print of a value: the runtime writes it as text (Null "Null", an error value
 /// "Error 2015"; an object or array raises 13), then callback 7.
 void DebugPrint(const krv::Value& value);

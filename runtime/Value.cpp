@@ -15,3 +15,6 @@ ArrayBox::~ArrayBox() = default;
 Value::Value(Array a) : v_(detail::ArrayBox(std::move(a))) {}
 
 }  // namespace krv
+
+static_assert(sizeof(krv::Value) <= 3 * sizeof(void*),
+              "a Value is a tag and two pointers: cell blocks depend on its size");

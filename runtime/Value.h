@@ -62,9 +62,9 @@ class Value {
   Value(int16_t i) noexcept : v_(i) {}
   Value(int32_t l) noexcept : v_(l) {}
   Value(double d) noexcept : v_(d) {}
-  Value(const char* s) : v_(std::string(s)) {}
-  Value(std::string s) noexcept : v_(std::move(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
+  Value(const char* s) : v_(MakeText(std::string(s))) {}
+  Value(std::string s) : v_(MakeText(std::move(s))) {}
+  Value(std::string_view s) : v_(MakeText(std::string(s))) {}
   Value(ObjectRef o) noexcept : v_(std::move(o)) {}
   template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
   Value(std::shared_ptr<T> o) noexcept : v_(ObjectRef(std::move(o))) {}
@@ -104,7 +104,7 @@ class Value {
   double AsDouble() const { return std::get<double>(v_); }
   double AsDate() const { return std::get<detail::DateTag>(v_).serial; }
   int32_t AsError() const { return std::get<detail::ErrorTag>(v_).code; }
-  const std::string& AsString() const { return std::get<std::string>(v_); }
+  const std::string& AsString() const { return *std::get<Text>(v_); }
   const ObjectRef& AsObject() const { return std::get<ObjectRef>(v_); }
   const Array& AsArray() const { return std::get<detail::ArrayBox>(v_).get(); }
   Array& AsArray() { return std::get<detail::ArrayBox>(v_).get(); }
@@ -117,8 +117,13 @@ class Value {
   }
 
  private:
+  // Texts are immutable and shared between copies, so that a Value is 24 bytes on 64-bit
+  // hosts (16 on 32-bit): blocks of a million cells stay small and copy cheaply.
+  using Text = std::shared_ptr<const std::string>;
+  static Text MakeText(std::string s) { return std::make_shared<const std::string>(std::move(s)); }
+
   std::variant<std::monostate, detail::NullTag, bool, int16_t, int32_t, double, detail::DateTag,
-               std::string, ObjectRef, detail::ErrorTag, detail::ArrayBox>
+               Text, ObjectRef, detail::ErrorTag, detail::ArrayBox>
       v_;
 };
 

@@ -1,0 +1,97 @@
+// Block writes and reads of the stand-in's cells: the generation table writes about a million
+// rows at once, so the stand-in must cost milliseconds for it, not seconds.
+//
+// A read returns a fresh array of a million Values (40 MB). The C library gives blocks that
+// large straight from the kernel and returns them on free, so every read pays the kernel's
+// first touch of 40 MB, which depends on the machine far more than on the stand-in. With
+// --reuse_freed_memory the program keeps freed memory for reuse (mallopt), which shows the
+// stand-in's own cost; run both to see the split.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstring>
+#include <memory>
+
+#include "host/Range.h"
+#include "host/Worksheet.h"
+#include "workbench/Application.h"
+#include "workbench/Workbook.h"
+
+namespace {
+
+using krv::workbench::Application;
+
+// A rows x columns block of Doubles, built once outside the timed loop.
+krv::Array NumberBlock(int32_t rows, int32_t columns) {
+  krv::Array a = krv::Array::Block(rows, columns);
+  double x = 0.25;
+  for (krv::Value& v : a.elements()) v = krv::Value(x += 0.5);
+  return a;
+}
+
+void BM_BlockWrite(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  const auto columns = static_cast<int32_t>(state.range(1));
+  const auto app = Application::Create("/tmp");
+  const krv::host::WorksheetRef ws = app->ThisWorkbook()->Worksheets("wsHobProfileTable");
+  const krv::host::RangeRef target = ws->Range(ws->Cells(1, 1), ws->Cells(rows, columns));
+  const krv::Value block(NumberBlock(rows, columns));
+  for (auto _ : state) {
+    target->SetValue(block);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * rows * columns);
+}
+BENCHMARK(BM_BlockWrite)->Args({1000000, 1})->Args({250000, 4})->Unit(benchmark::kMillisecond);
+
+void BM_BlockRead(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  const auto columns = static_cast<int32_t>(state.range(1));
+  const auto app = Application::Create("/tmp");
+  const krv::host::WorksheetRef ws = app->ThisWorkbook()->Worksheets("wsHobProfileTable");
+  const krv::host::RangeRef source = ws->Range(ws->Cells(1, 1), ws->Cells(rows, columns));
+  source->SetValue(krv::Value(NumberBlock(rows, columns)));
+  for (auto _ : state) {
+    krv::Value v = source->GetValue();
+    benchmark::DoNotOptimize(v.AsArray().elements().data());
+  }
+  state.SetItemsProcessed(state.iterations() * rows * columns);
+}
+BENCHMARK(BM_BlockRead)->Args({1000000, 1})->Args({250000, 4})->Unit(benchmark::kMillisecond);
+
+// Texts (NC program lines) cost a string copy per cell.
+void BM_TextBlockWrite(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  const auto app = Application::Create("/tmp");
+  const krv::host::WorksheetRef ws = app->ThisWorkbook()->Worksheets("ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ");
+  const krv::host::RangeRef target = ws->Range(ws->Cells(1, 2), ws->Cells(rows, 2));
+  krv::Array a = krv::Array::Block(rows, 1);
+  for (int32_t r = 1; r <= rows; ++r) a(r, 1) = krv::Value("G01 X12.3456 Z-4.5678 F200");
+  const krv::Value block(std::move(a));
+  for (auto _ : state) {
+    target->SetValue(block);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_TextBlockWrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--reuse_freed_memory") == 0) {
+      mallopt(M_MMAP_THRESHOLD, 1 << 30);
+      mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,60 @@
+// frame/ModuleOrder.cpp: the project's module order. Initialisation, termination and the
+// end-of-program reset walk the modules in this order. A module that has landed has its line
+// here (KRV_MODULE for a module with state, StatelessModule for one without); a module that
+// does not exist yet has no line. Ordinals follow kModuleNames (frame/Modules.h).
+#include "frame/Modules.h"
+
+namespace krv::frame {
+namespace {
+
+constexpr ModuleEntry kOrder[] = {
+    //  1 DbConnection
+    //  2 HobProfileSheet
+    StatelessModule(3),  // GearMath
+    //  4 NcFileExport
+    //  5 NcOutputSettings
+    //  6 MainNcProgram
+    //  7 CoordNcProgram
+    //  8 RackProfileForm
+    //  9 ChartZoomForm
+    // 10 AxisAlignForm
+    // 11 StockAllowanceForm
+    // 12 NcOutputForm
+    // 13 EndmillForm
+    // 14 GenerationDrawing
+    // 15 ToolKindGeometry
+    // 16 FlankModification
+    // 17 AngleData
+    // 18 ToolShape
+    // 19 HobProfile
+    // 20 GearGeometry
+    // 21 ProcessConditions
+    // 22 CrowningArc
+    // 23 wsAdjustNcOutput
+    // 24 wsHobGeneration
+    // 25 wsHobRackDesign
+    // 26 wsLeadModification
+    // 27 wsMeasurementInput
+    // 28 wsMenu
+    // 29 wsProfileModification
+    // 30 wsTrajectoryOfMatingGear
+    // 31 DiskToolSpec
+    // 32 ToolPositionResult
+    // 33 ChartWindows
+    // 34 ErrorReporting
+    // 35 NavigationModule
+    // 36 JobList
+    // 37 JobSaveModule
+    // 38 MachiningTimeModule
+    // 39 ContourTraceModule
+    // 40 ToolSpecCheckModule
+    StatelessModule(41),  // GearFormulaFunctions
+    // 42 ProfileCheckModule
+    // 43 PlaneGeometryModule
+};
+
+}  // namespace
+
+std::span<const ModuleEntry> ModuleOrder() { return kOrder; }
+
+}  // namespace krv::frame

@@ -1,0 +1,66 @@
+// workbench/Calculation.h: the workbook's formula cells and their recalculation.
+//
+// Formula cells keep their parsed formula here and their last result in the sheet's cells,
+// so that reads never evaluate. The formulas are kept in dependency order (a formula after
+// every formula it reads); a formula that would close a cycle is refused with 1004 when it is
+// written, so recalculation always ends. With automatic calculation a write recalculates the
+// formulas that read the written cells, and everything after them; Calculate recalculates all.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "workbench/Address.h"
+#include "workbench/Formula.h"
+
+namespace krv::workbench {
+
+class Workbook;
+
+class Calculation {
+ public:
+  explicit Calculation(Workbook& book) : book_(book) {}
+
+  /// Writes `text` into every cell of `r` (relative references moved per cell) and computes
+  /// the new cells, and with automatic calculation what depends on them. 1004 for a syntax
+  /// error or a cycle; then nothing has changed.
+  void SetFormulas(int32_t sheet, const Rect& r, const std::string& text, bool automatic);
+  /// Forgets the formulas inside `r` (their cells are about to be overwritten or cleared).
+  void RemoveFormulas(int32_t sheet, const Rect& r);
+  /// The formula text of a cell, or nothing.
+  std::optional<std::string> FormulaText(int32_t sheet, int32_t row, int32_t column) const;
+  bool HasFormulas() const { return !formulas_.empty(); }
+  /// True while formulas are being evaluated: a function called from a cell cannot change
+  /// cells (the sheets refuse with 1004, and the cell shows #VALUE!), as in the host.
+  bool Calculating() const { return calculating_; }
+
+  /// Recalculates the formulas that read `r` of `sheet`, and their dependents.
+  void AfterWrite(int32_t sheet, const Rect& r);
+  void CalculateAll();
+
+  void SetResolver(FunctionResolver resolver) { resolver_ = std::move(resolver); }
+
+ private:
+  struct Key {
+    int32_t sheet, row, column;
+    friend auto operator<=>(const Key&, const Key&) = default;
+  };
+  class Context;
+
+  void Reorder();  // dependency order; 1004 on a cycle
+  std::vector<Key> FormulasIn(const FormulaRef& ref) const;
+  void Evaluate(const std::set<Key>& seeds, bool with_dependents);
+
+  Workbook& book_;
+  std::map<Key, Formula> formulas_;
+  std::vector<Key> order_;
+  std::map<Key, std::vector<Key>> dependents_;
+  FunctionResolver resolver_;
+  bool calculating_ = false;
+};
+
+}  // namespace krv::workbench

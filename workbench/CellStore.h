@@ -1,0 +1,126 @@
+// workbench/CellStore.h: the cells of one sheet, stored densely per column block.
+//
+// A column is a list of blocks of kBlockRows rows, allocated on first write; a block keeps
+// the kind, the number (Double, Date serial, Boolean or error code) and the format id of each
+// cell in plain arrays, and the texts in a side array allocated only when the block holds
+// one. A block write or read therefore touches contiguous memory per column, and a sheet of
+// a million numbers costs about 13 MB. Unallocated blocks read as blank cells with the
+// column's format.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Constants.h"
+#include "runtime/Value.h"
+#include "workbench/Address.h"
+
+namespace krv::workbench {
+
+enum class CellKind : uint8_t { Blank, Number, Text, Boolean, Date, Error };
+
+class CellStore {
+ public:
+  static constexpr int32_t kBlockRows = 4096;
+
+  /// The value of a cell: Empty, Double, String, Boolean, Date or Error.
+  krv::Value Get(int32_t row, int32_t column) const;
+  CellKind KindAt(int32_t row, int32_t column) const;
+  bool IsBlank(int32_t row, int32_t column) const {
+    return KindAt(row, column) == CellKind::Blank;
+  }
+  /// Stores a scalar that is already a cell value (Empty, Double, String, Boolean, Date,
+  /// Error); the caller normalises (Integer to Double, "" and Null to Empty).
+  void Set(int32_t row, int32_t column, const krv::Value& v);
+  void SetNumber(int32_t row, int32_t column, double d);
+
+  /// The values of `r` into `out` (rows × columns, row-major, 1-based Array::Block).
+  void Read(const Rect& r, krv::Array& out) const;
+  /// Clears the values of `r`; formats stay.
+  void ClearValues(const Rect& r);
+
+  uint32_t FormatAt(int32_t row, int32_t column) const;
+  void SetFormat(int32_t row, int32_t column, uint32_t id);
+  /// Calls f(old id) → new id for every cell of `r`. Whole columns (every row) also set the
+  /// format of the column's unallocated blocks, so that formatting a column allocates nothing.
+  template <class F>
+  void MapFormats(const Rect& r, F&& f);
+
+  /// The nearest non-blank row above `row` in `column`, 0 when none.
+  int32_t NonBlankAbove(int32_t row, int32_t column) const;
+  /// The nearest non-blank column left of `column` in `row`, 0 when none.
+  int32_t NonBlankLeftOf(int32_t row, int32_t column) const;
+
+ private:
+  struct Block {
+    explicit Block(uint32_t format) {
+      kind.fill(CellKind::Blank);
+      number.fill(0);
+      format_id.fill(format);
+    }
+    std::array<CellKind, kBlockRows> kind;
+    std::array<double, kBlockRows> number;
+    std::array<uint32_t, kBlockRows> format_id;
+    std::unique_ptr<std::array<std::string, kBlockRows>> text;  // only when a text is stored
+  };
+  struct Column {
+    std::vector<std::unique_ptr<Block>> blocks;
+    uint32_t format = 0;  // of the rows in unallocated blocks
+  };
+
+  static int32_t BlockOf(int32_t row) { return (row - 1) / kBlockRows; }
+  static int32_t SlotOf(int32_t row) { return (row - 1) % kBlockRows; }
+  const Block* FindBlock(int32_t row, int32_t column) const;
+  Block& BlockFor(int32_t row, int32_t column);
+  static void Put(Block& b, int32_t slot, const krv::Value& v);
+  static krv::Value Take(const Block& b, int32_t slot);
+
+  std::vector<Column> columns_;
+  friend class CellWriter;
+};
+
+/// A sequential writer of one column span, for block writes: Next(value) stores the value of
+/// the next row without looking the block up again.
+class CellWriter {
+ public:
+  CellWriter(CellStore& store, int32_t column, int32_t first_row)
+      : store_(store), column_(column), row_(first_row) {}
+  void Next(const krv::Value& v) {
+    const int32_t slot = CellStore::SlotOf(row_);
+    if (block_ == nullptr || slot == 0) block_ = &store_.BlockFor(row_, column_);
+    CellStore::Put(*block_, slot, v);
+    ++row_;
+  }
+
+ private:
+  CellStore& store_;
+  int32_t column_;
+  int32_t row_;
+  CellStore::Block* block_ = nullptr;
+};
+
+template <class F>
+void CellStore::MapFormats(const Rect& r, F&& f) {
+  for (int32_t c = r.left; c <= r.right; ++c) {
+    if (r.top == 1 && r.bottom == host::kMaxRows) {
+      if (static_cast<size_t>(c) > columns_.size()) columns_.resize(c);
+      Column& col = columns_[c - 1];
+      col.format = f(col.format);
+      for (auto& b : col.blocks) {
+        if (!b) continue;
+        for (uint32_t& id : b->format_id) id = f(id);
+      }
+      continue;
+    }
+    for (int32_t row = r.top; row <= r.bottom; ++row) {
+      Block& b = BlockFor(row, c);
+      uint32_t& id = b.format_id[SlotOf(row)];
+      id = f(id);
+    }
+  }
+}
+
+}  // namespace krv::workbench
