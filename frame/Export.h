@@ -147,6 +147,15 @@ struct Arg<Value> {
   static Value From(const Value& v) { return v; }
   static Value To(Value v) { return v; }
 };
+template <>
+struct Arg<Array> {
+  static constexpr char kind = 'V';
+  static Array From(const Value& v) {
+    if (!v.IsArray()) throw RuntimeError(err::kTypeMismatch);
+    return v.AsArray();
+  }
+  static Value To(Array a) { return Value(std::move(a)); }
+};
 template <class T>
 struct Arg<std::shared_ptr<T>> {
   static constexpr char kind = 'O';
@@ -372,6 +381,19 @@ void PropertyLet(typename MemberOf<decltype(Member)>::Class& self,
                  typename MemberOf<decltype(Member)>::Field value) {
   self.*Member = std::move(value);
 }
+/// A member function of a class's fields as an exportable function of the instance:
+/// KRV_EXPORT(ClassMember, GearGeometry_Lead, MemberCall<&gear::GearGeometry::Lead>::Call).
+template <auto Method>
+struct MemberCall;
+template <class C, class R, class... A, bool NE, R (C::*Method)(A...) const noexcept(NE)>
+struct MemberCall<Method> {
+  static R Call(C& self, A... a) { return (self.*Method)(std::forward<A>(a)...); }
+};
+template <class C, class R, class... A, bool NE, R (C::*Method)(A...) noexcept(NE)>
+struct MemberCall<Method> {
+  static R Call(C& self, A... a) { return (self.*Method)(std::forward<A>(a)...); }
+};
+
 /// The class's initialisation or termination step when it is empty.
 template <class T>
 void NoStep(T& /*self*/) {}

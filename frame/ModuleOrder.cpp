@@ -27,7 +27,7 @@ constexpr ModuleEntry kOrder[] = {
     // 17 AngleData
     // 18 ToolShape
     // 19 HobProfile
-    // 20 GearGeometry
+    StatelessModule(20),  // GearGeometry
     // 21 ProcessConditions
     // 22 CrowningArc
     // 23 wsAdjustNcOutput

@@ -35,6 +35,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Value.h"
+#include "runtime/cbinrtl/Entries.h"
 
 namespace krv::gear {
 
@@ -47,8 +48,11 @@ inline constexpr std::string_view kKindBaseSpaceAngle = "基礎円上隙間角";
 inline constexpr std::string_view kBadThicknessKindMessage =
     "歯厚入力選択が正しく有りません。\r\n処理を中止します。";
 
-class GearGeometry : public krv::Object {
+/// Registry class 10: the fields of one instance live in its instance record.
+class GearGeometry : public krv::rt::InstanceFields {
  public:
+  static constexpr int32_t kRegistryNumber = 10;
+
   // ---- Properties: plain fields; setting stores the value and does nothing else ------------
 
   /// Normal pressure angle αn, degrees.
