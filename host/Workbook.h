@@ -36,6 +36,10 @@ class Workbook : public krv::Object {
   /// Every document the workbook side registers with the library, in number order.
   virtual std::vector<Document> Documents() = 0;
 
+  /// A workbook setting by name ("credit_text", "home_page", "code_page"); "" when unset.
+  /// Settings travel with the workbook file; the template gives them neutral defaults.
+  virtual std::string Setting(std::string_view name) = 0;
+
   /// VBProject.VBComponents, in project order.
   virtual int32_t VBComponentsCount() = 0;
   virtual VBComponentRef VBComponents(int32_t index) = 0;

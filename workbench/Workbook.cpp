@@ -84,4 +84,9 @@ void Workbook::AfterWrite(int32_t sheet, const Rect& r) {
   if (CalculationAutomatic()) calc_.AfterWrite(sheet, r);
 }
 
+std::string Workbook::Setting(std::string_view name) {
+  const auto it = settings_.find(name);
+  return it == settings_.end() ? std::string() : it->second;
+}
+
 }  // namespace krv::workbench

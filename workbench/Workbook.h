@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ class Workbook final : public host::Workbook, public std::enable_shared_from_thi
   int32_t WorksheetsCount() override { return static_cast<int32_t>(sheets_.size()); }
   host::WorksheetRef WorksheetByCodeName(std::string_view code_name) override;
   std::vector<host::Document> Documents() override;
+  std::string Setting(std::string_view name) override;
   int32_t VBComponentsCount() override { return static_cast<int32_t>(components_.size()); }
   host::VBComponentRef VBComponents(int32_t index) override;
 
@@ -45,6 +48,9 @@ class Workbook final : public host::Workbook, public std::enable_shared_from_thi
     components_.push_back(std::move(component));
   }
   std::shared_ptr<workbench::Application> App() const { return app_.lock(); }
+
+  void SetSetting(const std::string& name, std::string value) { settings_[name] = std::move(value); }
+  const std::map<std::string, std::string, std::less<>>& Settings() const { return settings_; }
 
   std::shared_ptr<Worksheet> ActiveSheet() const;
   void SetActiveSheet(int32_t index) { active_ = index; }
@@ -64,6 +70,7 @@ class Workbook final : public host::Workbook, public std::enable_shared_from_thi
   std::vector<std::shared_ptr<Worksheet>> sheets_;
   std::vector<std::pair<int32_t, std::weak_ptr<Worksheet>>> documents_;
   std::vector<host::VBComponentRef> components_;
+  std::map<std::string, std::string, std::less<>> settings_;
   int32_t active_ = 0;
   FormatTable formats_;
   Calculation calc_{*this};

@@ -117,6 +117,7 @@ class FakeWorkbook final : public host::Workbook {
   int32_t WorksheetsCount() override { return 0; }
   host::WorksheetRef WorksheetByCodeName(std::string_view) override { return nullptr; }
   std::vector<host::Document> Documents() override { return {}; }
+  std::string Setting(std::string_view) override { return {}; }
   int32_t VBComponentsCount() override { return 0; }
   host::VBComponentRef VBComponents(int32_t) override { NotModelled(); }
 

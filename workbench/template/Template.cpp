@@ -1,0 +1,26 @@
+#include "workbench/template/Template.h"
+
+#include "workbench/Application.h"
+#include "workbench/Workbook.h"
+
+namespace krv::workbench {
+
+namespace layout {
+
+void Settings(Workbook& book) {
+  // Neutral defaults: the credit names no real maker, the address no real site.
+  book.SetSetting("credit_text", "Gear machining workbook");
+  book.SetSetting("home_page", "https://example.invalid/");
+  book.SetSetting("code_page", "CP932");
+}
+
+}  // namespace layout
+
+std::shared_ptr<Application> MakeTemplate(const std::string& path) {
+  auto app = Application::Create(path);
+  Workbook& book = *app->Book();
+  layout::Settings(book);
+  return app;
+}
+
+}  // namespace krv::workbench
