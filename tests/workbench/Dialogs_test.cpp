@@ -1,0 +1,144 @@
+// The file dialogs and the shell's folder browser, answered from a script.
+#include "workbench/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/Constants.h"
+#include "tests/support/Assertions.h"
+#include "tests/workbench/TempFolder.h"
+#include "workbench/Script.h"
+
+namespace krv::workbench {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileDialogs, OpenDialogReturnsTheScriptedFilesAndRecordsTheCall) {
+  const auto dialogs = ScriptedDialogs::Create();
+  dialogs->ChooseSeveral({"/jobs/a.accdb", "/jobs/b.accdb"});
+  dialogs->Cancel();
+  const host::FileDialogRef d = dialogs->FileDialog(host::msoFileDialogOpen);
+  d->SetInitialFileName("/jobs/");
+  EXPECT_EQ(d->Show(), host::kDialogChosen);
+  ASSERT_EQ(d->SelectedItemsCount(), 2);
+  EXPECT_EQ(d->SelectedItems(1), "/jobs/a.accdb");
+  EXPECT_RUNTIME_ERROR(d->SelectedItems(3), 5);
+  EXPECT_RUNTIME_ERROR(d->SelectedItems(0), 5);
+
+  // The host keeps one dialog per type: a second FileDialog(1) is the same one.
+  EXPECT_EQ(dialogs->FileDialog(host::msoFileDialogOpen), d);
+  EXPECT_EQ(d->Show(), host::kDialogCancelled);
+  EXPECT_EQ(d->SelectedItemsCount(), 0);
+
+  ASSERT_EQ(dialogs->Calls().size(), 2u);
+  EXPECT_EQ(dialogs->Calls()[0].kind, DialogKind::FileOpen);
+  EXPECT_EQ(dialogs->Calls()[0].initial, "/jobs/");
+  EXPECT_EQ(dialogs->Calls()[0].chosen.size(), 2u);
+  EXPECT_TRUE(dialogs->Calls()[1].chosen.empty());
+}
+
+TEST(FileDialogs, FolderPickerReturnsOnePath) {
+  const auto dialogs = ScriptedDialogs::Create();
+  auto factory = dialogs->FileDialogFactory();
+  dialogs->ChooseSeveral({"/export/src", "/export/other"});
+  const host::FileDialogRef d = factory(host::msoFileDialogFolderPicker);
+  d->SetTitle("エクスポート先");
+  EXPECT_FALSE(d->AllowMultiSelect());
+  EXPECT_EQ(d->Show(), host::kDialogChosen);
+  ASSERT_EQ(d->SelectedItemsCount(), 1);
+  EXPECT_EQ(d->SelectedItems(1), "/export/src");
+  EXPECT_EQ(dialogs->Calls()[0].title, "エクスポート先");
+  EXPECT_RUNTIME_ERROR(factory(2), 5);
+}
+
+TEST(FileDialogs, ADialogWithNoAnswerQueuedIsRecordedAndFails) {
+  const auto dialogs = ScriptedDialogs::Create();
+  EXPECT_THROW(dialogs->FileDialog(host::msoFileDialogOpen)->Show(), ScriptError);
+  EXPECT_EQ(dialogs->Unanswered(), 1);
+  ASSERT_EQ(dialogs->Calls().size(), 1u);
+  EXPECT_FALSE(dialogs->Calls()[0].answered);
+}
+
+// root/nc, root/file.txt, root/link_in -> root/nc, root/link_out -> outside, outside/,
+// and rootevil/ beside root, whose name starts like the root's.
+struct FolderBrowser : ::testing::Test {
+  test::TempFolder tmp;
+  std::string root = tmp / "root";
+  std::shared_ptr<ScriptedDialogs> dialogs = ScriptedDialogs::Create();
+
+  FolderBrowser() {
+    fs::create_directories(tmp.path / "root" / "nc");
+    fs::create_directories(tmp.path / "outside" / "sub");
+    fs::create_directories(tmp.path / "rootevil");
+    test::WriteBytes(tmp / "root/file.txt", "x");
+    fs::create_directory_symlink(tmp.path / "root" / "nc", tmp.path / "root" / "link_in");
+    fs::create_directory_symlink(tmp.path / "outside", tmp.path / "root" / "link_out");
+  }
+
+  std::optional<std::string> Browse(const std::string& answer) {
+    dialogs->Choose(answer);
+    const host::FolderRef folder =
+        dialogs->Shell()->BrowseForFolder(0, "メインNCプログラムを格納するフォルダを選んでください",
+                                          host::kBifReturnOnlyFsDirs + host::kBifEditBox, root);
+    if (!folder) return std::nullopt;
+    return folder->Items()->Item()->Path();
+  }
+};
+
+TEST_F(FolderBrowser, AcceptsTheRootAndFoldersBelowIt) {
+  const std::string real_root = fs::canonical(root).generic_string();
+  struct Case {
+    std::string answer;
+    std::string path;
+  };
+  const Case cases[] = {
+      {root, real_root},
+      {root + "/", real_root},
+      {root + "/nc", real_root + "/nc"},
+      {"nc", real_root + "/nc"},  // typed, relative to the root
+      {root + "/nc/../nc", real_root + "/nc"},
+      {root + "/link_in", real_root + "/nc"},                     // a link that stays inside
+      {root + "/新しいフォルダ", real_root + "/新しいフォルダ"},  // typed new name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    EXPECT_EQ(Browse(c.answer), c.path);
+  }
+  EXPECT_EQ(dialogs->Calls().back().options, 17);
+  EXPECT_EQ(dialogs->Calls().back().initial, root);
+}
+
+TEST_F(FolderBrowser, RefusesEveryPathThatLeadsOutOfTheRoot) {
+  const std::string cases[] = {
+      root + "/..",
+      root + "/nc/../../outside",
+      root + "/link_out",
+      root + "/link_out/sub",
+      root + "/missing/../link_out",  // ".." folded first lands on the link
+      root + "/missing/../../outside",
+      tmp / "rootevil",
+      tmp / "outside",
+      "/",
+      root + "/file.txt",  // a file is no folder
+  };
+  for (const auto& answer : cases) {
+    SCOPED_TRACE(answer);
+    EXPECT_EQ(Browse(answer), std::nullopt);
+    EXPECT_TRUE(dialogs->Calls().back().refused);
+    EXPECT_TRUE(dialogs->Calls().back().chosen.empty());
+  }
+}
+
+TEST_F(FolderBrowser, CancelReturnsNothing) {
+  dialogs->Cancel();
+  EXPECT_EQ(dialogs->Shell()->BrowseForFolder(0, "?", 17, root), nullptr);
+  EXPECT_FALSE(dialogs->Calls().back().refused);
+}
+
+}  // namespace
+}  // namespace krv::workbench

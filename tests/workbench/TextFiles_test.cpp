@@ -1,0 +1,187 @@
+// Text files through host::FileSystem: CR LF lines, the code page, and the old file kept
+// whole whenever a write fails.
+#include "workbench/TextFiles.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/Assertions.h"
+#include "tests/workbench/TempFolder.h"
+
+namespace krv::workbench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's Japanese texts: half-width katakana (a sheet's tab name), a stop message with
+// the half-width full stop, full-width letters.
+const std::vector<std::string> kJapanese = {"ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ", "処理を中止します｡", "ＯＢＤ"};
+
+// Their CP932 bytes from the code tables: half-width katakana are single bytes (JIS X 0201,
+// U+FF61..U+FF9F at A1..DF: ﾒ D2, ｲ B2, ﾝ DD, ﾌ CC, ﾟ DF, ﾛ DB, ｸ B8, ﾞ DE, ﾗ D7, ﾑ D1, ｡ A1);
+// kanji and kana are JIS X 0208 in Shift_JIS (処 8F88, 理 979D, を 82F0, 中 9286, 止 8E7E,
+// し 82B5, ま 82DC, す 82B7); full-width Ａ is 8260, so Ｂ 8261, Ｄ 8263, Ｏ 826E.
+const std::string kJapaneseCp932 =
+    "\xD2\xB2\xDD"
+    "NC"
+    "\xCC\xDF\xDB\xB8\xDE\xD7\xD1"
+    "\r\n"
+    "\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E\x7E\x82\xB5\x82\xDC\x82\xB7\xA1"
+    "\r\n"
+    "\x82\x6E\x82\x61\x82\x63"
+    "\r\n";
+
+std::string Decode(const std::string& bytes, const char* code_page) {
+  iconv_t cd = iconv_open("UTF-8", code_page);
+  std::string out(bytes.size() * 3 + 8, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size(), out_left = out.size();
+  char* dst = out.data();
+  const std::size_t r = iconv(cd, &in, &in_left, &dst, &out_left);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return "(not decodable)";
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  return names;
+}
+
+struct TextFiles : ::testing::Test {
+  test::TempFolder tmp;
+  workbench::FileSystem stand_in;
+  host::FileSystem& files = stand_in;
+  std::string target = tmp / "O6014.txt";
+
+  void Write(const std::vector<std::string>& lines) {
+    const host::TextFileRef out = files.CreateTextFile(target);
+    for (const auto& line : lines) out->PrintLine(line);
+    out->Commit();
+  }
+};
+
+TEST_F(TextFiles, EveryLineEndsWithCrLfAndTheTargetAppearsOnCommit) {
+  const host::TextFileRef out = files.CreateTextFile(target);
+  out->PrintLine("%");
+  out->PrintLine("O6014(ROUGH2)");
+  out->PrintLine("");
+  out->PrintLine("M30");
+  EXPECT_FALSE(files.FileExists(target));
+  out->Commit();
+  EXPECT_TRUE(files.FileExists(target));
+  EXPECT_EQ(test::ReadBytes(target), "%\r\nO6014(ROUGH2)\r\n\r\nM30\r\n");
+  EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+  EXPECT_RUNTIME_ERROR(out->PrintLine("G0"), 52);  // closed
+  EXPECT_RUNTIME_ERROR(out->Commit(), 52);
+}
+
+TEST_F(TextFiles, CreateTruncatesAnExistingFile) {
+  test::WriteBytes(target, "a much longer old program\r\nwith two lines\r\n");
+  Write({"G90"});
+  EXPECT_EQ(test::ReadBytes(target), "G90\r\n");
+}
+
+TEST_F(TextFiles, JapaneseTextsRoundTripThroughCp932) {
+  EXPECT_EQ(stand_in.GetCodePage(), CodePage::Cp932);
+  Write(kJapanese);
+  const std::string bytes = test::ReadBytes(target);
+  EXPECT_EQ(bytes, kJapaneseCp932);
+  std::string utf8;
+  for (const auto& line : kJapanese) utf8 += line + "\r\n";
+  EXPECT_EQ(Decode(bytes, "CP932"), utf8);
+}
+
+TEST_F(TextFiles, Utf8IsSelectable) {
+  stand_in.SetCodePage(CodePage::Utf8);
+  Write(kJapanese);
+  EXPECT_EQ(test::ReadBytes(target),
+            kJapanese[0] + "\r\n" + kJapanese[1] + "\r\n" + kJapanese[2] + "\r\n");
+}
+
+TEST_F(TextFiles, AnUnencodableCharacterOnLineThreeLeavesTheOldFileIntact) {
+  const std::string old_program = "O1000\r\nM30\r\n";
+  test::WriteBytes(target, old_program);
+  const host::TextFileRef out = files.CreateTextFile(target);
+  out->PrintLine("O6014");
+  out->PrintLine("G90");
+  try {
+    out->PrintLine("(한)");  // Hangul is not in CP932
+    ADD_FAILURE() << "wrote an unencodable character";
+  } catch (const krv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 5);
+    EXPECT_EQ(e.description(), "3 行目の文字「한」(U+D55C) は CP932 で書けません。");
+  }
+  EXPECT_EQ(test::ReadBytes(target), old_program);
+  EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});  // no temporary
+  EXPECT_RUNTIME_ERROR(out->PrintLine("M30"), 52);
+  EXPECT_RUNTIME_ERROR(out->Commit(), 52);
+  EXPECT_EQ(test::ReadBytes(target), old_program);
+}
+
+TEST_F(TextFiles, BytesThatAreNotUtf8AreRefused) {
+  EXPECT_RUNTIME_ERROR(EncodeLine("G\xFF", CodePage::Cp932, 1), 5);
+  EXPECT_RUNTIME_ERROR(EncodeLine("G\xE3\x81", CodePage::Utf8, 1), 5);  // cut short
+}
+
+TEST_F(TextFiles, EveryFailedStepLeavesTheOldFileIntact) {
+  struct Case {
+    FileStep step;
+    int32_t nth;
+    int error;
+    int32_t number;
+  };
+  const Case cases[] = {
+      {FileStep::Create, 1, EACCES, 70}, {FileStep::Write, 1, EIO, 57},
+      {FileStep::Write, 2, ENOSPC, 61},  {FileStep::Write, 3, EIO, 57},
+      {FileStep::Flush, 1, EIO, 57},     {FileStep::Rename, 1, EIO, 75},
+  };
+  const std::string old_program = "O1000\r\nM30\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step) * 10 + c.nth);
+    test::WriteBytes(target, old_program);
+    stand_in.SetFaultHook(
+        [&c](FileStep step, int32_t nth) { return step == c.step && nth == c.nth ? c.error : 0; });
+    try {
+      Write({"O6014", "G90", "M30"});
+      ADD_FAILURE() << "the injected failure passed unnoticed";
+    } catch (const krv::RuntimeError& e) {
+      EXPECT_EQ(e.number(), c.number) << e.description();
+    }
+    EXPECT_EQ(test::ReadBytes(target), old_program);
+    EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+  }
+}
+
+TEST_F(TextFiles, DiscardedOrDroppedFilesLeaveNothingBehind) {
+  test::WriteBytes(target, "old\r\n");
+  {
+    const host::TextFileRef out = files.CreateTextFile(target);
+    out->PrintLine("new");
+    out->Discard();
+    EXPECT_RUNTIME_ERROR(out->Commit(), 52);
+  }
+  files.CreateTextFile(target)->PrintLine("dropped without Commit");
+  EXPECT_EQ(test::ReadBytes(target), "old\r\n");
+  EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+}
+
+TEST_F(TextFiles, MissingFolderAndExistenceTests) {
+  EXPECT_RUNTIME_ERROR(files.CreateTextFile(tmp / "missing/O1.txt"), 76);
+  EXPECT_RUNTIME_ERROR(files.CreateTextFile(tmp.path.string()), 75);  // a folder
+  EXPECT_FALSE(files.FileExists(tmp / "O1.txt"));
+  EXPECT_FALSE(files.FileExists(tmp.path.string()));  // a folder is no file
+  EXPECT_TRUE(files.FolderExists(tmp.path.string()));
+  EXPECT_FALSE(files.FolderExists(tmp / "missing"));
+}
+
+}  // namespace
+}  // namespace krv::workbench

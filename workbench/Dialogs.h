@@ -1,0 +1,97 @@
+// workbench/Dialogs.h: the file dialogs and the shell's folder browser, answered from a
+// script.
+//
+// One queue of answers serves every dialog in the order the program opens them: a path, several
+// paths or Cancel. Every call is recorded (kind, title or prompt, initial name or root, what it
+// returned). A dialog that opens with no answer queued is recorded and raises ScriptError.
+//
+// The folder browser ("Shell.Application" BrowseForFolder) returns only the root or a folder
+// below it. The scripted path (relative paths are taken from the root) is made canonical
+// first: ".." is resolved and so is every symbolic link, and a path that then lies outside the
+// root, or names a file, is refused: the browser returns Nothing as if cancelled and the call
+// is recorded as refused.
+//
+//   auto dialogs = ScriptedDialogs::Create();
+//   dialogs->Choose("/jobs/nc");                                 // the next dialog's answer
+//   auto folder = dialogs->Shell()->BrowseForFolder(0, "...", 17, "/jobs");
+//   folder->Items()->Item()->Path();                             // "/jobs/nc"
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Dialogs.h"
+
+namespace krv::workbench {
+
+enum class DialogKind : uint8_t { FileOpen, FolderPicker, BrowseForFolder };
+
+/// One dialog as it was opened.
+struct DialogCall {
+  DialogKind kind = DialogKind::FileOpen;
+  /// FileDialog.Title, or the browser's prompt.
+  std::string title;
+  /// FileDialog.InitialFileName, or the browser's root.
+  std::string initial;
+  bool allow_multi_select = false;
+  /// The browser's options (17: folders only, with an edit box).
+  int32_t options = 0;
+  /// What the dialog returned; empty when cancelled, refused or unanswered.
+  std::vector<std::string> chosen;
+  bool answered = true;
+  /// The browser refused the scripted folder (outside its root, or a file).
+  bool refused = false;
+};
+
+/// The canonical form of `chosen` (taken from `root` when relative) when it is `root` or a
+/// folder below it, with ".." and symbolic links resolved; nullopt otherwise, or when it
+/// names an existing file. Paths in "/" form.
+std::optional<std::string> FolderWithin(const std::string& root, const std::string& chosen);
+
+class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialogs> {
+ public:
+  static std::shared_ptr<ScriptedDialogs> Create();
+
+  // ---- Answers, in the order the dialogs open -------------------------------------------
+  void Choose(std::string path) { answers_.push_back({std::move(path)}); }
+  /// Several files; a dialog that does not allow several keeps the first.
+  void ChooseSeveral(std::vector<std::string> paths) { answers_.push_back(std::move(paths)); }
+  void Cancel() { answers_.emplace_back(); }
+  std::size_t PendingAnswers() const { return answers_.size(); }
+
+  // ---- The dialogs ------------------------------------------------------------------------
+  /// Application.FileDialog(type): one dialog per type, as the host keeps it, so a later call
+  /// still sees the last SelectedItems. Another type → 5.
+  host::FileDialogRef FileDialog(int32_t type);
+  /// For workbench::Application::SetFileDialogFactory.
+  std::function<host::FileDialogRef(int32_t)> FileDialogFactory();
+  /// The "Shell.Application" object.
+  host::ShellApplicationRef Shell();
+
+  /// Every call, in order.
+  const std::vector<DialogCall>& Calls() const { return calls_; }
+  /// Calls that came when no answer was queued.
+  int32_t Unanswered() const { return unanswered_; }
+
+ private:
+  friend class ScriptedFileDialog;
+  friend class ScriptedShell;
+  ScriptedDialogs() = default;
+  // Records the call and returns its answer; ScriptError when none is queued.
+  std::vector<std::string> Answer(DialogCall call);
+  // Records what the last call returned.
+  void Returned(std::vector<std::string> chosen, bool refused = false);
+
+  std::deque<std::vector<std::string>> answers_;
+  std::vector<DialogCall> calls_;
+  int32_t unanswered_ = 0;
+  host::FileDialogRef open_dialog_;
+  host::FileDialogRef folder_dialog_;
+};
+
+}  // namespace krv::workbench

@@ -1,0 +1,106 @@
+// workbench/TextFiles.h: the text files the program writes, behind host/FileSystem.h.
+//
+// CreateTextFile(path) opens a temporary file beside the target (".name.XXXXXX.tmp", created
+// exclusively); PrintLine encodes the line from UTF-8 into the code page through iconv and
+// writes it with CR LF; Commit flushes the file to disk and renames it over the target.
+// Any failure (a character the code page cannot hold, a failed write, flush or rename)
+// deletes the temporary file, raises, and leaves the target as it was; the file then takes no
+// more lines (52). Dropping a file without Commit discards it.
+//
+// Errors, with the host's numbers: 5 a character the code page cannot hold, naming the line
+// (1-based) and the character: "3 行目の文字「한」(U+D55C) は CP932 で書けません。";
+// 76 the folder does not exist; 70 no permission; 61 the disk is full; 57 another write
+// failure; 75 another failure to create or rename the file; 52 a file already committed,
+// discarded or failed.
+//
+//   workbench::FileSystem files;                      // CP932 unless told otherwise
+//   auto out = files.CreateTextFile("/jobs/O6014.txt");
+//   out->PrintLine("O6014(ROUGH2)");                  // "O6014(ROUGH2)\r\n"
+//   out->Commit();
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "host/FileSystem.h"
+
+namespace krv::workbench {
+
+/// The encodings of text files. Settings store their names.
+enum class CodePage : uint8_t { Cp932, Utf8 };
+/// "CP932" (the host's Japanese code page, iconv's WINDOWS-31J), "UTF-8".
+std::string_view CodePageName(CodePage code_page);
+
+/// The steps of writing a text file, where tests inject failures.
+enum class FileStep : uint8_t { Create, Write, Flush, Rename };
+/// Called before the nth (1-based, per file) occurrence of a step; a non-zero errno makes
+/// the step fail with it.
+using FaultHook = std::function<int(FileStep step, int32_t nth)>;
+
+class Encoder;
+
+/// A file being written: move-only owner of its temporary file.
+class TextFile final : public host::TextFile {
+ public:
+  TextFile(std::string target, std::string temporary, std::FILE* file,
+           std::unique_ptr<Encoder> encoder, FaultHook faults);
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile() override;
+
+  void PrintLine(const std::string& line) override;
+  void Commit() override;
+  void Discard() override;
+
+  const std::string& TemporaryPath() const { return temporary_; }
+  int32_t LinesWritten() const { return lines_; }
+
+ private:
+  enum class State : uint8_t { Open, Committed, Closed };
+  void RequireOpen() const;
+  // Deletes the temporary file and raises `error`.
+  [[noreturn]] void Fail(int error_number, FileStep step);
+  int Fault(FileStep step, int32_t nth) const;
+
+  std::string target_;
+  std::string temporary_;
+  std::FILE* file_;
+  std::unique_ptr<Encoder> encoder_;
+  FaultHook faults_;
+  State state_ = State::Open;
+  int32_t lines_ = 0;
+  std::string buffer_;  // the encoded line, reused
+};
+static_assert(!std::is_copy_constructible_v<TextFile>);  // owns a temporary file: move only
+
+class FileSystem final : public host::FileSystem {
+ public:
+  FileSystem();
+
+  /// A regular file (or a link to one) exists at path.
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  host::TextFileRef CreateTextFile(const std::string& path) override;
+
+  CodePage GetCodePage() const { return code_page_; }
+  /// Applies to files created afterwards.
+  void SetCodePage(CodePage code_page) { code_page_ = code_page; }
+  void SetFaultHook(FaultHook hook) { faults_ = std::move(hook); }
+
+ private:
+  CodePage code_page_ = CodePage::Cp932;
+  FaultHook faults_;
+  std::mt19937_64 names_;
+};
+
+/// The line in the code page, without line end. Raises 5 naming `line_number` and the first
+/// character the code page cannot hold (or a byte that is not UTF-8).
+std::string EncodeLine(std::string_view utf8, CodePage code_page, int32_t line_number);
+
+}  // namespace krv::workbench
