@@ -175,4 +175,10 @@ host::FileDialogRef Application::FileDialog(int32_t type) {
   return file_dialogs_(type);
 }
 
+int32_t Application::MsgBox(const std::string& prompt, int32_t style,
+                            const std::optional<std::string>& title) {
+  if (!responder_) throw krv::RuntimeError(krv::err::kObjectNotSet);
+  return responder_->MsgBox(prompt, style, title);
+}
+
 }  // namespace krv::workbench

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/Application.h"
+#include "host/MessageBox.h"
 
 namespace krv::workbench {
 
@@ -46,7 +48,11 @@ class WorksheetFunction final : public host::WorksheetFunction {
   krv::Array Transpose(const krv::Value& values) override;
 };
 
+/// The application is also the answerer of message boxes: the runtime shows MsgBox through it,
+/// and it passes each box on to the installed responder (a script in tests, the terminal in
+/// the command); without one a box raises 91.
 class Application final : public host::Application,
+                          public host::MessageBoxResponder,
                           public std::enable_shared_from_this<Application> {
  public:
   /// A new application with a workbook at `path` holding every registered document.
@@ -74,6 +80,10 @@ class Application final : public host::Application,
   host::WorksheetFunctionRef WorksheetFunction() override { return functions_; }
   host::FileDialogRef FileDialog(int32_t type) override;
 
+  // host::MessageBoxResponder
+  int32_t MsgBox(const std::string& prompt, int32_t style,
+                 const std::optional<std::string>& title) override;
+
   // ---- The stand-in's own members ------------------------------------------------------
 
   std::shared_ptr<workbench::Workbook> Book() const { return book_; }
@@ -83,6 +93,10 @@ class Application final : public host::Application,
   std::shared_ptr<workbench::Window> TheWindow() const { return window_; }
   /// Set by ChartObject.Activate.
   void SetActiveChart(const host::ChartRef& chart) { active_chart_ = chart; }
+  /// Installs the answerer of message boxes.
+  void SetMessageBoxResponder(std::shared_ptr<host::MessageBoxResponder> responder) {
+    responder_ = std::move(responder);
+  }
   /// Installs the file dialogs (Application.FileDialog(type)).
   void SetFileDialogFactory(std::function<host::FileDialogRef(int32_t)> factory) {
     file_dialogs_ = std::move(factory);
@@ -100,6 +114,7 @@ class Application final : public host::Application,
       std::make_shared<workbench::WorksheetFunction>();
   std::weak_ptr<host::Chart> active_chart_;
   std::function<host::FileDialogRef(int32_t)> file_dialogs_;
+  std::shared_ptr<host::MessageBoxResponder> responder_;
 };
 
 }  // namespace krv::workbench
