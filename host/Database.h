@@ -3,27 +3,21 @@
 // objects (registry number 9). provider/ implements them on SQLite files.
 //
 // Values never enter the text of a statement: a Statement carries its text with "?"
-// placeholders and the values bound to them, in order. DisplayText renders a statement the
-// way the program writes it to the debug output, values inlined. Table and column names that
-// reach a statement from an argument pass CheckTable / CheckColumn first.
+// placeholders and the values bound to them, in order (database/Statements.h renders it for
+// the debug output and checks the names the program takes from arguments).
 //
 // Every failure is a krv::RuntimeError: a failure of the database itself (missing file, not a
 // database, busy, constraint, read-only) has number dberr::kProvider and the provider's
 // message with its result code as description; the other numbers are below.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "runtime/Convert.h"
-#include "runtime/Dates.h"
 #include "runtime/Errors.h"
 #include "runtime/Value.h"
 
@@ -53,22 +47,6 @@ inline constexpr int32_t kProviderNotFound = 3706;   // a provider other than kP
 /// The only provider the connection text may name (compared without regard to ASCII case).
 inline constexpr std::string_view kProviderName = "Microsoft.ACE.OLEDB.12.0";
 
-/// The connection text of a database file, the path quoted so that ";" or "=" in it stay
-/// part of the path: ConnectionText("C:\\db;1.accdb") is
-/// `Provider=Microsoft.ACE.OLEDB.12.0;Data Source="C:\db;1.accdb";`. A quote in the path is
-/// doubled.
-inline std::string ConnectionText(std::string_view path) {
-  std::string text = "Provider=";
-  text += kProviderName;
-  text += ";Data Source=\"";
-  for (const char c : path) {
-    if (c == '"') text += '"';
-    text += c;
-  }
-  text += "\";";
-  return text;
-}
-
 /// A statement and the values bound to its "?" placeholders, in order. Bindable kinds: Null,
 /// Boolean (stored 1/0), Integer, Long, Double, Date (stored as "YYYY-MM-DD HH:MM:SS", exact
 /// at whole seconds) and String ("" stays "", never Null). Empty, Object, Error and Array
@@ -82,137 +60,6 @@ struct Statement {
   Statement(std::string sql, std::vector<krv::Value> values)
       : text(std::move(sql)), params(std::move(values)) {}
 };
-
-namespace detail {
-// A bound value as the program writes it into the text of a statement.
-inline std::string DisplayValue(const krv::Value& v) {
-  switch (v.kind()) {
-    case krv::Kind::Null: return "Null";
-    case krv::Kind::Boolean: return v.AsBoolean() ? "TRUE" : "FALSE";
-    case krv::Kind::Integer: return std::to_string(v.AsInteger());
-    case krv::Kind::Long: return std::to_string(v.AsLong());
-    case krv::Kind::Double: return krv::DoubleToText(v.AsDouble());
-    case krv::Kind::Date: return "'" + krv::DateToText(v.AsDate()) + "'";
-    case krv::Kind::String: {
-      std::string out = "'";
-      for (const char c : v.AsString()) {
-        if (c == '\'') out += '\'';
-        out += c;
-      }
-      return out + "'";
-    }
-    default: return "?";  // not bindable: execution raises 13
-  }
-}
-}  // namespace detail
-
-/// The statement as the program prints it: each placeholder outside quotes, brackets and
-/// comments replaced by its value: texts and dates between apostrophes (apostrophes inside
-/// doubled), numbers as CStr writes them, Booleans TRUE/FALSE, Null as Null. Never raises.
-/// Example: {"UPDATE ENDMIL SET maker = ? WHERE model = ?;", {"O'Brien", 4.5}} displays as
-/// UPDATE ENDMIL SET maker = 'O''Brien' WHERE model = 4.5;
-inline std::string DisplayText(const Statement& s) {
-  std::string out;
-  out.reserve(s.text.size());
-  std::size_t next = 0;
-  char close = 0;  // the character that ends the quoted part we are in, or 0
-  const std::string_view t = s.text;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (close != 0) {
-      out += c;
-      if (c == close) close = 0;
-    } else if (c == '\'' || c == '"' || c == '`') {
-      out += c;
-      close = c;
-    } else if (c == '[') {
-      out += c;
-      close = ']';
-    } else if (c == '-' && i + 1 < t.size() && t[i + 1] == '-') {
-      const std::size_t end = std::min(t.find('\n', i), t.size());
-      out.append(t.substr(i, end - i));
-      i = end - 1;
-    } else if (c == '?' && next < s.params.size()) {
-      out += detail::DisplayValue(s.params[next++]);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// The program's tables and their columns, in table order. These are the only identifiers a
-// statement may take from an argument.
-inline constexpr std::array<std::string_view, 31> kAllDataKrvEColumns = {
-    "ID", "createdDate", "updateTime", "productionNum", "customerName", "partName", "partNum",
-    "comment", "Z", "Mn", "Pa", "Beta", "Machine", "HobGeneration", "disk1", "disk2", "disk3",
-    "disk1C", "disk2C", "disk3C", "gearJudgeRange", "profileAdjust", "biasAdjust",
-    "makeProgram", "programInfo", "process", "coordProg", "toolN", "offsetN", "rotation",
-    "feed"};
-inline constexpr std::array<std::string_view, 37> kPostProgramKrvEColumns = {
-    "POST_NAME", "BEGINING_OF_PROGRAM", "BEGINING_OF_PROCESSING", "END_OF_PROCESSING",
-    "END_OF_PROGRAM", "PRECALCULATION", "TOOTH_PROCESS_SEQUENCE_DECISION", "coordP_ROUGH2",
-    "coordP_ROUGH1", "coordP_FINISH_L", "coordP_FINISH_R", "tool_ROUGH2_1", "tool_ROUGH1_1",
-    "tool_FINISH_1", "offset_ROUGH2_1", "offset_ROUGH1_1", "offset_FINISH_1", "tool_ROUGH2_2",
-    "tool_ROUGH1_2", "tool_FINISH_2", "offset_ROUGH2_2", "offset_ROUGH1_2", "offset_FINISH_2",
-    "mainPNum", "processPNum2LH", "processPNum2RH", "processPNum1LHL", "processPNum1LHR",
-    "processPNum1RHL", "processPNum1RHR", "PHeadPercent", "PEndPercent", "outputfileO",
-    "MPextension", "SPextension", "NCdevice", "Macro_V"};
-inline constexpr std::array<std::string_view, 11> kEndmilColumns = {
-    "model", "type", "maker", "noseR", "topland", "taperAng", "cutLength", "shoulderAng",
-    "shankDia", "rotation", "feed"};
-/// The sibling product's job table, read only; the columns the program reads.
-inline constexpr std::array<std::string_view, 14> kAllDataColumns = {
-    "id", "createdDate", "updateTime", "productionNum", "customerName", "partName", "partNum",
-    "comment", "z", "mn", "pa", "beta", "machine", "hobGeneration"};
-
-namespace detail {
-inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-inline std::span<const std::string_view> ColumnsOf(std::string_view table) {
-  if (table == "ALL_DATA_KRV_E") return kAllDataKrvEColumns;
-  if (table == "POST_PROGRAM_KRV_E") return kPostProgramKrvEColumns;
-  if (table == "ENDMIL") return kEndmilColumns;
-  if (table == "ALL_DATA") return kAllDataColumns;
-  return {};
-}
-}  // namespace detail
-
-/// A table of the program, named exactly (case-sensitive, as TableExists compares).
-inline bool IsKnownTable(std::string_view table) { return !detail::ColumnsOf(table).empty(); }
-
-/// A column of that table; column names compare without regard to ASCII case, as the
-/// database matches them ("z" is ALL_DATA_KRV_E's "Z").
-inline bool IsKnownColumn(std::string_view table, std::string_view column) {
-  const auto columns = detail::ColumnsOf(table);
-  return std::any_of(columns.begin(), columns.end(), [column](std::string_view c) {
-    return detail::EqualsAsciiNoCase(c, column);
-  });
-}
-
-/// Raise 5 (invalid argument) for a name that is not one of the program's tables / columns,
-/// before any statement is built with it.
-inline void CheckTable(std::string_view table) {
-  if (!IsKnownTable(table))
-    throw krv::RuntimeError(krv::err::kInvalidArgument,
-                            "unknown table name: " + std::string(table));
-}
-inline void CheckColumn(std::string_view table, std::string_view column) {
-  CheckTable(table);
-  if (!IsKnownColumn(table, column))
-    throw krv::RuntimeError(krv::err::kInvalidArgument, "unknown column name: " +
-                                                            std::string(table) + "." +
-                                                            std::string(column));
-}
 
 /// "ADODB.Connection". One database file per open connection. Dropping the last reference
 /// closes an open connection (an open transaction rolls back, every lock is released).

@@ -1,5 +1,6 @@
 #include "provider/ConnectionText.h"
 
+#include "runtime/Text.h"
 #include "host/Database.h"
 #include "runtime/Errors.h"
 
@@ -62,11 +63,11 @@ ConnectionSettings ParseConnectionText(std::string_view text) {
     }
     i = j + 1;
 
-    if (host::detail::EqualsAsciiNoCase(key, "Provider")) {
+    if (krv::EqualsIgnoringAsciiCase(key, "Provider")) {
       if (have_provider) Malformed("Provider is given twice");
       have_provider = true;
       settings.provider = std::move(value);
-    } else if (host::detail::EqualsAsciiNoCase(key, "Data Source")) {
+    } else if (krv::EqualsIgnoringAsciiCase(key, "Data Source")) {
       if (have_source) Malformed("Data Source is given twice");
       have_source = true;
       settings.data_source = std::move(value);
@@ -74,7 +75,7 @@ ConnectionSettings ParseConnectionText(std::string_view text) {
       Malformed("unknown key \"" + std::string(key) + "\"");
     }
   }
-  if (!host::detail::EqualsAsciiNoCase(settings.provider, host::kProviderName))
+  if (!krv::EqualsIgnoringAsciiCase(settings.provider, host::kProviderName))
     throw RuntimeError(host::dberr::kProviderNotFound,
                        "provider not found: \"" + settings.provider + "\"");
   if (settings.data_source.empty()) Malformed("Data Source is empty");

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "runtime/Text.h"
 #include "provider/SqliteConnection.h"
 #include "provider/SqliteRecordset.h"
 #include "runtime/Errors.h"
@@ -70,8 +71,8 @@ host::CatalogRef NewCatalog(const OpenOptions& options) {
 host::TableRef NewTable() { return std::make_shared<SqliteTable>(); }
 
 krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOptions& options) {
-  if (host::detail::EqualsAsciiNoCase(prog_id, "ADODB.Connection")) return NewConnection(options);
-  if (host::detail::EqualsAsciiNoCase(prog_id, "ADODB.Recordset")) return NewRecordset();
+  if (krv::EqualsIgnoringAsciiCase(prog_id, "ADODB.Connection")) return NewConnection(options);
+  if (krv::EqualsIgnoringAsciiCase(prog_id, "ADODB.Recordset")) return NewRecordset();
   return nullptr;
 }
 

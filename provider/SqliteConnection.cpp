@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "runtime/Text.h"
 #include "provider/ConnectionText.h"
 #include "provider/DateText.h"
 #include "provider/SqliteRecordset.h"
@@ -43,12 +44,12 @@ bool IsIdentityQuery(std::string_view sql) {
   while (!sql.empty() && IsSpace(sql.front())) sql.remove_prefix(1);
   constexpr std::string_view kSelect = "SELECT";
   if (sql.size() < kSelect.size() ||
-      !host::detail::EqualsAsciiNoCase(sql.substr(0, kSelect.size()), kSelect))
+      !krv::EqualsIgnoringAsciiCase(sql.substr(0, kSelect.size()), kSelect))
     return false;
   sql.remove_prefix(kSelect.size());
   if (sql.empty() || !IsSpace(sql.front())) return false;
   while (!sql.empty() && IsSpace(sql.front())) sql.remove_prefix(1);
-  return host::detail::EqualsAsciiNoCase(sql, "@@IDENTITY");
+  return krv::EqualsIgnoringAsciiCase(sql, "@@IDENTITY");
 }
 
 void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params) {
@@ -96,12 +97,11 @@ ColumnType TypeOf(const char* declared) {
   std::string_view t(declared);
   t = t.substr(0, t.find('('));
   while (!t.empty() && IsSpace(t.back())) t.remove_suffix(1);
-  using host::detail::EqualsAsciiNoCase;
-  if (EqualsAsciiNoCase(t, "TEXT")) return ColumnType::Text;
-  if (EqualsAsciiNoCase(t, "DOUBLE")) return ColumnType::Double;
-  if (EqualsAsciiNoCase(t, "BIT")) return ColumnType::Boolean;
-  if (EqualsAsciiNoCase(t, "DATETIME")) return ColumnType::Date;
-  if (EqualsAsciiNoCase(t, "INTEGER") || EqualsAsciiNoCase(t, "COUNTER"))
+  if (krv::EqualsIgnoringAsciiCase(t, "TEXT")) return ColumnType::Text;
+  if (krv::EqualsIgnoringAsciiCase(t, "DOUBLE")) return ColumnType::Double;
+  if (krv::EqualsIgnoringAsciiCase(t, "BIT")) return ColumnType::Boolean;
+  if (krv::EqualsIgnoringAsciiCase(t, "DATETIME")) return ColumnType::Date;
+  if (krv::EqualsIgnoringAsciiCase(t, "INTEGER") || krv::EqualsIgnoringAsciiCase(t, "COUNTER"))
     return ColumnType::Long;
   return ColumnType::Stored;
 }

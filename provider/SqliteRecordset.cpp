@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/Text.h"
 #include "runtime/Errors.h"
 
 namespace krv::provider {
@@ -77,7 +78,7 @@ host::FieldRef SqliteRecordset::Fields(std::string_view name) {
   RequireOpen();
   const auto& names = result_.names;
   const auto it = std::find_if(names.begin(), names.end(), [name](const std::string& n) {
-    return host::detail::EqualsAsciiNoCase(n, name);
+    return krv::EqualsIgnoringAsciiCase(n, name);
   });
   if (it == names.end())
     throw RuntimeError(host::dberr::kItemNotFound, "no field named " + std::string(name));

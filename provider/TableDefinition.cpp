@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "runtime/Text.h"
 #include "host/Database.h"
 #include "runtime/Errors.h"
 
@@ -39,7 +40,7 @@ class Reader {
   }
   bool Keyword(std::string_view word) {
     const std::size_t save = i_;
-    if (host::detail::EqualsAsciiNoCase(Word(), word)) return true;
+    if (krv::EqualsIgnoringAsciiCase(Word(), word)) return true;
     i_ = save;
     return false;
   }
@@ -75,12 +76,12 @@ void AppendColumn(std::string& out, Reader& r) {
   const std::string col(name);
   const std::string_view type = r.Word();
   out += col;
-  if (host::detail::EqualsAsciiNoCase(type, "COUNTER")) {
+  if (krv::EqualsIgnoringAsciiCase(type, "COUNTER")) {
     if (!r.Keyword("PRIMARY") || !r.Keyword("KEY")) Unsupported("COUNTER without PRIMARY KEY");
     out += " INTEGER PRIMARY KEY AUTOINCREMENT";
     return;
   }
-  if (host::detail::EqualsAsciiNoCase(type, "TEXT")) {
+  if (krv::EqualsIgnoringAsciiCase(type, "TEXT")) {
     if (r.Punct('(')) {
       const std::string_view digits = r.Word();
       int n = 0;
@@ -95,15 +96,15 @@ void AppendColumn(std::string& out, Reader& r) {
     } else {
       out += " TEXT";
     }
-  } else if (host::detail::EqualsAsciiNoCase(type, "DOUBLE")) {
+  } else if (krv::EqualsIgnoringAsciiCase(type, "DOUBLE")) {
     // Real affinity turns '1e999' into infinity: the range test keeps it out.
     out += " DOUBLE CONSTRAINT " + Quoted(col + ": data type mismatch") + " CHECK (typeof(" +
            col + ") IN ('integer', 'null') OR (typeof(" + col + ") = 'real' AND abs(" + col +
            ") <= 1.7976931348623157e308))";
-  } else if (host::detail::EqualsAsciiNoCase(type, "BIT")) {
+  } else if (krv::EqualsIgnoringAsciiCase(type, "BIT")) {
     out += " BIT DEFAULT 0 CONSTRAINT " + Quoted(col + ": data type mismatch") +
            " CHECK (typeof(" + col + ") IN ('integer', 'null'))";
-  } else if (host::detail::EqualsAsciiNoCase(type, "DATETIME")) {
+  } else if (krv::EqualsIgnoringAsciiCase(type, "DATETIME")) {
     // datetime(x, '+0 days') normalises, so '2024-02-30 ...' or '... 24:00:00' differ from x.
     out += " DATETIME CONSTRAINT " + Quoted(col + ": data type mismatch") + " CHECK (" + col +
            " IS NULL OR (typeof(" + col + ") = 'text' AND datetime(" + col + ", '+0 days') IS " +

@@ -43,6 +43,9 @@ std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 /// StrComp binary: -1, 0 or 1, code point by code point.
 int StrComp(std::string_view a, std::string_view b);
+/// Equality that ignores the case of ASCII letters only (program identifiers, control names,
+/// database keywords and column names); every other character compares exactly.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
 /// Chr for the code points the program uses (0, 8 to 13, and any code point as UTF-8);
 /// 5 for a negative code, a surrogate or one beyond U+10FFFF.
 std::string Chr(int32_t code);

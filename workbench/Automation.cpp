@@ -7,22 +7,12 @@
 #include "host/Dialogs.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 #include "workbench/Dictionary.h"
 
 namespace krv::workbench {
 
 namespace {
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 class CreateObjectViaHost final : public host::Callback {
  public:
@@ -42,10 +32,10 @@ class CreateObjectViaHost final : public host::Callback {
 
 krv::ObjectRef Automation::CreateObject(std::string_view prog_id, std::string_view server) const {
   if (server.empty()) {
-    if (EqualsAsciiNoCase(prog_id, "Scripting.Dictionary")) {
+    if (krv::EqualsIgnoringAsciiCase(prog_id, "Scripting.Dictionary")) {
       return std::make_shared<workbench::Dictionary>();
     }
-    if (EqualsAsciiNoCase(prog_id, "Shell.Application")) {
+    if (krv::EqualsIgnoringAsciiCase(prog_id, "Shell.Application")) {
       if (shell_) return shell_;
     } else if (auto object = provider::CreateAutomationObject(prog_id, database_)) {
       return object;

@@ -6,6 +6,7 @@
 
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 #include "workbench/Script.h"
 
 namespace krv::workbench {
@@ -22,17 +23,6 @@ constexpr int32_t kButtonFace = static_cast<int32_t>(0x8000000F);
 constexpr int32_t kWindowBackground = static_cast<int32_t>(0x80000005);
 
 using host::ControlKind;
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool IsFlagKind(ControlKind k) {
   return k == ControlKind::CheckBox || k == ControlKind::OptionButton ||
@@ -382,7 +372,7 @@ void Form::Show(int32_t modal) {
 
 std::shared_ptr<workbench::Control> Form::Find(std::string_view name) const {
   for (const auto& c : controls_) {
-    if (EqualsAsciiNoCase(c->name_, name)) return c;
+    if (krv::EqualsIgnoringAsciiCase(c->name_, name)) return c;
   }
   return nullptr;
 }
@@ -426,7 +416,7 @@ std::shared_ptr<Forms> Forms::Create(std::vector<FormDefinition> definitions) {
     }
     for (std::size_t c = 0; c < d.controls.size(); ++c) {
       for (std::size_t k = 0; k < c; ++k) {
-        if (EqualsAsciiNoCase(d.controls[k].name, d.controls[c].name)) {
+        if (krv::EqualsIgnoringAsciiCase(d.controls[k].name, d.controls[c].name)) {
           throw RuntimeError(err::kInvalidArgument, "コントロールの名前が重複しています: " +
                                                         d.name + "." + d.controls[c].name);
         }

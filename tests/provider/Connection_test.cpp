@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "database/Statements.h"
 #include "host/Database.h"
 #include "provider/Provider.h"
 #include "runtime/Dates.h"
@@ -20,7 +21,7 @@ class Connection : public krv::test::TempDatabase {};
 TEST_F(Connection, MissingFileFailsAndIsNotCreated) {
   const auto missing = dir_ / "missing.db";
   auto c = provider::NewConnection();
-  EXPECT_RUNTIME_ERROR(c->Open(krv::host::ConnectionText(missing.string())), dberr::kProvider);
+  EXPECT_RUNTIME_ERROR(c->Open(krv::database::ConnectionText(missing.string())), dberr::kProvider);
   EXPECT_FALSE(c->IsOpen());
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
@@ -33,7 +34,7 @@ TEST_F(Connection, APathIsOnlyEverAFileName) {
   for (const char* path : {"file:new.db?mode=rwc", ":memory:", "file::memory:"}) {
     SCOPED_TRACE(path);
     auto c = provider::NewConnection();
-    EXPECT_RUNTIME_ERROR(c->Open(krv::host::ConnectionText(path)), dberr::kProvider);
+    EXPECT_RUNTIME_ERROR(c->Open(krv::database::ConnectionText(path)), dberr::kProvider);
   }
   std::filesystem::current_path(cwd);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
@@ -47,7 +48,7 @@ TEST_F(Connection, TextFileFailsAtOpen) {
                               "It has a second line so that it is more than 100 bytes long.\n";
   auto c = provider::NewConnection();
   try {
-    c->Open(krv::host::ConnectionText(text_file.string()));
+    c->Open(krv::database::ConnectionText(text_file.string()));
     ADD_FAILURE() << "opened a text file";
   } catch (const krv::RuntimeError& e) {
     EXPECT_EQ(e.number(), dberr::kProvider);
@@ -62,8 +63,8 @@ TEST_F(Connection, OpenStateErrors) {
   EXPECT_RUNTIME_ERROR(c->Close(), dberr::kObjectClosed);
   EXPECT_RUNTIME_ERROR(c->Execute("SELECT 1"), dberr::kObjectClosed);
   EXPECT_RUNTIME_ERROR(c->BeginTrans(), dberr::kObjectClosed);
-  c->Open(krv::host::ConnectionText(path_.string()));
-  EXPECT_RUNTIME_ERROR(c->Open(krv::host::ConnectionText(path_.string())), dberr::kObjectOpen);
+  c->Open(krv::database::ConnectionText(path_.string()));
+  EXPECT_RUNTIME_ERROR(c->Open(krv::database::ConnectionText(path_.string())), dberr::kObjectOpen);
   EXPECT_RUNTIME_ERROR(c->CommitTrans(), dberr::kProvider);    // no transaction
   EXPECT_RUNTIME_ERROR(c->RollbackTrans(), dberr::kProvider);  // no transaction
   c->Close();
@@ -319,7 +320,7 @@ TEST_F(Connection, EmptyDatabaseIsCreatedOnlyWhereNoFileIs) {
   const auto fresh = dir_ / "fresh.db";
   provider::CreateEmptyDatabase(fresh);
   auto c = provider::NewConnection();
-  c->Open(krv::host::ConnectionText(fresh.string()));
+  c->Open(krv::database::ConnectionText(fresh.string()));
   EXPECT_TRUE(c->IsOpen());
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "database/Statements.h"
 #include "host/Database.h"
 #include "provider/Provider.h"
 #include "tests/provider/TempDatabase.h"
@@ -48,7 +49,7 @@ class StatementShapes : public krv::test::TempDatabase {
     for (; !rs->Eof(); rs->MoveNext()) {
       std::vector<std::string> row;
       for (int32_t i = 0; i < rs->FieldCount(); ++i)
-        row.push_back(krv::host::detail::DisplayValue(rs->Fields(i)->Value()));
+        row.push_back(krv::database::DisplayValue(rs->Fields(i)->Value()));
       rows.push_back(std::move(row));
     }
     return rows;
@@ -58,7 +59,7 @@ class StatementShapes : public krv::test::TempDatabase {
   // from `display_key` (the display form of the row's key).
   void ExpectOnlyRow(const std::string& table, std::size_t key, const std::string& display_key,
                      const Statement& s, int32_t affected) {
-    SCOPED_TRACE(krv::host::DisplayText(s));
+    SCOPED_TRACE(krv::database::DisplayText(s));
     const Rows before = All(table);
     int32_t n = -2;
     c_->Execute(s, &n);
@@ -73,14 +74,14 @@ class StatementShapes : public krv::test::TempDatabase {
   std::vector<std::string> Column(const Statement& s) {
     std::vector<std::string> out;
     for (auto rs = c_->Execute(s); !rs->Eof(); rs->MoveNext())
-      out.push_back(krv::host::detail::DisplayValue(rs->Fields(0)->Value()));
+      out.push_back(krv::database::DisplayValue(rs->Fields(0)->Value()));
     return out;
   }
 
   krv::host::ConnectionRef c_;
 };
 
-std::string Quoted(const std::string& s) { return krv::host::detail::DisplayValue(Value(s)); }
+std::string Quoted(const std::string& s) { return krv::database::DisplayValue(Value(s)); }
 
 TEST_F(StatementShapes, PostProcessorTable) {
   // The post list reads every name back unchanged, in stored order.

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "database/Statements.h"
 #include "host/Database.h"
 #include "provider/Provider.h"
 
@@ -31,7 +32,7 @@ class TempDatabase : public ::testing::Test {
   /// An open connection on the fixture's database file.
   host::ConnectionRef Connect(const provider::OpenOptions& options = {}) const {
     auto c = provider::NewConnection(options);
-    c->Open(host::ConnectionText(path_.string()));
+    c->Open(krv::database::ConnectionText(path_.string()));
     return c;
   }
 

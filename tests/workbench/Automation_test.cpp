@@ -1,4 +1,5 @@
 // CreateObject through the host (callback 2) and the dictionary it makes.
+#include "database/Statements.h"
 #include "workbench/Automation.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(Automation, CallbackTwoHandsOutWorkingProviderObjects) {
   std::vector<krv::Value> args{krv::Value("ADODB.Connection"), krv::Value("")};
   const auto connection = create->Call(args).As<host::Connection>();
   ASSERT_NE(connection, nullptr);
-  connection->Open(host::ConnectionText(db));
+  connection->Open(krv::database::ConnectionText(db));
   EXPECT_TRUE(connection->IsOpen());
   connection->Close();
 

@@ -5,4 +5,4 @@ krv_add_test(workbench_services_test
     ${CMAKE_CURRENT_LIST_DIR}/Forms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextFiles_test.cpp
-  LIBS krv_workbench)
+  LIBS krv_workbench krv_database)

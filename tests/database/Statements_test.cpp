@@ -1,4 +1,4 @@
-#include "host/Database.h"
+#include "database/Statements.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace {
 
 using krv::Value;
-using krv::host::DisplayText;
+using krv::database::DisplayText;
 using krv::host::Statement;
 
 struct DisplayCase { Statement statement; const char* shown; const char* why; };
@@ -49,17 +49,17 @@ TEST(ConnectionText, QuotesThePathSoThatItStaysOnePath) {
   for (const char* path : {"/data/settings.db", "/data/a;Provider=Other;b.db",
                            "/data/Data Source=x.db", "/data/say \"hi\".db", "/data/it's.db"}) {
     SCOPED_TRACE(path);
-    const auto settings = krv::provider::ParseConnectionText(krv::host::ConnectionText(path));
+    const auto settings = krv::provider::ParseConnectionText(krv::database::ConnectionText(path));
     EXPECT_EQ(settings.data_source, path);
     EXPECT_EQ(settings.provider, "Microsoft.ACE.OLEDB.12.0");
   }
 }
 
 TEST(Identifiers, OnlyTheProgramsTablesAndColumns) {
-  using krv::host::IsKnownColumn;
-  using krv::host::IsKnownTable;
-  EXPECT_EQ(krv::host::kAllDataKrvEColumns.size(), 31u);
-  EXPECT_EQ(krv::host::kPostProgramKrvEColumns.size(), 37u);
+  using krv::database::IsKnownColumn;
+  using krv::database::IsKnownTable;
+  EXPECT_EQ(krv::database::kAllDataKrvEColumns.size(), 31u);
+  EXPECT_EQ(krv::database::kPostProgramKrvEColumns.size(), 37u);
   for (const char* t : {"ALL_DATA_KRV_E", "POST_PROGRAM_KRV_E", "ENDMIL", "ALL_DATA"})
     EXPECT_TRUE(IsKnownTable(t)) << t;
   for (const char* t : {"all_data_krv_e", "ENDMIL;", "sqlite_master", "", "ENDMIL "})
@@ -74,10 +74,10 @@ TEST(Identifiers, OnlyTheProgramsTablesAndColumns) {
   EXPECT_FALSE(IsKnownColumn("POST_PROGRAM_KRV_E", "POST_NAME = '' OR 1=1 --"));
   EXPECT_FALSE(IsKnownColumn("POST_PROGRAM_KRV_E", "[POST_NAME]"));
   EXPECT_FALSE(IsKnownColumn("NOPE", "ID"));
-  EXPECT_NO_THROW(krv::host::CheckColumn("POST_PROGRAM_KRV_E", "post_name"));
-  EXPECT_RUNTIME_ERROR(krv::host::CheckColumn("POST_PROGRAM_KRV_E", "x; DROP TABLE ENDMIL"), 5);
-  EXPECT_RUNTIME_ERROR(krv::host::CheckColumn("Endmil", "model"), 5);
-  EXPECT_RUNTIME_ERROR(krv::host::CheckTable("ENDMIL WHERE 1=1"), 5);
+  EXPECT_NO_THROW(krv::database::CheckColumn("POST_PROGRAM_KRV_E", "post_name"));
+  EXPECT_RUNTIME_ERROR(krv::database::CheckColumn("POST_PROGRAM_KRV_E", "x; DROP TABLE ENDMIL"), 5);
+  EXPECT_RUNTIME_ERROR(krv::database::CheckColumn("Endmil", "model"), 5);
+  EXPECT_RUNTIME_ERROR(krv::database::CheckTable("ENDMIL WHERE 1=1"), 5);
 }
 
 }  // namespace
