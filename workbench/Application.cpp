@@ -107,10 +107,11 @@ krv::Array WorksheetFunction::Transpose(const krv::Value& values) {
 
 // ---- Application -------------------------------------------------------------------------
 
-std::shared_ptr<Application> Application::CreateEmpty(const std::string& path) {
+std::shared_ptr<Application> Application::CreateEmpty(const std::string& path,
+                                                     const std::string& name) {
   std::shared_ptr<Application> app(new Application());
   app->window_ = std::make_shared<workbench::Window>(app);
-  app->book_ = std::make_shared<workbench::Workbook>(app, path, "krv_e");
+  app->book_ = std::make_shared<workbench::Workbook>(app, path, name);
   return app;
 }
 

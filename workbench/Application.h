@@ -57,8 +57,10 @@ class Application final : public host::Application,
  public:
   /// A new application with a workbook at `path` holding every registered document.
   static std::shared_ptr<Application> Create(const std::string& path);
-  /// A new application with an empty workbook (tests add their own sheets).
-  static std::shared_ptr<Application> CreateEmpty(const std::string& path);
+  /// A new application with an empty workbook (tests add their own sheets; the workbook file
+  /// adds the saved ones). `name` is the workbook's Name.
+  static std::shared_ptr<Application> CreateEmpty(const std::string& path,
+                                                  const std::string& name = "krv_e");
 
   // host::Application
   bool EnableEvents() override { return enable_events_; }

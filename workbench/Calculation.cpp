@@ -119,6 +119,42 @@ void Calculation::SetFormulas(int32_t sheet, const Rect& r, const std::string& t
   Evaluate(seeds, automatic);
 }
 
+void Calculation::RestoreFormulas(const std::vector<SavedFormula>& saved) {
+  const SheetLookup lookup = [this](std::string_view tab) -> std::optional<int32_t> {
+    const auto s = book_.FindSheet(tab);
+    if (!s) return std::nullopt;
+    return s->Index();
+  };
+  std::map<Key, Formula> restored;
+  for (const SavedFormula& f : saved) {
+    restored.insert_or_assign(Key{f.sheet, f.row, f.column},
+                              Formula::Parse(f.text, f.sheet, lookup));
+  }
+  std::map<Key, Formula> before;
+  for (auto& [key, formula] : restored) {
+    auto it = formulas_.find(key);
+    if (it != formulas_.end()) before.emplace(key, std::move(it->second));
+    formulas_.insert_or_assign(key, std::move(formula));
+  }
+  try {
+    Reorder();
+  } catch (const RuntimeError&) {
+    for (const auto& [key, formula] : restored) formulas_.erase(key);
+    for (auto& [key, formula] : before) formulas_.insert_or_assign(key, std::move(formula));
+    Reorder();
+    throw;
+  }
+}
+
+std::vector<Calculation::SavedFormula> Calculation::SavedFormulas() const {
+  std::vector<SavedFormula> saved;
+  saved.reserve(formulas_.size());
+  for (const auto& [key, formula] : formulas_) {
+    saved.push_back(SavedFormula{key.sheet, key.row, key.column, formula.Text()});
+  }
+  return saved;
+}
+
 void Calculation::RemoveFormulas(int32_t sheet, const Rect& r) {
   if (formulas_.empty()) return;
   const std::vector<Key> gone = FormulasIn(FormulaRef{sheet, r});

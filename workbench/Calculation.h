@@ -34,6 +34,20 @@ class Calculation {
   /// The formula text of a cell, or nothing.
   std::optional<std::string> FormulaText(int32_t sheet, int32_t row, int32_t column) const;
   bool HasFormulas() const { return !formulas_.empty(); }
+  /// True when a cell of `r` holds a formula.
+  bool HasFormulasIn(int32_t sheet, const Rect& r) const {
+    return !FormulasIn(FormulaRef{sheet, r}).empty();
+  }
+  /// Puts saved formulas back (the workbook file): each text parsed as written in its cell,
+  /// none evaluated, so the cells keep the results saved with them. 1004 for a syntax error
+  /// or a cycle; then nothing has changed.
+  struct SavedFormula {
+    int32_t sheet, row, column;
+    std::string text;
+  };
+  void RestoreFormulas(const std::vector<SavedFormula>& saved);
+  /// Every formula with its text, by sheet, row and column (for the workbook file).
+  std::vector<SavedFormula> SavedFormulas() const;
   /// True while formulas are being evaluated: a function called from a cell cannot change
   /// cells (the sheets refuse with 1004, and the cell shows #VALUE!), as in the host.
   bool Calculating() const { return calculating_; }

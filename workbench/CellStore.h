@@ -49,6 +49,19 @@ class CellStore {
   template <class F>
   void MapFormats(const Rect& r, F&& f);
 
+  // ---- Walks over the stored part of a sheet (the workbook file) ------------------------
+
+  /// Columns 1..ColumnsInUse() may hold cells or a column format; the others are fresh.
+  int32_t ColumnsInUse() const { return static_cast<int32_t>(columns_.size()); }
+  /// The format of the rows of `column` that lie in no allocated block.
+  uint32_t ColumnFormat(int32_t column) const {
+    return static_cast<size_t>(column) > columns_.size() ? 0 : columns_[column - 1].format;
+  }
+  /// Calls f(row, kind, format id) for every cell of the allocated blocks of `column`, top to
+  /// bottom; rows outside those blocks are blank with ColumnFormat(column).
+  template <class F>
+  void ForEachStoredCell(int32_t column, F&& f) const;
+
   /// The nearest non-blank row above `row` in `column`, 0 when none.
   int32_t NonBlankAbove(int32_t row, int32_t column) const;
   /// The nearest non-blank column left of `column` in `row`, 0 when none.
@@ -101,6 +114,18 @@ class CellWriter {
   int32_t row_;
   CellStore::Block* block_ = nullptr;
 };
+
+template <class F>
+void CellStore::ForEachStoredCell(int32_t column, F&& f) const {
+  if (static_cast<size_t>(column) > columns_.size()) return;
+  const Column& col = columns_[column - 1];
+  for (size_t bi = 0; bi < col.blocks.size(); ++bi) {
+    const Block* b = col.blocks[bi].get();
+    if (b == nullptr) continue;
+    const auto first = static_cast<int32_t>(bi) * kBlockRows + 1;
+    for (int32_t s = 0; s < kBlockRows; ++s) f(first + s, b->kind[s], b->format_id[s]);
+  }
+}
 
 template <class F>
 void CellStore::MapFormats(const Rect& r, F&& f) {

@@ -65,6 +65,14 @@ std::vector<host::Document> Workbook::Documents() {
   return docs;
 }
 
+int32_t Workbook::DocumentNumber(int32_t index) const {
+  for (const auto& [number, sheet] : documents_) {
+    const auto s = sheet.lock();
+    if (s && s->Index() == index) return number;
+  }
+  return 0;
+}
+
 host::VBComponentRef Workbook::VBComponents(int32_t index) {
   if (index < 1 || index > VBComponentsCount()) throw RuntimeError(err::kSubscript);
   return components_[index - 1];

@@ -18,6 +18,12 @@ namespace krv::workbench {
 class Application;
 class Worksheet;
 
+/// Values of form controls that persist with the workbook file: form name → control name →
+/// value (Empty, Boolean, Double or String). The forms package reads them when it loads a
+/// form and writes them back before the workbook is saved.
+using FormControlValues =
+    std::map<std::string, std::map<std::string, krv::Value, std::less<>>, std::less<>>;
+
 class Workbook final : public host::Workbook, public std::enable_shared_from_this<Workbook> {
  public:
   Workbook(std::weak_ptr<workbench::Application> app, std::string path, std::string name);
@@ -48,6 +54,9 @@ class Workbook final : public host::Workbook, public std::enable_shared_from_thi
     components_.push_back(std::move(component));
   }
   std::shared_ptr<workbench::Application> App() const { return app_.lock(); }
+  /// The registration number of the sheet at `index` (0-based), 0 when it is not registered.
+  int32_t DocumentNumber(int32_t index) const;
+  FormControlValues& FormValues() { return form_values_; }
 
   void SetSetting(const std::string& name, std::string value) { settings_[name] = std::move(value); }
   const std::map<std::string, std::string, std::less<>>& Settings() const { return settings_; }
@@ -71,6 +80,7 @@ class Workbook final : public host::Workbook, public std::enable_shared_from_thi
   std::vector<std::pair<int32_t, std::weak_ptr<Worksheet>>> documents_;
   std::vector<host::VBComponentRef> components_;
   std::map<std::string, std::string, std::less<>> settings_;
+  FormControlValues form_values_;
   int32_t active_ = 0;
   FormatTable formats_;
   Calculation calc_{*this};

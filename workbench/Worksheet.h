@@ -24,6 +24,10 @@ class Range;
 /// The handler of a sheet's change event; the frame connects it to the sheet module's
 /// exported handler. It receives the written range.
 using ChangeHandler = std::function<void(const host::RangeRef& target)>;
+/// The handler of the events of the sheet's controls: the control's name and "Click" or
+/// "Change"; the frame connects it to the sheet module's exported handlers.
+using ControlEventHandler =
+    std::function<void(const std::string& control, const std::string& event)>;
 
 struct HyperlinkRecord {
   Rect anchor;
@@ -73,6 +77,11 @@ class Worksheet final : public host::Worksheet,
   std::shared_ptr<Workbook> Book() const;
   std::shared_ptr<workbench::Range> MakeRange(const Rect& r);
   void SetChangeHandler(ChangeHandler handler) { change_handler_ = std::move(handler); }
+  void SetControlHandler(ControlEventHandler handler) { control_handler_ = std::move(handler); }
+  /// Raises a control's event, whatever EnableEvents says (sheet controls are not gated).
+  void RaiseControlEvent(const std::string& control, const std::string& event) {
+    if (control_handler_) control_handler_(control, event);
+  }
   void AddChartObject(host::ChartObjectRef chart) { charts_.push_back(std::move(chart)); }
   void AddOLEObject(host::OLEObjectRef control) { controls_.push_back(std::move(control)); }
   void AddListObject(host::ListObjectRef list) { lists_.push_back(std::move(list)); }
@@ -113,6 +122,15 @@ class Worksheet final : public host::Worksheet,
   std::optional<Rect> MergeAreaOf(int32_t row, int32_t column) const;
   double RowHeight(int32_t row) const;
   void SetRowHeight(const Rect& r, double points);
+  /// The rows whose height was set, with their heights.
+  const std::map<int32_t, double>& RowHeights() const { return row_heights_; }
+
+  // ---- Restoring a saved sheet (the workbook file): no checks, no events -----------------
+
+  void RestoreVisible(bool visible) { visible_ = visible; }
+  void RestoreMerge(const Rect& r) { merges_.push_back(r); }
+  void RestoreHyperlink(HyperlinkRecord link) { hyperlinks_.push_back(std::move(link)); }
+  void RestoreRowHeight(int32_t row, double points) { row_heights_[row] = points; }
 
   static constexpr double kDefaultRowHeight = 13.5;
 
@@ -134,6 +152,7 @@ class Worksheet final : public host::Worksheet,
   std::vector<host::OLEObjectRef> controls_;
   std::vector<host::ListObjectRef> lists_;
   ChangeHandler change_handler_;
+  ControlEventHandler control_handler_;
   Rect selection_{};
   Rect active_cell_{};
 };
