@@ -4,6 +4,7 @@
 #include "gear/GearFormulaFunctions.h"
 #include "gear/GearGeometry.h"
 #include "gear/GearMath.h"
+#include "gear/StockAllowanceForm.h"
 
 KRV_EXPORT(WorksheetFunction, GearMath_ArcCos, krv::gear::ArcCos)
 KRV_EXPORT(WorksheetFunction, GearMath_ArcSin, krv::gear::ArcSin)
@@ -110,3 +111,13 @@ KRV_EXPORT(ClassMember, GearGeometry_PitchLines, krv::frame::MemberCall<&krv::ge
 KRV_EXPORT(ClassMember, GearGeometry_BallPoints, krv::frame::MemberCall<&krv::gear::GearGeometry::BallPoints>::Call)
 KRV_EXPORT(ClassMember, GearGeometry_BallPointsTransverse, krv::frame::MemberCall<&krv::gear::GearGeometry::BallPointsTransverse>::Call)
 KRV_EXPORT(ClassMember, GearGeometry_TipPathPoints, krv::frame::MemberCall<&krv::gear::GearGeometry::TipPathPoints>::Call)
+
+// StockAllowanceForm, registry form 3: its initialisation, the events of its controls and its
+// termination, each with the form object as first argument; ConvertAllowance is a procedure
+// of the form called with the form as the current instance.
+KRV_EXPORT(FormInit, StockAllowanceForm_Initialize, krv::gear::StockAllowanceFormInitialize)
+KRV_EXPORT(DocumentEvent, StockAllowanceForm_TextBox1_Change, krv::gear::OnAllowanceChange)
+KRV_EXPORT(DocumentEvent, StockAllowanceForm_TextBox2_Change, krv::gear::OnCuttingValueChange)
+KRV_EXPORT(DocumentEvent, StockAllowanceForm_CommandButton1_Click, krv::gear::ApplyCuttingValue)
+KRV_EXPORT(DocumentEvent, StockAllowanceForm_Terminate, krv::gear::StockAllowanceFormTerminate)
+KRV_EXPORT(Command, StockAllowanceForm_ConvertAllowance, krv::gear::ConvertAllowance)

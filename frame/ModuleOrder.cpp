@@ -4,6 +4,8 @@
 // does not exist yet has no line. Ordinals follow kModuleNames (frame/Modules.h).
 #include "frame/Modules.h"
 
+#include "frame/ErrorReporting.h"
+
 namespace krv::frame {
 namespace {
 
@@ -18,7 +20,7 @@ constexpr ModuleEntry kOrder[] = {
     //  8 RackProfileForm
     //  9 ChartZoomForm
     // 10 AxisAlignForm
-    // 11 StockAllowanceForm
+    StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
     // 12 NcOutputForm
     // 13 EndmillForm
     // 14 GenerationDrawing
@@ -41,7 +43,7 @@ constexpr ModuleEntry kOrder[] = {
     // 31 DiskToolSpec
     // 32 ToolPositionResult
     // 33 ChartWindows
-    // 34 ErrorReporting
+    KRV_MODULE(34, error_reporting),  // ErrorReporting
     // 35 NavigationModule
     // 36 JobList
     // 37 JobSaveModule

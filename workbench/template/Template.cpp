@@ -20,6 +20,8 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   auto app = Application::Create(path);
   Workbook& book = *app->Book();
   layout::Settings(book);
+  layout::FrameSheets(book);
+  layout::HobSheetInputs(book);
   return app;
 }
 

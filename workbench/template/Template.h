@@ -21,6 +21,14 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path);
 namespace layout {
 /// Workbook settings: credit text, home-page address, NC code page.
 void Settings(Workbook& book);
+/// The menu and job-list sheets visible with the menu active, and the credit footers of the
+/// hob generation, thickness conversion, hob rack design and gear data conversion sheets
+/// (texts from the settings: run after Settings).
+void FrameSheets(Workbook& book);
+/// The hob generation sheet's gear inputs C5:C12 with their labels, unlocked on the protected
+/// sheet, holding a sample helical gear (workbench/template/HobSheet.h has the stock-allowance
+/// form the sheet opens).
+void HobSheetInputs(Workbook& book);
 }  // namespace layout
 
 }  // namespace krv::workbench

@@ -1,0 +1,17 @@
+// workbench/template/HobSheet.h: the form the hob sheet opens for the stock allowance, as the
+// workbook defines it (the hob sheet's cells are laid out by layout::HobSheetInputs in
+// Template.h). A forms package that serves the workbook is created with this definition.
+#pragma once
+
+#include "workbench/Forms.h"
+
+namespace krv::workbench::layout {
+
+/// StockAllowanceForm (registry form 3): OptionButton1 (normal to the flank, selected) and
+/// OptionButton2 (transverse), TextBox1 (allowance), Label2 + TextBox2 (value at cutting),
+/// Label3 + Label6 (finished value), Label4 + Label7 (normal allowance), Label5 + Label8
+/// (transverse allowance), CommandButton1 (confirm). Label2 and Label3 carry the designed
+/// captions that the form keeps for a thickness kind it has no caption of its own for.
+FormDefinition StockAllowanceFormDefinition();
+
+}  // namespace krv::workbench::layout
