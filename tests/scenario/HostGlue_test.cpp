@@ -1,0 +1,282 @@
+// The host glue on the built library, in-process: the library loaded with dlopen and bound to
+// the template's workbook as the command binds it; documents, callbacks 3, 4 and 6, events,
+// formula cells, the close and the teardown.
+#include <dlfcn.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/Registry.h"
+#include "host/Callbacks.h"
+#include "runtime/Convert.h"
+#include "runtime/cbinrtl/Entries.h"
+#include "tests/workbench/TempFolder.h"
+#include "workbench/Application.h"
+#include "workbench/Demo.h"
+#include "workbench/Documents.h"
+#include "workbench/Forms.h"
+#include "workbench/Host.h"
+#include "workbench/MessageBoxes.h"
+#include "workbench/Range.h"
+#include "workbench/Workbook.h"
+#include "workbench/Worksheet.h"
+#include "workbench/template/Template.h"
+
+namespace krv::workbench {
+namespace {
+
+const double kDegree = M_PI / 180;
+
+// The runtime's counters, read through its bind entry from the copy the library loaded.
+rt::RuntimeStats RuntimeCounters() {
+  void* handle = dlopen(KRV_TEST_RUNTIME, RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return {};
+  auto bind = reinterpret_cast<rt::BindEntry>(dlsym(handle, rt::kBindEntryName));
+  rt::RuntimeEntries entries;
+  entries.size = sizeof(entries);
+  rt::RuntimeStats stats;
+  if (bind && bind(handle, &entries, nullptr) && entries.stats) stats = *entries.stats();
+  dlclose(handle);
+  return stats;
+}
+
+class BoundHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->SetMessageBoxResponder(boxes);
+    HostOptions options;
+    options.library = KRV_TEST_LIBRARY;
+    options.forms = TemplateForms();
+    host = std::make_unique<Host>(app, std::move(options));
+    ASSERT_EQ(host->Bind(), 1);
+  }
+  void TearDown() override {
+    if (host) host->TearDown();
+  }
+
+  std::shared_ptr<Worksheet> Sheet(std::string_view tab) { return app->Book()->FindSheet(tab); }
+  void Type(std::string_view tab, const char* address, const char* text) {
+    Sheet(tab)->Range(address)->SetValueTyped(krv::Value(std::string(text)));
+  }
+
+  test::TempFolder folder;
+  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
+  std::shared_ptr<ScriptedMessageBoxes> boxes = std::make_shared<ScriptedMessageBoxes>();
+  std::unique_ptr<Host> host;
+};
+
+TEST_F(BoundHost, OpenReachesTheRegisteredDocuments) {
+  ASSERT_TRUE(host->RaiseOpen());
+  // Workbook_Open zooms the menu screen, then selects wsJobList through document 23.
+  ASSERT_EQ(app->TheWindow()->ZoomRequests().size(), 1u);
+  EXPECT_EQ(app->TheWindow()->ZoomRequests()[0], "メニュー画面!$A$1:$AL$32");
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsJobList");
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
+TEST_F(BoundHost, ClassInstanceOfCallbackSixIsReleasedWithItsLastReference) {
+  const int32_t before = RuntimeCounters().live_records;
+  krv::ObjectRef gear = host->NewInstance(frame::kGearGeometry);
+  EXPECT_EQ(RuntimeCounters().live_records, before + 1);
+  struct Let { const char* name; double value; };
+  for (const Let& let : {Let{"GearGeometry_Let_Teeth", 30}, Let{"GearGeometry_Let_NormalModule", 2},
+                         Let{"GearGeometry_Let_HelixAngle", 15}}) {
+    std::vector<krv::Value> args{krv::Value(gear), krv::Value(let.value)};
+    ASSERT_EQ(host->Call(let.name, args, nullptr), CallStatus::Ok) << let.name;
+  }
+  std::vector<krv::Value> self{krv::Value(gear)};
+  krv::Value d;
+  ASSERT_EQ(host->Call("GearGeometry_PitchDiameter", self, &d), CallStatus::Ok);
+  // d = z·mn / cos β = 60 / cos 15° = 62.1165708...; the workbook's PI differs from π by 3e-15.
+  EXPECT_NEAR(krv::ToDouble(d), 60 / std::cos(15 * kDegree), 1e-11);
+  self.clear();
+  gear.reset();  // the last reference: the release export ends the record
+  EXPECT_EQ(RuntimeCounters().live_records, before);
+}
+
+TEST_F(BoundHost, NumbersTheHostCannotCreateRaise429) {
+  for (int32_t number : {-1, 18, 99}) {
+    try {
+      host->NewInstance(number);
+      ADD_FAILURE() << number;
+    } catch (const krv::RuntimeError& e) {
+      EXPECT_EQ(e.number(), 429) << number;
+    }
+  }
+}
+
+TEST_F(BoundHost, FormOfCallbackSixRunsItsEventsInTheLibrary) {
+  // Spur gear, finished profile shift 0.2: an allowance of 0.1 normal to the flank gives
+  // 0.2 + 0.1 / (2·mn·sin αn) · mn = 0.2 + 0.1 / (2·sin 20°) = 0.346190 at cutting.
+  const auto hob = std::string(tab::kHobGeneration);
+  Type(hob, "C5", "20");
+  Type(hob, "C6", "2");
+  Type(hob, "C7", "20");
+  Type(hob, "C8", "0");
+  Type(hob, "C9", "歯直転位係数");
+  Type(hob, "C11", "0.2");
+  const int32_t before = RuntimeCounters().live_records;
+  const auto form = std::dynamic_pointer_cast<Form>(host->NewInstance(frame::kStockAllowanceForm));
+  ASSERT_TRUE(form);
+  // The form's record and the GearGeometry its initialisation made through callback 6.
+  EXPECT_EQ(RuntimeCounters().live_records, before + 2);
+  form->Show(host::vbModeless);
+  form->Control("TextBox1").UserType("0.1");
+  EXPECT_EQ(form->Control("TextBox2").Text(), "0.3462");
+  form->Control("CommandButton1").UserClick();
+  EXPECT_NEAR(krv::ToDouble(Sheet(hob)->Range("C10")->GetValue()),
+              0.2 + 0.1 / (2 * std::sin(20 * kDegree)), 1e-12);
+
+  // Callback 3 as the library calls it: QueryClose, Terminate, the form leaves.
+  std::vector<krv::Value> args{krv::Value(krv::ObjectRef(form))};
+  host::CallbackRef unload = host->FormsPackage().UnloadCallback();
+  unload->Call(args);
+  EXPECT_FALSE(form->Loaded());
+  const auto& events = host->FormsPackage().Events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), (RaisedEvent{"StockAllowanceForm", "", FormEvent::Initialize}));
+  EXPECT_EQ(events.back(), (RaisedEvent{"StockAllowanceForm", "", FormEvent::Terminate}));
+  // TearDown ends every record still alive.
+  EXPECT_EQ(host->TearDown(), 0);
+  EXPECT_EQ(RuntimeCounters().live_records, 0);
+}
+
+TEST_F(BoundHost, FormulaCellsCallTheLibrarysWorksheetFunctions) {
+  const auto sheet = Sheet(tab::kHobGeneration);
+  sheet->Unprotect();
+  struct Case { const char* formula; krv::Value expected; };
+  const double db = 40 * std::cos(20 * kDegree);  // spur gear z 20, m 2: db = m·z·cos α
+  const Case cases[] = {
+      {"=BaseDiameter(20,2,20,0)", krv::Value(db)},
+      {"=GearMath_BaseDiameter(20,2,20,0)", krv::Value(db)},
+      {"=basediameter(20,2,20,0)", krv::Value(db)},  // function names ignore ASCII case
+      {"=ArcCos(2)", krv::Value::Error(krv::kErrValue)},
+      {"=BaseDiameter(20,2)", krv::Value::Error(krv::kErrValue)},  // wrong argument count
+      {"=NoSuchFunction(1)", krv::Value::Error(2029)},            // #NAME?
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const auto cell = sheet->Range("AA1");
+    cell->SetFormula(c.formula);
+    const krv::Value v = cell->GetValue();
+    if (c.expected.IsError()) {
+      ASSERT_TRUE(v.IsError());
+      EXPECT_EQ(v.AsError(), c.expected.AsError());
+    } else {
+      EXPECT_NEAR(krv::ToDouble(v), c.expected.AsDouble(), 1e-12);
+    }
+  }
+}
+
+TEST_F(BoundHost, DemoComputesTheSampleGear) {
+  const std::vector<DemoLine> lines = RunDemo(*host);
+  auto value = [&](std::string_view label) {
+    for (const DemoLine& line : lines)
+      if (line.label == label) return krv::ToDouble(line.value);
+    ADD_FAILURE() << "no line " << label;
+    return 0.0;
+  };
+  // Textbook formulas (ISO 21771) for z 30, mn 2, αn 20°, β 15°, with π; the workbook's PI
+  // differs from π by 3e-15, hence the relative tolerance of 1e-12.
+  const double z = 30, mn = 2, alpha_n = 20 * kDegree, beta = 15 * kDegree;
+  const double mt = mn / std::cos(beta);
+  const double alpha_t = std::atan(std::tan(alpha_n) / std::cos(beta));
+  const double d = z * mt, db = d * std::cos(alpha_t);
+  auto inv = [](double a) { return std::tan(a) - a; };
+  // The profile shift is the library's answer to the typed 67.7794 over balls of 3.5; going
+  // back, the over-ball distance of an even tooth count is db / cos φ + dp with
+  // inv φ = inv αt + dp / (mn·z·cos αn) − π / (2z) + 2·xn·tan αn / z.
+  const double xn = value("profile shift xn (from over balls)");
+  EXPECT_NEAR(xn, 0.2, 5e-5);  // the 4-decimal over-ball value of xn = 0.2
+  const double inv_phi = inv(alpha_t) + 3.5 / (mn * z * std::cos(alpha_n)) - M_PI / (2 * z) +
+                         2 * xn * std::tan(alpha_n) / z;
+  double phi = 0.5;
+  for (int i = 0; i < 50; ++i) phi -= (inv(phi) - inv_phi) / std::pow(std::tan(phi), 2);
+  struct Expected { const char* label; double value; };
+  const Expected expected[] = {
+      {"transverse module mt", mt},
+      {"transverse pressure angle αt (°)", alpha_t / kDegree},
+      {"pitch diameter d", d},
+      {"base diameter db", db},
+      {"base diameter db (GearMath)", db},
+      {"lead", M_PI * d / std::tan(beta)},
+      {"over-ball distance M (from xn)", db / std::cos(phi) + 3.5},
+      // W = mn·cos αn·((k − 0.5)·π + z·inv αt) + 2·xn·mn·sin αn, k = 4
+      {"span over 4 teeth W",
+       mn * std::cos(alpha_n) * (3.5 * M_PI + z * inv(alpha_t)) + 2 * xn * mn * std::sin(alpha_n)},
+      // sn = mn·(π/2 + 2·xn·tan αn)
+      {"normal arc tooth thickness sn", mn * (M_PI / 2 + 2 * xn * std::tan(alpha_n))},
+  };
+  for (const Expected& e : expected)
+    EXPECT_NEAR(value(e.label), e.value, 1e-12 * std::abs(e.value)) << e.label;
+  EXPECT_NEAR(value("over-ball distance M (from xn)"), 67.7794, 1e-9);
+}
+
+TEST(ResolveWorksheetFunction, NeedsTheModulePrefixWhenSeveralModulesHaveTheName) {
+  const frame::ManifestEntry rows[] = {
+      {"Alpha_Ratio", frame::ExportKind::WorksheetFunction, 1, "D", true, nullptr},
+      {"Beta_Ratio", frame::ExportKind::WorksheetFunction, 1, "D", true, nullptr},
+      {"Alpha_Lead", frame::ExportKind::WorksheetFunction, 1, "D", true, nullptr},
+      {"Gamma_Span", frame::ExportKind::Command, 0, "", false, nullptr},
+  };
+  EXPECT_EQ(ResolveWorksheetFunction(rows, "Ratio"), nullptr);
+  EXPECT_EQ(ResolveWorksheetFunction(rows, "Beta_Ratio"), &rows[1]);
+  EXPECT_EQ(ResolveWorksheetFunction(rows, "lead"), &rows[2]);
+  EXPECT_EQ(ResolveWorksheetFunction(rows, "Span"), nullptr);  // a command is no function
+}
+
+TEST_F(BoundHost, ChangeEventsStopReachingTheLibraryAfterTearDown) {
+  EXPECT_EQ(host->TearDown(), 0);
+  EXPECT_EQ(host->TearDown(), 0);
+  EXPECT_FALSE(host->Bound());
+  // The template's formulas no longer reach the library: a call by name shows #NAME?.
+  Sheet(tab::kHobGeneration)->Unprotect();
+  const auto cell = Sheet(tab::kHobGeneration)->Range("AA1");
+  cell->SetFormula("=BaseDiameter(20,2,20,0)");
+  ASSERT_TRUE(cell->GetValue().IsError());
+  EXPECT_EQ(cell->GetValue().AsError(), 2029);
+}
+
+struct CloseCase {
+  int32_t answer;
+  bool closes;
+  const char* why;
+};
+
+class HostClose : public BoundHost, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(HostClose, GoesThroughBeforeCloseRelayOnce) {
+  const CloseCase& c = GetParam();
+  SCOPED_TRACE(c.why);
+  boxes->Queue(c.answer);
+  EXPECT_EQ(host->RequestClose(), c.closes);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, "データベースにも現在のデータを保存しますか？");
+  EXPECT_EQ(boxes->Boxes()[0].style, 35);
+  EXPECT_EQ(boxes->Boxes()[0].title, "確認");
+  EXPECT_EQ(host->TearDown(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HostClose,
+                         ::testing::Values(CloseCase{7, true, "No closes without saving"},
+                                           CloseCase{2, false, "Cancel keeps the workbook open"}));
+
+TEST(HostLibrary, AMissingLibraryIsALibraryError) {
+  test::TempFolder folder;
+  auto app = MakeTemplate(folder.path.string());
+  HostOptions options;
+  options.library = folder / "libnothing.so";
+  EXPECT_THROW(Host(app, options), LibraryError);
+}
+
+TEST(HostLibrary, DefaultIsTheLibraryOfTheBuildTree) {
+  // The test programs live in bin/ beside the command.
+  EXPECT_EQ(DefaultLibraryPath(), std::string(KRV_TEST_LIBRARY));
+}
+
+}  // namespace
+}  // namespace krv::workbench

@@ -1,0 +1,189 @@
+// The command's arguments, printed values and scripts, on the built library in-process.
+#include "workbench/HostScript.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/Array.h"
+#include "runtime/Convert.h"
+#include "tests/workbench/TempFolder.h"
+#include "workbench/Application.h"
+#include "workbench/Dialogs.h"
+#include "workbench/Documents.h"
+#include "workbench/Forms.h"
+#include "workbench/Host.h"
+#include "workbench/Range.h"
+#include "workbench/Script.h"
+#include "workbench/Workbook.h"
+#include "workbench/WorkbookFile.h"
+#include "workbench/Worksheet.h"
+#include "workbench/template/Template.h"
+
+namespace krv::workbench {
+namespace {
+
+TEST(ParseArgument, NumbersAreDoublesAndEverythingElseIsText) {
+  struct Case { const char* in; krv::Value out; };
+  const Case cases[] = {
+      {"20", krv::Value(20.0)},       {"-1.5", krv::Value(-1.5)},
+      {"+2", krv::Value(2.0)},        {"2e-3", krv::Value(0.002)},
+      {".5", krv::Value(0.5)},        {"\"20\"", krv::Value("20")},
+      {"OBD", krv::Value("OBD")},     {"1,000", krv::Value("1,000")},
+      {"inf", krv::Value("inf")},     {"nan", krv::Value("nan")},
+      {"1e999", krv::Value("1e999")}, {"\"a \\\"b\\\"\"", krv::Value("a \"b\"")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const krv::Value v = ParseArgument(c.in);
+    ASSERT_EQ(v.kind(), c.out.kind());
+    if (v.IsString()) EXPECT_EQ(v.AsString(), c.out.AsString());
+    else EXPECT_EQ(v.AsDouble(), c.out.AsDouble());
+  }
+}
+
+TEST(DisplayText, UsesTheHostsGeneralForm) {
+  krv::Array column = krv::Array::Block(2, 2);
+  column(1, 1) = krv::Value(1.0);
+  column(1, 2) = krv::Value("a");
+  column(2, 1) = krv::Value::Error(2007);
+  struct Case { krv::Value in; const char* out; };
+  const Case cases[] = {
+      {krv::Value(40 * 0.93969262078590838), "37.5877048314363"},  // 15 significant digits
+      {krv::Value(0.1 + 0.2), "0.3"},
+      {krv::Value(1e20), "1E+20"},
+      {krv::Value::Error(krv::kErrValue), "#VALUE!"},
+      {krv::Value(), ""},
+      {krv::Value(true), "True"},
+      {krv::Value(column), "1\ta\n#DIV/0!\t"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DisplayText(c.in), c.out);
+}
+
+TEST(ExportNameOf, JoinsModuleAndProcedure) {
+  EXPECT_EQ(ExportNameOf("GearMath.BaseDiameter"), "GearMath_BaseDiameter");
+  EXPECT_EQ(ExportNameOf("Workbook_Open"), "Workbook_Open");
+}
+
+TEST(EscapePrompt, KeepsABoxOnOneLine) {
+  EXPECT_EQ(EscapePrompt("歯厚入力選択が正しく有りません。\r\n処理を中止します。"),
+            "歯厚入力選択が正しく有りません。\\n処理を中止します。");
+  EXPECT_EQ(EscapePrompt("a\"b\\c\rd"), "a\\\"b\\\\c\\rd");
+}
+
+// A host bound to the template's workbook, answering boxes from a script.
+class ScriptedHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->SetMessageBoxResponder(boxes);
+    HostOptions options;
+    options.library = KRV_TEST_LIBRARY;
+    options.forms = TemplateForms();
+    host = std::make_unique<Host>(app, std::move(options));
+    ASSERT_EQ(host->Bind(), 1);
+    runner = std::make_unique<ScriptRunner>(*host, *boxes, out, folder / "book.json");
+  }
+  void TearDown() override {
+    runner.reset();
+    host->TearDown();
+  }
+  void Run(const std::string& script) {
+    std::istringstream in(script);
+    runner->Run(in);
+  }
+  std::string RunFailing(const std::string& script) {
+    try {
+      Run(script);
+    } catch (const ScriptError& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << "the script did not fail";
+    return {};
+  }
+
+  test::TempFolder folder;
+  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
+  std::ostringstream out;
+  std::shared_ptr<ScriptMessageBoxes> boxes = std::make_shared<ScriptMessageBoxes>(out);
+  std::unique_ptr<Host> host;
+  std::unique_ptr<ScriptRunner> runner;
+};
+
+TEST_F(ScriptedHost, AnswersTheBoxAndPrintsIt) {
+  Run("answer cancel\n"
+      "macro Workbook.BeforeClose 0\n"
+      "expect-box データベースにも現在のデータを保存しますか？\n");
+  EXPECT_EQ(out.str(),
+            "msgbox style=35 title=\"確認\" prompt=\"データベースにも現在のデータを保存しますか？\""
+            " answer=cancel\n");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].answer, 2);
+}
+
+TEST_F(ScriptedHost, AnUnansweredBoxFailsItsLine) {
+  const std::string what = RunFailing("# the close question, asked by a macro\n"
+                                      "macro Workbook.BeforeClose 0\n");
+  EXPECT_EQ(what.rfind("line 2: message box with no answer queued", 0), 0u) << what;
+  EXPECT_NE(out.str().find("answer=none"), std::string::npos);
+}
+
+TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
+  struct Case { const char* script; const char* starts; };
+  const Case cases[] = {
+      {"frobnicate\n", "line 1: unknown action frobnicate"},
+      {"\nmacro GearMath.Nothing\n", "line 2: no procedure GearMath_Nothing"},
+      {"macro GearMath.ArcCos 1 2\n", "line 1: wrong number of arguments for GearMath_ArcCos"},
+      {"set NoSuchSheet!A1 1\n", "line 1: no sheet NoSuchSheet"},
+      {"expect-box 何も\n", "line 1: no message box \"何も\" was shown"},
+      {"click wsMenu.NoSuchButton\n", "line 1: "},
+      {"answer maybe\n", "line 1: answer must be ok, yes, no or cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string what = RunFailing(c.script);
+    EXPECT_EQ(what.rfind(c.starts, 0), 0u) << what;
+  }
+}
+
+TEST_F(ScriptedHost, TypedInputPrintsAndSavesWithTheWorkbook) {
+  Run("set ホブ創成図!C5 30\n"
+      "set 'ホブ創成図'!C9 \" OBD \"\n"
+      "set ホブ創成図!C6 2\n"
+      "print ホブ創成図!C5:C6\n"
+      "macro GearMath.BaseDiameter 30 2 20 0\n"
+      "save\n");
+  // 60·cos 20° = 56.381557247154504
+  EXPECT_EQ(out.str(), "30\n2\n56.3815572471545\n");
+  const auto reopened = OpenWorkbook(folder / "book.json");
+  const auto hob = reopened->Book()->FindSheet(tab::kHobGeneration);
+  EXPECT_EQ(hob->Range("C5")->GetValue().AsDouble(), 30.0);
+  EXPECT_EQ(hob->Range("C9")->GetValue().AsString(), " OBD ");
+}
+
+TEST_F(ScriptedHost, LinesAfterAModalShowPlayTheUserUntilTheScriptEnds) {
+  // A sheet whose change shows the stock-allowance form modally, as a button would.
+  const auto form = std::dynamic_pointer_cast<Form>(host->NewInstance(3));
+  ASSERT_TRUE(form);
+  const auto sheet = app->Book()->FindSheet("wsHiddenPage");
+  ASSERT_TRUE(sheet);
+  sheet->SetChangeHandler([form](const host::RangeRef&) { form->Show(host::vbModal); });
+  // The confirm button with no allowance typed asks for one and leaves the form open, so
+  // the script ends with the form still shown: the line that showed it fails.
+  const std::string what = RunFailing("set wsHiddenPage!A1 1\n"
+                                      "answer ok\n"
+                                      "click StockAllowanceForm.CommandButton1\n");
+  EXPECT_EQ(what, "line 1: the modal script of StockAllowanceForm returned while the form was "
+                  "still shown");
+  EXPECT_EQ(out.str(), "msgbox style=0 title=(default) prompt=\"取り代の値を入力してください\" "
+                       "answer=ok\n");
+}
+
+TEST_F(ScriptedHost, ChoicesAnswerDialogsInOrder) {
+  Run("choose /tmp\nchoose cancel\n");
+  EXPECT_EQ(host->Dialogs().PendingAnswers(), 2u);
+}
+
+}  // namespace
+}  // namespace krv::workbench

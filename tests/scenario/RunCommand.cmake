@@ -1,0 +1,53 @@
+# Runs krv-workbench once, as a user would, and checks what it did.
+#   cmake -DCOMMAND=<program> [-DEMULATOR=<qemu>] -DARGS=<a|b|c> -DEXPECT_RC=<n>
+#         [-DEXPECT_STDOUT=<file>] [-DEXPECT_MATCH=<regex<>regex>] [-DEXPECT_STDERR=<regex>]
+#         [-DWORKDIR=<folder, emptied first>] [-DBEFORE=<a|b: a run before, same program>]
+#         [-DEXPECT_FILES=<a|b, relative to WORKDIR>] -P RunCommand.cmake
+# Lists are separated by | (regular expressions by <>), so that they pass through add_test.
+# EXPECT_STDOUT compares the whole standard output byte for byte with a golden file.
+foreach(list ARGS BEFORE EXPECT_FILES)
+  string(REPLACE "|" ";" ${list} "${${list}}")
+endforeach()
+string(REPLACE "<>" ";" EXPECT_MATCH "${EXPECT_MATCH}")
+if(WORKDIR)
+  file(REMOVE_RECURSE "${WORKDIR}")
+  file(MAKE_DIRECTORY "${WORKDIR}")
+else()
+  set(WORKDIR "${CMAKE_CURRENT_BINARY_DIR}")
+endif()
+
+if(BEFORE)
+  execute_process(COMMAND ${EMULATOR} "${COMMAND}" ${BEFORE}
+                  WORKING_DIRECTORY "${WORKDIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "krv-workbench ${BEFORE} failed (${rc}):\n${out}${err}")
+  endif()
+endif()
+
+execute_process(COMMAND ${EMULATOR} "${COMMAND}" ${ARGS}
+                WORKING_DIRECTORY "${WORKDIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+set(shown "krv-workbench ${ARGS}\n--- exit ${rc}\n--- stdout\n${out}--- stderr\n${err}")
+if(NOT rc EQUAL EXPECT_RC)
+  message(FATAL_ERROR "expected exit ${EXPECT_RC}\n${shown}")
+endif()
+if(EXPECT_STDOUT)
+  file(READ "${EXPECT_STDOUT}" golden)
+  if(NOT out STREQUAL golden)
+    message(FATAL_ERROR "standard output differs from ${EXPECT_STDOUT}:\n${golden}\n${shown}")
+  endif()
+endif()
+foreach(pattern IN LISTS EXPECT_MATCH)
+  if(NOT out MATCHES "${pattern}")
+    message(FATAL_ERROR "standard output does not match ${pattern}\n${shown}")
+  endif()
+endforeach()
+if(EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
+  message(FATAL_ERROR "standard error does not match ${EXPECT_STDERR}\n${shown}")
+endif()
+foreach(f IN LISTS EXPECT_FILES)
+  if(NOT EXISTS "${WORKDIR}/${f}")
+    message(FATAL_ERROR "${f} was not written\n${shown}")
+  endif()
+endforeach()

@@ -1,0 +1,343 @@
+// krv-workbench: the stand-in host as a command. It loads the library with dlopen (by default
+// the one of its own build tree), binds it to a workbook made from the template or opened from
+// a workbook file, and calls procedures, runs scripts of user actions or the demonstration.
+// Exit status: 0 done; 1 the library, a file or a script failed; 2 a usage error, an unknown
+// procedure or a wrong number of arguments.
+#include <malloc.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Errors.h"
+#include "workbench/Application.h"
+#include "workbench/Demo.h"
+#include "workbench/Host.h"
+#include "workbench/HostScript.h"
+#include "workbench/MessageBoxes.h"
+#include "workbench/Script.h"
+#include "workbench/Workbook.h"
+#include "workbench/WorkbookFile.h"
+#include "workbench/template/Template.h"
+
+namespace {
+
+namespace wb = krv::workbench;
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+constexpr const char* kUsageText =
+    "usage: krv-workbench [--library PATH] VERB [ARG ...]\n"
+    "\n"
+    "  call Module.Procedure [ARG ...]  call one exported procedure and print its result\n"
+    "  list                             every export of the library, its kind and arguments\n"
+    "  new BOOK                         create a workbook file from the template\n"
+    "  run BOOK SCRIPT [--save]         open BOOK, play SCRIPT, optionally save\n"
+    "  demo [DIR]                       the sample gear, computed; workbook and report in DIR\n"
+    "\n"
+    "--library PATH loads that library instead of the one of this build tree\n"
+    "(bin/../lib/libkrv_e_<arch>.so). VERB --help describes a verb.\n";
+
+constexpr const char* kCallHelp =
+    "usage: krv-workbench [--library PATH] call Module.Procedure [ARG ...]\n"
+    "\n"
+    "Binds the library to a new workbook made from the template (without its open and close\n"
+    "events), calls the export Module_Procedure, prints its result on one line and tears the\n"
+    "library down. An argument that reads as a number is passed as a Double, any other as\n"
+    "text; quote a numeric-looking text as '\"20\"'. Numbers print in the host's general form\n"
+    "(at most 15 significant digits, \".\" as decimal point), an error value as #VALUE!, a\n"
+    "procedure without result prints nothing. Message boxes are shown on stderr and answered\n"
+    "from stdin. Exit 0; exit 2 for an unknown procedure or a wrong number of arguments.\n"
+    "\n"
+    "  krv-workbench call GearMath.BaseDiameter 20 2 20 0      prints 37.5877048314363\n";
+
+constexpr const char* kListHelp =
+    "usage: krv-workbench [--library PATH] list\n"
+    "\n"
+    "Prints every export of the library's manifest: name, kind (command, function, member,\n"
+    "event, form-init, factory, release, property), the argument kinds in parentheses and\n"
+    "\"-> value\" when it returns one. Kinds: I Integer, L Long, D Double, B Boolean,\n"
+    "S String, V Variant, O Object; lower case when passed by reference.\n";
+
+constexpr const char* kNewHelp =
+    "usage: krv-workbench [--library PATH] new BOOK\n"
+    "\n"
+    "Creates the workbook file BOOK (JSON) from the template; the library is bound so that\n"
+    "the template's formula cells are computed. An existing BOOK is replaced.\n";
+
+constexpr const char* kRunHelp =
+    "usage: krv-workbench [--library PATH] run BOOK SCRIPT [--save]\n"
+    "\n"
+    "Opens the workbook file BOOK, binds the library, raises Workbook_Open, plays SCRIPT\n"
+    "(\"-\" reads stdin), with --save saves BOOK, then closes the workbook (Workbook_BeforeClose)\n"
+    "and tears the library down. One action per line; blank lines and # comments are skipped:\n"
+    "  set Sheet!A1 value          typed input (raises the sheet's change event)\n"
+    "  macro Module.Procedure ...  run an export; a result is printed\n"
+    "  click Sheet.Control         click a sheet control\n"
+    "  click Form.Control          click a control of a loaded form\n"
+    "  answer ok|yes|no|cancel     the answer of the next message box\n"
+    "  choose PATH|cancel          the answer of the next file or folder dialog\n"
+    "  expect-box TEXT             a box with this prompt came since the last expect-box\n"
+    "  print Sheet!A1:B2           the cells, one line per row, tab-separated\n"
+    "  save                        save BOOK now\n"
+    "Every message box is printed as\n"
+    "  msgbox style=N title=\"T\" prompt=\"P\" answer=A\n"
+    "(title=(default) for the host's default title; line breaks in prompts as \\n). A box with\n"
+    "no answer queued, a dialog with no choice queued or a failing line ends the run: exit 1.\n";
+
+constexpr const char* kDemoHelp =
+    "usage: krv-workbench [--library PATH] demo [DIR]\n"
+    "\n"
+    "Builds the workbook from the template, binds the library, types the sample gear into the\n"
+    "hob generation sheet (z 30, mn 2, alpha_n 20, beta 15, over balls 67.7794 on 3.5 mm\n"
+    "balls), computes what the library offers for it and writes DIR/demo-workbook.json and\n"
+    "DIR/report.txt (DIR defaults to ./demo-out). The report is also printed.\n";
+
+int UsageError(const std::string& message) {
+  std::cerr << "krv-workbench: " << message << "\n" << kUsageText;
+  return kUsage;
+}
+
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+std::string Absolute(const std::string& path) {
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+std::string FolderOf(const std::string& file) {
+  return std::filesystem::path(Absolute(file)).parent_path().string();
+}
+
+wb::HostOptions Options(const std::string& library, std::ostream& debug) {
+  wb::HostOptions options;
+  options.library = library;
+  options.forms = wb::TemplateForms();
+  options.debug_sink = [&debug](const std::string& line) { debug << "debug: " << line << '\n'; };
+  return options;
+}
+
+// Binds and reports a library that refuses.
+bool BindOrReport(wb::Host& host) {
+  const int32_t answer = host.Bind();
+  if (answer == 1) return true;
+  std::cerr << "krv-workbench: the library did not bind (SetThisWorkbook answered " << answer
+            << ")\n";
+  return false;
+}
+
+int Call(const std::string& library, const std::vector<std::string>& args) {
+  if (args.empty()) return UsageError("call needs Module.Procedure");
+  if (IsHelp(args[0])) {
+    std::cout << kCallHelp;
+    return kDone;
+  }
+  auto app = wb::MakeTemplate(std::filesystem::current_path().string());
+  app->SetMessageBoxResponder(std::make_shared<wb::ConsoleMessageBoxes>(std::cin, std::cerr));
+  wb::Host host(app, Options(library, std::cerr));
+  if (!BindOrReport(host)) return kFailed;
+  std::vector<krv::Value> values;
+  for (std::size_t i = 1; i < args.size(); ++i) values.push_back(wb::ParseArgument(args[i]));
+  const std::string name = wb::ExportNameOf(args[0]);
+  krv::Value result;
+  const wb::CallStatus status = host.Call(name, values, &result);
+  host.TearDown();
+  switch (status) {
+    case wb::CallStatus::Ok:
+      break;
+    case wb::CallStatus::UnknownProcedure:
+      std::cerr << "krv-workbench: the library has no procedure " << name << "\n";
+      return kUsage;
+    case wb::CallStatus::BadArgumentCount: {
+      const auto* row = host.Lib().Find(name);
+      std::cerr << "krv-workbench: " << name << " takes " << (row ? row->argc : 0)
+                << " argument(s), not " << values.size() << "\n";
+      return kUsage;
+    }
+    case wb::CallStatus::BadArgument:
+      std::cerr << "krv-workbench: an argument of " << name << " cannot be read\n";
+      return kUsage;
+  }
+  if (!result.IsEmpty()) std::cout << wb::DisplayText(result) << '\n';
+  return kDone;
+}
+
+int List(const std::string& library, const std::vector<std::string>& args) {
+  if (!args.empty() && IsHelp(args[0])) {
+    std::cout << kListHelp;
+    return kDone;
+  }
+  if (!args.empty()) return UsageError("list takes no arguments");
+  const auto lib =
+      wb::Library::Load(library.empty() ? wb::DefaultLibraryPath() : library);
+  std::size_t width = 0;
+  for (const auto& row : lib->Manifest()) width = std::max(width, std::string_view(row.name).size());
+  for (const auto& row : lib->Manifest()) {
+    std::string line = row.name;
+    line.resize(width + 2, ' ');
+    std::string kind = krv::frame::ExportKindName(row.kind);
+    kind.resize(10, ' ');
+    line += kind + "(";
+    for (const char* k = row.arg_kinds; *k; ++k) {
+      if (k != row.arg_kinds) line += ", ";
+      line += *k;
+    }
+    line += ")";
+    if (row.has_result) line += " -> value";
+    std::cout << line << '\n';
+  }
+  return kDone;
+}
+
+int New(const std::string& library, const std::vector<std::string>& args) {
+  if (args.size() == 1 && IsHelp(args[0])) {
+    std::cout << kNewHelp;
+    return kDone;
+  }
+  if (args.size() != 1) return UsageError("new needs BOOK");
+  auto app = wb::MakeTemplate(FolderOf(args[0]));
+  wb::Host host(app, Options(library, std::cerr));
+  if (!BindOrReport(host)) return kFailed;
+  app->Calculate();
+  wb::SaveWorkbook(*app->Book(), args[0]);
+  host.TearDown();
+  std::cout << "created " << args[0] << '\n';
+  return kDone;
+}
+
+int Run(const std::string& library, const std::vector<std::string>& args) {
+  if (!args.empty() && IsHelp(args[0])) {
+    std::cout << kRunHelp;
+    return kDone;
+  }
+  bool save = false;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "--save")
+      save = true;
+    else
+      files.push_back(a);
+  }
+  if (files.size() != 2) return UsageError("run needs BOOK and SCRIPT");
+  const std::string& book_file = files[0];
+  std::ifstream script_file;
+  if (files[1] != "-") {
+    script_file.open(files[1]);
+    if (!script_file) {
+      std::cerr << "krv-workbench: cannot read the script " << files[1] << "\n";
+      return kFailed;
+    }
+  }
+  std::istream& script = files[1] == "-" ? std::cin : script_file;
+
+  auto app = wb::OpenWorkbook(book_file);
+  auto boxes = std::make_shared<wb::ScriptMessageBoxes>(std::cout);
+  app->SetMessageBoxResponder(boxes);
+  wb::Host host(app, Options(library, std::cout));
+  if (!BindOrReport(host)) return kFailed;
+  wb::ScriptRunner runner(host, *boxes, std::cout, book_file);
+  try {
+    host.RaiseOpen();
+    runner.CheckFailures("opening");
+    runner.Run(script);
+    if (save) wb::SaveWorkbook(*app->Book(), book_file);
+    host.RequestClose();
+    runner.CheckFailures("closing");
+  } catch (const krv::RuntimeError& e) {
+    // Saving the workbook failed: the run stops without the close question.
+    std::cerr << "krv-workbench: error " << e.number() << ": " << e.what() << "\n";
+    host.TearDown();
+    return kFailed;
+  } catch (const wb::ScriptError& e) {
+    std::cerr << "krv-workbench: " << e.what() << "\n";
+    host.TearDown();
+    return kFailed;
+  }
+  host.TearDown();
+  if (boxes->PendingAnswers() > 0) {
+    std::cerr << "krv-workbench: note: " << boxes->PendingAnswers()
+              << " queued answer(s) were not used\n";
+  }
+  return kDone;
+}
+
+int Demo(const std::string& library, const std::vector<std::string>& args) {
+  if (!args.empty() && IsHelp(args[0])) {
+    std::cout << kDemoHelp;
+    return kDone;
+  }
+  if (args.size() > 1) return UsageError("demo takes at most DIR");
+  const std::string dir = Absolute(args.empty() ? "demo-out" : args[0]);
+  std::filesystem::create_directories(dir);
+  auto app = wb::MakeTemplate(dir);
+  // No one answers at the terminal: each box is printed and answered as closing it would.
+  std::istringstream no_answers;
+  app->SetMessageBoxResponder(std::make_shared<wb::ConsoleMessageBoxes>(no_answers, std::cout));
+  wb::Host host(app, Options(library, std::cout));
+  if (!BindOrReport(host)) return kFailed;
+  host.RaiseOpen();
+  const std::string report = wb::DemoReport(host, wb::RunDemo(host));
+  const std::string book_file = dir + "/demo-workbook.json";
+  wb::SaveWorkbook(*app->Book(), book_file);
+  {
+    std::ofstream out(dir + "/report.txt", std::ios::binary | std::ios::trunc);
+    out << report;
+    if (!out.flush()) {
+      std::cerr << "krv-workbench: cannot write " << dir << "/report.txt\n";
+      return kFailed;
+    }
+  }
+  std::cout << report << "wrote " << book_file << " and " << dir << "/report.txt\n";
+  host.Close();
+  return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Cell blocks up to 64 MiB stay in the heap and are reused, not mmapped and faulted in anew.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string library;
+  std::size_t i = 0;
+  for (; i < args.size() && args[i].starts_with("--"); ++i) {
+    if (args[i] == "--library" && i + 1 < args.size()) {
+      library = Absolute(args[++i]);
+    } else if (IsHelp(args[i])) {
+      std::cout << kUsageText;
+      return kDone;
+    } else {
+      return UsageError("unknown option " + args[i]);
+    }
+  }
+  if (i == args.size()) return UsageError("no verb");
+  const std::string verb = args[i];
+  std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  try {
+    if (verb == "call") return Call(library, rest);
+    if (verb == "list") return List(library, rest);
+    if (verb == "new") return New(library, rest);
+    if (verb == "run") return Run(library, rest);
+    if (verb == "demo") return Demo(library, rest);
+  } catch (const wb::LibraryError& e) {
+    std::cerr << "krv-workbench: " << e.what() << "\n";
+    return kFailed;
+  } catch (const krv::RuntimeError& e) {
+    std::cerr << "krv-workbench: error " << e.number() << ": " << e.what() << "\n";
+    return kFailed;
+  } catch (const std::exception& e) {
+    std::cerr << "krv-workbench: " << e.what() << "\n";
+    return kFailed;
+  }
+  return UsageError("unknown verb " + verb);
+}

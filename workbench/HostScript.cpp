@@ -1,0 +1,382 @@
+#include "workbench/HostScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <utility>
+
+#include "host/Constants.h"
+#include "runtime/Array.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+#include "workbench/Address.h"
+#include "workbench/Application.h"
+#include "workbench/Dialogs.h"
+#include "workbench/Forms.h"
+#include "workbench/Formula.h"
+#include "workbench/Host.h"
+#include "workbench/Range.h"
+#include "workbench/Script.h"
+#include "workbench/SheetControls.h"
+#include "workbench/Workbook.h"
+#include "workbench/WorkbookFile.h"
+#include "workbench/Worksheet.h"
+
+namespace krv::workbench {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view Trim(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool Quoted(std::string_view s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+
+// The text inside double quotes, with \" and \\ read as " and \.
+std::string Unquote(std::string_view s) {
+  if (!Quoted(s)) return std::string(s);
+  std::string out;
+  for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '\\' && i + 2 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) ++i;
+    out += s[i];
+  }
+  return out;
+}
+
+// Splits at blanks; a word in double quotes keeps its blanks and its quotes (ParseArgument
+// reads them).
+std::vector<std::string> Words(std::string_view s) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (true) {
+    while (i < s.size() && kBlanks.find(s[i]) != std::string_view::npos) ++i;
+    if (i >= s.size()) break;
+    std::string word;
+    bool in_quotes = false;
+    for (; i < s.size(); ++i) {
+      const char c = s[i];
+      if (!in_quotes && kBlanks.find(c) != std::string_view::npos) break;
+      if (in_quotes && c == '\\' && i + 1 < s.size()) {
+        word += c;
+        word += s[++i];
+        continue;
+      }
+      if (c == '"') in_quotes = !in_quotes;
+      word += c;
+    }
+    if (in_quotes) throw ScriptError("unterminated quotes in: " + std::string(s));
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+// "Sheet!A1:B2" or "'Sheet name'!A1" at the start of `s`: the sheet and the address, and
+// what follows.
+struct SheetReference {
+  std::shared_ptr<Worksheet> sheet;
+  Rect rect;
+  std::string_view rest;
+};
+
+std::shared_ptr<Worksheet> FindSheet(Workbook& book, std::string_view name) {
+  if (auto sheet = book.FindSheet(name)) return sheet;
+  for (const auto& sheet : book.Sheets())
+    if (sheet->CodeName() == name) return sheet;
+  throw ScriptError("no sheet " + std::string(name));
+}
+
+SheetReference ParseSheetReference(Workbook& book, std::string_view s) {
+  std::string name;
+  std::size_t i = 0;
+  if (!s.empty() && s[0] == '\'') {
+    for (i = 1; i < s.size(); ++i) {
+      if (s[i] == '\'') {
+        if (i + 1 < s.size() && s[i + 1] == '\'') {
+          name += '\'';
+          ++i;
+          continue;
+        }
+        break;
+      }
+      name += s[i];
+    }
+    if (i >= s.size()) throw ScriptError("unterminated sheet name in: " + std::string(s));
+    ++i;
+  } else {
+    i = s.find('!');
+    if (i == std::string_view::npos) throw ScriptError("no Sheet!A1 reference in: " + std::string(s));
+    name = std::string(s.substr(0, i));
+  }
+  if (i >= s.size() || s[i] != '!') throw ScriptError("no ! after the sheet name in: " + std::string(s));
+  const std::size_t start = i + 1;
+  std::size_t end = s.find_first_of(kBlanks, start);
+  if (end == std::string_view::npos) end = s.size();
+  const auto rect = ParseRectAddress(s.substr(start, end - start));
+  if (!rect) throw ScriptError("not a cell address: " + std::string(s.substr(start, end - start)));
+  return {FindSheet(book, name), *rect, Trim(s.substr(end))};
+}
+
+// "Name.Control": the two parts.
+std::pair<std::string, std::string> SplitTarget(std::string_view s) {
+  const std::size_t dot = s.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size())
+    throw ScriptError("expected Sheet.Control or Form.Control, not " + std::string(s));
+  return {std::string(s.substr(0, dot)), std::string(s.substr(dot + 1))};
+}
+
+int32_t AnswerOf(std::string_view word) {
+  constexpr std::pair<std::string_view, int32_t> kAnswers[] = {
+      {"ok", host::vbOK}, {"cancel", host::vbCancel}, {"yes", host::vbYes}, {"no", host::vbNo}};
+  for (const auto& [name, answer] : kAnswers)
+    if (word == name) return answer;
+  throw ScriptError("answer must be ok, yes, no or cancel, not " + std::string(word));
+}
+
+}  // namespace
+
+// ---- Arguments and values ------------------------------------------------------------------
+
+krv::Value ParseArgument(std::string_view text) {
+  if (Quoted(text)) return krv::Value(Unquote(text));
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  const bool numeric_start =
+      !digits.empty() && (digits.front() == '-' || digits.front() == '.' ||
+                          (digits.front() >= '0' && digits.front() <= '9'));
+  if (numeric_start) {
+    double d = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+    if (ec == std::errc() && end == digits.data() + digits.size() && std::isfinite(d))
+      return krv::Value(d);
+  }
+  return krv::Value(std::string(text));
+}
+
+std::string DisplayText(const krv::Value& value) {
+  if (value.IsError()) return ErrorText(value.AsError());
+  if (value.IsObject()) return value.IsNothing() ? "Nothing" : "(object)";
+  if (!value.IsArray()) return krv::ToText(value);
+  const krv::Array& a = value.AsArray();
+  if (!a.IsAllocated()) return "";
+  std::string out;
+  if (a.Rank() == 1) {
+    for (int32_t i = a.LBound(); i <= a.UBound(); ++i) {
+      if (i > a.LBound()) out += '\t';
+      out += DisplayText(a(i));
+    }
+    return out;
+  }
+  for (int32_t r = a.LBound(1); r <= a.UBound(1); ++r) {
+    if (r > a.LBound(1)) out += '\n';
+    for (int32_t c = a.LBound(2); c <= a.UBound(2); ++c) {
+      if (c > a.LBound(2)) out += '\t';
+      out += DisplayText(a(r, c));
+    }
+  }
+  return out;
+}
+
+std::string ExportNameOf(std::string_view procedure) {
+  std::string name(procedure);
+  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name[dot] = '_';
+  return name;
+}
+
+std::string EscapePrompt(std::string_view prompt) {
+  std::string out;
+  for (std::size_t i = 0; i < prompt.size(); ++i) {
+    const char c = prompt[i];
+    if (c == '\r' && i + 1 < prompt.size() && prompt[i + 1] == '\n') {
+      out += "\\n";
+      ++i;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string_view AnswerName(int32_t answer) {
+  constexpr std::string_view kNames[] = {"ok", "cancel", "abort", "retry", "ignore", "yes", "no"};
+  return answer >= 1 && answer <= 7 ? kNames[answer - 1] : "none";
+}
+
+// ---- Message boxes -------------------------------------------------------------------------
+
+int32_t ScriptMessageBoxes::MsgBox(const std::string& prompt, int32_t style,
+                                   const std::optional<std::string>& title) {
+  auto print = [&](int32_t answer) {
+    out_ << "msgbox style=" << style << " title="
+         << (title ? "\"" + EscapePrompt(*title) + "\"" : std::string("(default)"))
+         << " prompt=\"" << EscapePrompt(prompt) << "\" answer=" << AnswerName(answer)
+         << std::endl;
+  };
+  try {
+    const int32_t answer = boxes_.MsgBox(prompt, style, title);
+    print(answer);
+    return answer;
+  } catch (const ScriptError& e) {
+    print(0);
+    failures_.push_back(e.what());
+    throw;
+  }
+}
+
+// ---- Scripts -------------------------------------------------------------------------------
+
+ScriptRunner::ScriptRunner(Host& host, ScriptMessageBoxes& boxes, std::ostream& out,
+                           std::string book_file)
+    : host_(host), boxes_(boxes), out_(out), book_file_(std::move(book_file)) {
+  box_failures_seen_ = boxes_.Failures().size();
+  dialog_failures_seen_ = host_.Dialogs().Unanswered();
+  form_failures_seen_ = host_.FormsPackage().ScriptFailures().size();
+  host_.FormsPackage().SetModalDriver([this](Form& form) { DriveModal(form); });
+}
+
+ScriptRunner::~ScriptRunner() { host_.FormsPackage().SetModalDriver(nullptr); }
+
+void ScriptRunner::Run(std::istream& script) {
+  lines_.clear();
+  for (std::string line; std::getline(script, line);) lines_.push_back(std::move(line));
+  for (next_ = 0; next_ < lines_.size();) RunLine(next_++);
+}
+
+void ScriptRunner::RunLine(std::size_t index) {
+  const std::string where = "line " + std::to_string(index + 1);
+  try {
+    Step(lines_[index]);
+  } catch (const ScriptError& e) {
+    if (std::string_view(e.what()).starts_with("line ")) throw;
+    throw ScriptError(where + ": " + e.what());
+  } catch (const krv::RuntimeError& e) {
+    throw ScriptError(where + ": error " + std::to_string(e.number()) + ": " + e.what());
+  }
+  if (nested_failure_) {
+    const std::string failure = std::move(*nested_failure_);
+    nested_failure_.reset();
+    throw ScriptError(failure);
+  }
+  CheckFailures(where);
+}
+
+void ScriptRunner::CheckFailures(const std::string& where) {
+  const auto& box_failures = boxes_.Failures();
+  if (box_failures.size() > box_failures_seen_) {
+    const std::string what = box_failures[box_failures_seen_];
+    box_failures_seen_ = box_failures.size();
+    throw ScriptError(where + ": " + what);
+  }
+  const int32_t unanswered = host_.Dialogs().Unanswered();
+  if (unanswered > dialog_failures_seen_) {
+    dialog_failures_seen_ = unanswered;
+    throw ScriptError(where + ": a dialog opened with no choice queued");
+  }
+  const auto& form_failures = host_.FormsPackage().ScriptFailures();
+  if (form_failures.size() > form_failures_seen_) {
+    const std::string what = form_failures[form_failures_seen_];
+    form_failures_seen_ = form_failures.size();
+    throw ScriptError(where + ": " + what);
+  }
+}
+
+// The user's side of a modal form: the next lines, until the form is hidden or unloaded. A
+// failing line is kept for the line that showed the form (the library's frame swallows what
+// is thrown through it) and ends the interaction.
+void ScriptRunner::DriveModal(Form& form) {
+  while (form.Loaded() && form.Visible() && next_ < lines_.size() && !nested_failure_) {
+    try {
+      RunLine(next_++);
+    } catch (const ScriptError& e) {
+      nested_failure_ = e.what();
+    }
+  }
+}
+
+void ScriptRunner::Step(std::string_view raw) {
+  const std::string_view line = Trim(raw);
+  if (line.empty() || line.front() == '#') return;
+  const std::size_t blank = line.find_first_of(kBlanks);
+  const std::string_view verb = line.substr(0, blank);
+  const std::string_view rest = blank == std::string_view::npos ? "" : Trim(line.substr(blank));
+  Application& app = host_.App();
+  Workbook& book = *app.Book();
+
+  if (verb == "set") {
+    const SheetReference ref = ParseSheetReference(book, rest);
+    ref.sheet->MakeRange(ref.rect)->SetValueTyped(krv::Value(Unquote(ref.rest)));
+    app.AfterCommand();
+  } else if (verb == "macro") {
+    std::vector<std::string> words = Words(rest);
+    if (words.empty()) throw ScriptError("macro needs Module.Procedure");
+    std::vector<krv::Value> args;
+    for (std::size_t i = 1; i < words.size(); ++i) args.push_back(ParseArgument(words[i]));
+    const std::string name = ExportNameOf(words[0]);
+    krv::Value result;
+    switch (host_.Call(name, args, &result)) {
+      case CallStatus::Ok:
+        break;
+      case CallStatus::UnknownProcedure:
+        throw ScriptError("no procedure " + name);
+      case CallStatus::BadArgumentCount:
+        throw ScriptError("wrong number of arguments for " + name);
+      case CallStatus::BadArgument:
+        throw ScriptError("an argument of " + name + " cannot be read");
+    }
+    if (!result.IsEmpty()) out_ << DisplayText(result) << '\n';
+  } else if (verb == "click") {
+    const auto [owner, control] = SplitTarget(rest);
+    for (const auto& form : host_.FormsPackage().LoadedForms()) {
+      if (form->Name() != owner) continue;
+      form->Control(control).UserClick();
+      app.AfterCommand();
+      return;
+    }
+    const auto sheet = FindSheet(book, owner);
+    const auto placed = std::dynamic_pointer_cast<OLEObject>(sheet->OLEObjects(control));
+    if (!placed) throw ScriptError("no control " + control + " on " + owner);
+    placed->Control()->UserClick();
+    app.AfterCommand();
+  } else if (verb == "answer") {
+    boxes_.Queue(AnswerOf(rest));
+  } else if (verb == "choose") {
+    if (rest.empty()) throw ScriptError("choose needs a path or cancel");
+    if (rest == "cancel")
+      host_.Dialogs().Cancel();
+    else
+      host_.Dialogs().Choose(Unquote(rest));
+  } else if (verb == "expect-box") {
+    const std::string text = Unquote(rest);
+    const auto& shown = boxes_.Boxes();
+    for (std::size_t i = boxes_checked_; i < shown.size(); ++i) {
+      if (shown[i].prompt == text || EscapePrompt(shown[i].prompt) == text) {
+        boxes_checked_ = i + 1;
+        return;
+      }
+    }
+    throw ScriptError("no message box \"" + text + "\" was shown");
+  } else if (verb == "print") {
+    const SheetReference ref = ParseSheetReference(book, rest);
+    if (!ref.rest.empty()) throw ScriptError("print takes one Sheet!A1:B2 reference");
+    const krv::Value cells = ref.sheet->ReadValues(ref.rect);
+    out_ << DisplayText(cells) << '\n';
+  } else if (verb == "save") {
+    if (!rest.empty()) throw ScriptError("save takes no argument");
+    SaveWorkbook(book, book_file_);
+  } else {
+    throw ScriptError("unknown action " + std::string(verb));
+  }
+}
+
+}  // namespace krv::workbench

@@ -1,0 +1,108 @@
+// workbench/HostScript.h: what the krv-workbench command does with a bound host: reading
+// arguments, printing values and message boxes, and running a script of user actions.
+//
+// A script is one action per line; blank lines and lines starting with '#' are skipped:
+//   set Sheet!A1 value          typed input into a cell (raises the sheet's change event);
+//                               a value in double quotes keeps its blanks
+//   macro Module.Procedure ...  runs an export (arguments as on the command line)
+//   click Sheet.Control         clicks a sheet control (sheet by tab or code name)
+//   click Form.Control          clicks a control of a loaded form
+//   answer ok|yes|no|cancel     the answer of the next message box
+//   choose PATH|cancel          the answer of the next file or folder dialog
+//   expect-box TEXT             a box with this prompt (as printed) came since the last
+//                               expect-box
+//   print Sheet!A1:B2           prints the cells, one line per row, tab-separated
+//   save                        saves the workbook file
+// A sheet name with blanks is written in single quotes: 'My sheet'!A1. While a form is shown
+// modally, the following lines play the user until the form is hidden or unloaded. Every box
+// is printed as one line:
+//   msgbox style=35 title="確認" prompt="データベースにも…" answer=yes
+// A box that comes with no answer queued, a dialog with no choice queued, a click no user
+// could make or a modal form left open fails the script (ScriptError naming the line).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/MessageBox.h"
+#include "runtime/Value.h"
+#include "workbench/MessageBoxes.h"
+
+namespace krv::workbench {
+
+class Host;
+class Form;
+
+/// A command-line or script argument: text that reads wholly as a finite decimal number
+/// ("20", "-1.5", "2e-3") is a Double; text in double quotes is the text inside ("\"20\"" is
+/// the text 20); anything else is the text itself.
+krv::Value ParseArgument(std::string_view text);
+/// A value as the command prints it: numbers in the host's general form (CStr: at most 15
+/// significant digits, "." as decimal point), error values as the cell shows them ("#VALUE!"),
+/// Empty as nothing, Booleans True/False; an array row by row (tab-separated, one line per
+/// row); an object as "(object)".
+std::string DisplayText(const krv::Value& value);
+/// "Module.Procedure" → "Module_Procedure"; a name without a dot stays as it is.
+std::string ExportNameOf(std::string_view procedure);
+/// The prompt as one printable line: CR LF and LF as \n, a lone CR as \r, " and \ escaped.
+std::string EscapePrompt(std::string_view prompt);
+/// "ok", "cancel", "abort", "retry", "ignore", "yes", "no" for 1..7; "none" otherwise.
+std::string_view AnswerName(int32_t answer);
+
+/// The answerer of a script: prints every box (see above) and answers from the queue. A box
+/// with no answer queued, or an answer the box cannot give, is printed with answer=none,
+/// counted as a failure and raises ScriptError.
+class ScriptMessageBoxes final : public host::MessageBoxResponder {
+ public:
+  explicit ScriptMessageBoxes(std::ostream& out) : out_(out) {}
+  int32_t MsgBox(const std::string& prompt, int32_t style,
+                 const std::optional<std::string>& title) override;
+  void Queue(int32_t answer) { boxes_.Queue(answer); }
+  std::size_t PendingAnswers() const { return boxes_.PendingAnswers(); }
+  const std::vector<ShownBox>& Boxes() const { return boxes_.Boxes(); }
+  const std::vector<std::string>& Failures() const { return failures_; }
+
+ private:
+  std::ostream& out_;
+  ScriptedMessageBoxes boxes_;
+  std::vector<std::string> failures_;
+};
+
+/// Runs scripts against a bound host whose Application answers boxes through `boxes`.
+class ScriptRunner {
+ public:
+  /// `book_file` is where `save` writes the workbook.
+  ScriptRunner(Host& host, ScriptMessageBoxes& boxes, std::ostream& out, std::string book_file);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  /// Runs every line of `script`; the first failure raises ScriptError("line N: ...").
+  void Run(std::istream& script);
+  /// Raises ScriptError when a box, dialog or modal form failed since the last check
+  /// (`where` names the step: "line 4", "closing").
+  void CheckFailures(const std::string& where);
+
+ private:
+  void RunLine(std::size_t index);
+  void Step(std::string_view line);
+  void DriveModal(Form& form);
+
+  Host& host_;
+  ScriptMessageBoxes& boxes_;
+  std::ostream& out_;
+  std::string book_file_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::size_t boxes_checked_ = 0;      // boxes printed before the last expect-box match
+  std::size_t box_failures_seen_ = 0;  // failures already reported
+  int32_t dialog_failures_seen_ = 0;
+  std::size_t form_failures_seen_ = 0;
+  std::optional<std::string> nested_failure_;  // a line that failed inside a modal form
+};
+
+}  // namespace krv::workbench
