@@ -18,12 +18,6 @@ namespace {
 using detail::Bridge;
 using detail::CallHost;
 
-const rt::RuntimeEntries& BoundRuntime() {
-  const rt::RuntimeEntries* rt = Runtime();
-  if (!rt) throw krv::RuntimeError(krv::err::kObjectNotSet);
-  return *rt;
-}
-
 bool IsDocumentNumber(int32_t n) {
   return n == 2 || n == 3 || (n >= 5 && n <= 16) || (n >= 21 && n <= 31) ||
          (n >= 35 && n <= detail::kLastDocument);

@@ -14,12 +14,6 @@ namespace {
 using detail::Bridge;
 using detail::CallHost;
 
-const rt::RuntimeEntries& BoundRuntime() {
-  const rt::RuntimeEntries* rt = Runtime();
-  if (!rt) throw krv::RuntimeError(krv::err::kObjectNotSet);
-  return *rt;
-}
-
 }  // namespace
 
 krv::ObjectRef NewInstance(int32_t number) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/Errors.h"
+
 namespace krv::frame {
 namespace {
 
@@ -66,6 +68,12 @@ std::string RuntimePath() {
   if (!IsAbsolute(folder)) return {};
   const std::string name = l.name_override.empty() ? rt::kRuntimeLibraryName : l.name_override;
   return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+const rt::RuntimeEntries& BoundRuntime() {
+  const rt::RuntimeEntries* rt = Runtime();
+  if (!rt) throw krv::RuntimeError(krv::err::kObjectNotSet);
+  return *rt;
 }
 
 bool LoadRuntime(const krv::ObjectRef& workbook) {

@@ -16,6 +16,8 @@ namespace krv::frame {
 
 /// The runtime's table of entry points while it is loaded and bound, else nullptr.
 const rt::RuntimeEntries* Runtime() noexcept;
+/// The bound runtime's entries; 91 (object not set) while no runtime is bound.
+const rt::RuntimeEntries& BoundRuntime();
 
 /// Loads and binds the runtime unless it is already bound. False when it cannot be loaded
 /// (file missing, bind entry missing) or refuses to bind; then nothing stays loaded.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/Guards.h"
+#include "frame/Documents.h"
 #include "frame/Host.h"
 #include "host/Application.h"
 #include "host/Chart.h"
@@ -15,12 +16,6 @@
 
 namespace krv::frame {
 namespace {
-
-// The sheets of the four fixed footers, by their registration numbers.
-constexpr int32_t kHobGenerationDocument = 12;        // wsHobGeneration
-constexpr int32_t kHobRackDesignDocument = 14;        // wsHobRackDesign
-constexpr int32_t kGearDataConversionDocument = 15;   // wsGearDataConversion
-constexpr int32_t kThicknessConversionDocument = 16;  // wsThicknessConversion
 
 // Sets an axis's limits and major unit. The host refuses any write that leaves the minimum at
 // or above the maximum, even for a moment, so when the new minimum is not below the current
@@ -97,11 +92,11 @@ void WriteCredit(const host::WorksheetRef& sheet, int16_t first_column, int16_t 
 }
 
 // (first column, row, last column, link column) of each footer.
-void WriteCreditHobSheet() { WriteCredit(Document(kHobGenerationDocument), 3, 31, 6, 5); }
+void WriteCreditHobSheet() { WriteCredit(Document(doc::wsHobGeneration), 3, 31, 6, 5); }
 void WriteCreditThicknessSheet() {
-  WriteCredit(Document(kThicknessConversionDocument), 9, 20, 12, 11);
+  WriteCredit(Document(doc::wsThicknessConversion), 9, 20, 12, 11);
 }
-void WriteCreditRackDesignSheet() { WriteCredit(Document(kHobRackDesignDocument), 13, 27, 17, 15); }
-void WriteCreditGearDataSheet() { WriteCredit(Document(kGearDataConversionDocument), 4, 18, 7, 6); }
+void WriteCreditRackDesignSheet() { WriteCredit(Document(doc::wsHobRackDesign), 13, 27, 17, 15); }
+void WriteCreditGearDataSheet() { WriteCredit(Document(doc::wsGearDataConversion), 4, 18, 7, 6); }
 
 }  // namespace krv::frame

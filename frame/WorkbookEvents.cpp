@@ -3,6 +3,7 @@
 #include <string>
 
 #include "archive/JobArchive.h"
+#include "frame/Documents.h"
 #include "frame/Host.h"
 #include "host/Application.h"
 #include "host/Constants.h"
@@ -49,7 +50,6 @@ namespace {
 
 constexpr const char* kMenuTab = "メニュー画面";
 constexpr const char* kMenuScreen = "A1:AL32";
-constexpr int32_t kJobListDocument = 23;  // wsJobList
 constexpr int16_t kCancelClose = -1;      // True as the host's 16-bit flag
 
 }  // namespace
@@ -60,7 +60,7 @@ void WorkbookOpen() {
   app.ActiveSheet()->Range(kMenuScreen)->Select();
   app.ActiveWindow()->SetZoom(krv::Value(true));
   app.ActiveSheet()->Range("A1")->Select();
-  Document(kJobListDocument)->Select();
+  Document(doc::wsJobList)->Select();
   archive::InstalledJobArchive().FillJobList();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/Documents.h"
 #include "frame/Host.h"
 #include "frame/Registry.h"
 #include "gear/GearGeometry.h"
@@ -24,8 +25,7 @@
 namespace krv::gear {
 namespace {
 
-// wsHobGeneration: the registered document and the cells the form reads and writes.
-constexpr int32_t kHobGenerationDocument = 12;
+// The cells of wsHobGeneration that the form reads and writes.
 constexpr const char* kTeethCell = "C5";
 constexpr const char* kNormalModuleCell = "C6";
 constexpr const char* kPressureAngleCell = "C7";
@@ -100,7 +100,7 @@ void WriteCuttingValueText(StockAllowanceForm& self, host::Form& form, const std
 void StockAllowanceFormInitialize(StockAllowanceForm& self) {
   self.allowanceGear = frame::NewInstance(frame::kGearGeometry);
   GearGeometry& gear = Gear(self);
-  const host::WorksheetRef ws = frame::Document(kHobGenerationDocument);
+  const host::WorksheetRef ws = frame::Document(frame::doc::wsHobGeneration);
   gear.SetTeeth(CellNumber(*ws, kTeethCell));
   gear.SetNormalModule(CellNumber(*ws, kNormalModuleCell));
   gear.SetNormalPressureAngle(CellNumber(*ws, kPressureAngleCell));
@@ -180,7 +180,7 @@ void ApplyCuttingValue(StockAllowanceForm& self) {
   }
   double v = ToDouble(typed);
   ConvertAllowance(self, v);
-  frame::Document(kHobGenerationDocument)
+  frame::Document(frame::doc::wsHobGeneration)
       ->Range(kCuttingValueCell)
       ->SetValue(Value(self.cuttingValue));
 }
