@@ -80,34 +80,34 @@ const std::string kCrLf = "\r\n";
 
 TEST_F(FailureReport, UnknownErrorShowsTheFixedTextCriticalWithTheDefaultTitle) {
   ending = Ending::ZeroDivisor;
-  app->answers = {host::vbOK};
+  msgbox->answers = {host::vbOK};
   CallExport(TestCalc_Run);
-  ASSERT_EQ(app->boxes.size(), 1u);
-  EXPECT_EQ(app->boxes[0].prompt, "不明のエラーが発生しました。" + kCrLf + "計算を中止します。");
-  EXPECT_EQ(app->boxes[0].style, 16);
-  EXPECT_EQ(app->boxes[0].title, std::nullopt);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, "不明のエラーが発生しました。" + kCrLf + "計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[0].style, 16);
+  EXPECT_EQ(msgbox->boxes[0].title, std::nullopt);
   EXPECT_EQ(frame::error_reporting.errMsg, "不明のエラーが発生しました。");
 }
 
 TEST_F(FailureReport, CheckMessageIsShownWithTheStopLine) {
   ending = Ending::FailsWithMessage;
-  app->answers = {host::vbOK};
+  msgbox->answers = {host::vbOK};
   CallExport(TestCalc_Run);
-  ASSERT_EQ(app->boxes.size(), 1u);
-  EXPECT_EQ(app->boxes[0].prompt, "歯数が少なすぎます。" + kCrLf + "計算を中止します。");
-  EXPECT_EQ(app->boxes[0].style, 16);
-  EXPECT_EQ(app->boxes[0].title, std::nullopt);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, "歯数が少なすぎます。" + kCrLf + "計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[0].style, 16);
+  EXPECT_EQ(msgbox->boxes[0].title, std::nullopt);
   EXPECT_EQ(frame::error_reporting.errMsg, "歯数が少なすぎます。");
 }
 
 TEST_F(FailureReport, NextCommandClearsTheErrorText) {
   ending = Ending::FailsWithMessage;
-  app->answers = {host::vbOK};
+  msgbox->answers = {host::vbOK};
   CallExport(TestCalc_Run);
   ending = Ending::Completes;
   CallExport(TestCalc_Run);
   EXPECT_EQ(frame::error_reporting.errMsg, "");
-  EXPECT_EQ(app->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes.size(), 1u);
 }
 
 TEST_F(FailureReport, AnnouncedErrorAndProgramEndShowNothing) {
@@ -116,17 +116,17 @@ TEST_F(FailureReport, AnnouncedErrorAndProgramEndShowNothing) {
     CallExport(TestCalc_Run);
   }
   EXPECT_EQ(written_before_failure, 2);
-  EXPECT_TRUE(app->boxes.empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 TEST_F(FailureReport, ChamferDiameterMacroReportsItsMessage) {
-  app->answers = {host::vbOK};
+  msgbox->answers = {host::vbOK};
   CallExport(ErrorReporting_RaiseChamferDiameterError);
-  ASSERT_EQ(app->boxes.size(), 1u);
-  EXPECT_EQ(app->boxes[0].prompt,
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt,
             "面取発生径の入力値がフィレット発生径より小さいです。" + kCrLf + "計算を中止します。");
-  EXPECT_EQ(app->boxes[0].style, 16);
-  EXPECT_EQ(app->boxes[0].title, std::nullopt);
+  EXPECT_EQ(msgbox->boxes[0].style, 16);
+  EXPECT_EQ(msgbox->boxes[0].title, std::nullopt);
 }
 
 // A command that fails half way: the switches are back as they were before the failure box
@@ -146,7 +146,7 @@ TEST_F(FailureReport, CommandFailingHalfWayLeavesEventsOnAndTheSheetProtected) {
   };
   auto ws = Sheet("wsHobGeneration");
   bool events_at_box = false, protected_at_box = false;
-  app->on_box = [&] {
+  msgbox->on_box = [&] {
     events_at_box = stand_in->EnableEvents();
     protected_at_box = ws->ProtectContents();
   };
@@ -154,8 +154,8 @@ TEST_F(FailureReport, CommandFailingHalfWayLeavesEventsOnAndTheSheetProtected) {
     SCOPED_TRACE(c.why);
     ending = c.ending;
     written_before_failure = 0;
-    app->boxes.clear();
-    if (c.box) app->answers = {host::vbOK};
+    msgbox->boxes.clear();
+    if (c.box) msgbox->answers = {host::vbOK};
     CallExport(TestCalc_Run);
     EXPECT_EQ(written_before_failure, 1);  // it did get half way
     EXPECT_EQ(Sheet("wsHobGeneration")->Range("H5")->GetValue().AsDouble(), 1.0);
@@ -163,7 +163,7 @@ TEST_F(FailureReport, CommandFailingHalfWayLeavesEventsOnAndTheSheetProtected) {
     EXPECT_TRUE(stand_in->ScreenUpdating());
     EXPECT_EQ(stand_in->Calculation(), host::xlCalculationAutomatic);
     EXPECT_TRUE(ws->ProtectContents());
-    EXPECT_EQ(app->boxes.size(), c.box ? 1u : 0u);
+    EXPECT_EQ(msgbox->boxes.size(), c.box ? 1u : 0u);
     if (c.box) {
       EXPECT_TRUE(events_at_box);
       EXPECT_TRUE(protected_at_box);

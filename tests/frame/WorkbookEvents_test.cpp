@@ -66,14 +66,14 @@ TEST_F(WorkbookEvents, OpenZoomsTheMenuThenLeavesTheRefreshedJobListActive) {
   const std::vector<std::string> zoomed = {"メニュー画面!$A$1:$AL$32"};
   EXPECT_EQ(stand_in->TheWindow()->ZoomRequests(), zoomed);
   EXPECT_EQ(workbench::RectAddress(Sheet("wsMenu")->Selection()), "$A$1");
-  EXPECT_TRUE(app->boxes.empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 TEST_F(WorkbookEvents, OpenWithoutTheArchiveEndsQuietlyOnTheJobList) {
   archive::InstallJobArchive(nullptr);
   EXPECT_EQ(CallExport(Workbook_Open).status, frame::kOk);
   EXPECT_EQ(ActiveCodeName(), "wsJobList");
-  EXPECT_TRUE(app->boxes.empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 TEST_F(WorkbookEvents, UnavailableArchiveRaisesAClearError) {
@@ -116,16 +116,16 @@ TEST_F(WorkbookEvents, CloseQuestionAndItsAnswers) {
     archive.calls.clear();
     archive.save = c.save;
     archive::InstallJobArchive(c.installed ? &archive : nullptr);
-    app->boxes.clear();
-    app->answers = {c.answer};
+    msgbox->boxes.clear();
+    msgbox->answers = {c.answer};
     const int32_t closings_before = frame::Runtime()->stats()->workbook_closings;
     int16_t cancel = 0;
     ::BeforeCloseRelay(&cancel);
     EXPECT_EQ(cancel, c.cancel);
-    ASSERT_EQ(app->boxes.size(), 1u);
-    EXPECT_EQ(app->boxes[0].prompt, "データベースにも現在のデータを保存しますか？");
-    EXPECT_EQ(app->boxes[0].style, 35);
-    EXPECT_EQ(app->boxes[0].title, "確認");
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, "データベースにも現在のデータを保存しますか？");
+    EXPECT_EQ(msgbox->boxes[0].style, 35);
+    EXPECT_EQ(msgbox->boxes[0].title, "確認");
     EXPECT_EQ(static_cast<int>(archive.calls.size()), c.saves);
     if (c.saves == 1) {
       EXPECT_EQ(archive.calls[0], "SaveJobToDatabase ok=true");
@@ -139,7 +139,7 @@ TEST_F(WorkbookEvents, CloseFlagAlreadySetAsksNothing) {
   int16_t cancel = -1;
   ::BeforeCloseRelay(&cancel);
   EXPECT_EQ(cancel, -1);
-  EXPECT_TRUE(app->boxes.empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
   EXPECT_TRUE(archive.calls.empty());
 }
 
