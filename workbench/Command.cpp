@@ -99,9 +99,12 @@ constexpr const char* kDemoHelp =
     "usage: krv-workbench [--library PATH] demo [DIR]\n"
     "\n"
     "Builds the workbook from the template, binds the library, types the sample gear into the\n"
-    "hob generation sheet (z 30, mn 2, alpha_n 20, beta 15, over balls 67.7794 on 3.5 mm\n"
-    "balls), computes what the library offers for it and writes DIR/demo-workbook.json and\n"
-    "DIR/report.txt (DIR defaults to ./demo-out). The report is also printed.\n";
+    "hob generation sheet (z 30, mn 2, alpha_n 20, beta 15, finished over balls 67.7794 on\n"
+    "3.5 mm balls), computes what the library offers for it, converts a stock allowance of\n"
+    "0.05 mm normal to the flank on the stock-allowance form (which writes the over-ball\n"
+    "distance at cutting to C10) and writes DIR/demo-workbook.json and DIR/report.txt (DIR\n"
+    "defaults to ./demo-out). The report is also printed. The close question is answered No:\n"
+    "the demo keeps no database.\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "krv-workbench: " << message << "\n" << kUsageText;
@@ -120,7 +123,6 @@ std::string FolderOf(const std::string& file) {
 wb::HostOptions Options(const std::string& library, std::ostream& debug) {
   wb::HostOptions options;
   options.library = library;
-  options.forms = wb::TemplateForms();
   options.debug_sink = [&debug](const std::string& line) { debug << "debug: " << line << '\n'; };
   return options;
 }
@@ -278,7 +280,8 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   const std::string dir = Absolute(args.empty() ? "demo-out" : args[0]);
   std::filesystem::create_directories(dir);
   auto app = wb::MakeTemplate(dir);
-  // No one answers at the terminal: each box is printed and answered as closing it would.
+  // No one answers at the terminal: each box is printed and answered as closing it would;
+  // the close question has its scripted answer (CloseDemo).
   std::istringstream no_answers;
   app->SetMessageBoxResponder(std::make_shared<wb::ConsoleMessageBoxes>(no_answers, std::cout));
   wb::Host host(app, Options(library, std::cout));
@@ -296,8 +299,7 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
     }
   }
   std::cout << report << "wrote " << book_file << " and " << dir << "/report.txt\n";
-  host.Close();
-  return kDone;
+  return wb::CloseDemo(host, std::cout) ? kDone : kFailed;
 }
 
 }  // namespace

@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <ostream>
 #include <string_view>
 #include <utility>
 
 #include "frame/Registry.h"
+#include "host/Constants.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
 #include "workbench/Documents.h"
+#include "workbench/Forms.h"
 #include "workbench/Host.h"
 #include "workbench/HostScript.h"
 #include "workbench/Range.h"
+#include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 
@@ -19,10 +24,11 @@ namespace krv::workbench {
 
 namespace {
 
-// The sample gear as a user types it into the hob generation sheet.
+// The sample gear as a user types it into the hob generation sheet; C11 is the finished
+// over-ball distance (C10, the value at cutting, is the stock-allowance form's to write).
 constexpr std::pair<const char*, const char*> kSampleGear[] = {
     {"C5", "30"},  {"C6", "2"},        {"C7", "20"},  {"C8", "15"},
-    {"C9", "OBD"}, {"C10", "67.7794"}, {"C12", "3.5"},
+    {"C9", "OBD"}, {"C11", "67.7794"}, {"C12", "3.5"},
 };
 
 struct SampleGear {
@@ -39,9 +45,48 @@ std::size_t Characters(std::string_view s) {
   return n;
 }
 
+// The label of each line of the stock-allowance form and the control beside it.
+constexpr std::pair<const char*, const char*> kAllowanceFormLines[] = {
+    {"Label2", "TextBox2"}, {"Label3", "Label6"}, {"Label4", "Label7"}, {"Label5", "Label8"},
+};
+
+// What a control shows: a text box its text, a label its caption.
+std::string Shown(Form& form, const char* control) {
+  const auto c = form.Controls(control);
+  return c->Kind() == host::ControlKind::TextBox ? c->Text() : c->Caption();
+}
+
+// The stock-allowance conversion played once on its form, shown modally as the hob sheet
+// shows it; the demo is the user.
+DemoFormSession PlayStockAllowanceForm(Host& host, Worksheet& hob) {
+  DemoFormSession session;
+  struct Driver {
+    Forms& forms;
+    ~Driver() { forms.SetModalDriver(nullptr); }
+  } driver{host.FormsPackage()};
+  driver.forms.SetModalDriver([&](Form& form) {
+    session.form_caption = form.Caption();
+    form.Control("OptionButton1").UserClick();
+    session.direction = form.Control("OptionButton1").Caption();
+    form.Control("TextBox1").UserType(kDemoAllowance);
+    session.allowance_caption = form.Control("Label1").Caption();
+    session.allowance = form.Control("TextBox1").Text();
+    for (const auto& [label, value] : kAllowanceFormLines)
+      session.shown.push_back({Shown(form, label), krv::Value(Shown(form, value))});
+    form.Control("CommandButton1").UserClick();
+    session.cutting_value = hob.Range("C10")->GetValue();
+    form.UserClose();
+  });
+  const auto form = std::dynamic_pointer_cast<Form>(host.NewInstance(frame::kStockAllowanceForm));
+  if (!form) throw ScriptError("the stock-allowance form is not a form of the host");
+  form->Show(host::vbModal);
+  host.App().AfterCommand();
+  return session;
+}
+
 }  // namespace
 
-std::vector<DemoLine> RunDemo(Host& host) {
+DemoRun RunDemo(Host& host) {
   Application& app = host.App();
   const auto sheet = app.Book()->FindSheet(tab::kHobGeneration);
   for (const auto& [address, text] : kSampleGear)
@@ -51,7 +96,7 @@ std::vector<DemoLine> RunDemo(Host& host) {
   auto cell = [&](const char* address) { return sheet->Range(address)->GetValue(); };
   const SampleGear g{krv::ToDouble(cell("C5")),  krv::ToDouble(cell("C6")),
                      krv::ToDouble(cell("C7")),  krv::ToDouble(cell("C8")),
-                     krv::ToDouble(cell("C10")), krv::ToDouble(cell("C12")),
+                     krv::ToDouble(cell("C11")), krv::ToDouble(cell("C12")),
                      krv::ToText(cell("C9"))};
 
   std::vector<DemoLine> lines;
@@ -94,10 +139,15 @@ std::vector<DemoLine> RunDemo(Host& host) {
   ask("base diameter db (GearMath)", "GearMath_BaseDiameter", {z, mn, alpha_n, beta});
   ask("normal arc tooth thickness sn", "GearMath_ThicknessFromProfileShift",
       {z, mn, alpha_n, beta, xn});
-  return lines;
+
+  DemoRun run{std::move(lines), std::nullopt};
+  if (host.Lib().Find("StockAllowanceForm_Initialize"))
+    run.allowance = PlayStockAllowanceForm(host, *sheet);
+  return run;
 }
 
-std::string DemoReport(const Host& host, const std::vector<DemoLine>& lines) {
+std::string DemoReport(const Host& host, const DemoRun& run) {
+  const std::vector<DemoLine>& lines = run.gear;
   std::string out = "Gear machining workbook: demonstration\n";
   out += "library: " + host.Lib().Path() + "\n";
   out += "sample gear on " + std::string(tab::kHobGeneration) + ":";
@@ -113,7 +163,25 @@ std::string DemoReport(const Host& host, const std::vector<DemoLine>& lines) {
     out += line.label + std::string(width - Characters(line.label) + 2, ' ') +
            DisplayText(line.value) + "\n";
   }
+  if (const auto& form = run.allowance) {
+    out += "stock allowance on " + form->form_caption + " (" + form->direction + "): " +
+           form->allowance_caption + form->allowance + "\n";
+    for (const DemoLine& line : form->shown)
+      out += "  " + line.label + DisplayText(line.value) + "\n";
+    out += "over-ball distance at cutting written to C10  " + DisplayText(form->cutting_value) +
+           "\n";
+  }
   return out;
+}
+
+bool CloseDemo(Host& host, std::ostream& out) {
+  auto boxes = std::make_shared<ScriptMessageBoxes>(out);
+  boxes->Queue(host::vbNo);
+  host.App().SetMessageBoxResponder(boxes);
+  out << "closing: the demo keeps no database, so it answers No to saving to the database\n";
+  host.RequestClose();
+  host.TearDown();
+  return boxes->Failures().empty();
 }
 
 }  // namespace krv::workbench

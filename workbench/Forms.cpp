@@ -1,6 +1,7 @@
 #include "workbench/Forms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <span>
 
@@ -8,6 +9,7 @@
 #include "runtime/Errors.h"
 #include "runtime/Text.h"
 #include "workbench/Script.h"
+#include "workbench/Workbook.h"
 
 namespace krv::workbench {
 
@@ -35,6 +37,17 @@ bool HasCaption(ControlKind k) {
 
 // A Boolean control's value: Empty and Null read as False.
 bool FlagOf(const krv::Value& v) { return v.IsEmpty() || v.IsNull() ? false : krv::CBool(v); }
+
+// Whether a kept value fits the control as its value: the kinds the package writes back.
+bool FitsControl(const ControlDefinition& d, const krv::Value& v) {
+  if (IsTextKind(d.kind)) return v.kind() == Kind::String;
+  if (IsFlagKind(d.kind)) return v.kind() == Kind::Boolean;
+  if (d.kind != ControlKind::MultiPage) return false;
+  // The file keeps every number as a Double.
+  const bool number = v.kind() == Kind::Double || v.kind() == Kind::Long;
+  const double page = v.kind() == Kind::Long ? v.AsLong() : number ? v.AsDouble() : -1;
+  return page == std::floor(page) && page >= 0 && page < static_cast<double>(d.pages.size());
+}
 
 class UnloadFormCallback final : public host::Callback {
  public:
@@ -440,8 +453,22 @@ std::shared_ptr<Form> Forms::New(std::string_view name) {
                               [name](const FormDefinition& f) { return f.name == name; });
   if (d == definitions_.end()) throw RuntimeError(err::kCannotCreateObject);
   auto form = std::make_shared<Form>(weak_from_this(), d->number, d->name, d->caption);
+  form->persistent_ = d->persistent;
+  // A persistent form starts from the values its workbook keeps, as from its design.
+  const std::shared_ptr<Workbook> book = d->persistent ? book_.lock() : nullptr;
+  const auto kept_form = book ? book->FormValues().find(d->name) : FormControlValues::iterator();
+  const bool has_kept = book && kept_form != book->FormValues().end();
   form->controls_.reserve(d->controls.size());
   for (const auto& c : d->controls) {
+    if (has_kept) {
+      const auto kept = kept_form->second.find(c.name);
+      if (kept != kept_form->second.end() && FitsControl(c, kept->second)) {
+        ControlDefinition loaded = c;
+        loaded.value = kept->second;
+        form->controls_.push_back(std::make_shared<workbench::Control>(form, loaded));
+        continue;
+      }
+    }
     form->controls_.push_back(std::make_shared<workbench::Control>(form, c));
   }
   loaded_.push_back(form);
@@ -495,6 +522,13 @@ void Forms::RunModal(Form& form) {
 }
 
 void Forms::Raise(Form& form, const std::string& control, FormEvent event) {
+  // Change comes with every change of a value: the moment to keep it, before any handler.
+  if (event == FormEvent::Change && form.persistent_) {
+    if (const auto book = book_.lock()) {
+      if (const auto c = form.Find(control))
+        book->FormValues()[form.name_][c->Name()] = c->Value();
+    }
+  }
   events_.push_back({form.name_, control, event});
   if (handlers_.control) handlers_.control(form.shared_from_this(), control, event);
 }

@@ -41,6 +41,7 @@ namespace krv::workbench {
 
 class Form;
 class Forms;
+class Workbook;
 
 /// A control of a form definition and its state when the form loads.
 struct ControlDefinition {
@@ -71,6 +72,8 @@ struct FormDefinition {
   std::string name;
   std::string caption;
   std::vector<ControlDefinition> controls;
+  /// The values of its controls are kept with the workbook (see Forms::KeepValuesIn).
+  bool persistent = false;
 };
 
 /// The events of a form and of its controls, named as the forms package names them.
@@ -244,6 +247,7 @@ class Form final : public host::Form, public std::enable_shared_from_this<Form> 
   bool loaded_ = true;
   bool visible_ = false;
   bool modal_ = false;
+  bool persistent_ = false;
   std::vector<std::shared_ptr<workbench::Control>> controls_;
 };
 
@@ -255,6 +259,13 @@ class Forms final : public std::enable_shared_from_this<Forms> {
   static std::shared_ptr<Forms> Create(std::vector<FormDefinition> definitions);
 
   void SetHandlers(FormHandlers handlers) { handlers_ = std::move(handlers); }
+  /// The workbook whose Workbook::FormValues keep the control values of persistent forms: a
+  /// persistent form loads with the values kept there (in place of its definition's, before
+  /// its Initialize), and every change of a value is written back at once, so the workbook
+  /// holds them whenever it is saved, also for a form unloaded before. Values are texts (text
+  /// and combo boxes), Booleans (check boxes, option and toggle buttons) and page numbers
+  /// (MultiPage); a kept value of another kind, or a page the control lacks, is passed over.
+  void KeepValuesIn(std::weak_ptr<Workbook> book) { book_ = std::move(book); }
 
   /// Loads a new form of the registry number (or name), hidden, and raises its Initialize.
   /// An unknown form → 429.
@@ -294,6 +305,7 @@ class Forms final : public std::enable_shared_from_this<Forms> {
   FormHandlers handlers_;
   std::deque<std::pair<std::string, ModalScript>> scripts_;
   ModalScript driver_;
+  std::weak_ptr<Workbook> book_;
   std::vector<RaisedEvent> events_;
   std::vector<std::string> failures_;
   std::vector<std::shared_ptr<Form>> loaded_;

@@ -19,7 +19,6 @@
 #include "workbench/Range.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
-#include "workbench/template/HobSheet.h"
 
 namespace krv::workbench {
 
@@ -140,16 +139,13 @@ const frame::ManifestEntry* ResolveWorksheetFunction(std::span<const frame::Mani
   return found;
 }
 
-std::vector<FormDefinition> TemplateForms() {
-  return {layout::StockAllowanceFormDefinition()};
-}
-
 // ---- Host --------------------------------------------------------------------------------
 
 Host::Host(std::shared_ptr<Application> app, HostOptions options)
     : app_(std::move(app)), options_(std::move(options)) {
   library_ = Library::Load(options_.library.empty() ? DefaultLibraryPath() : options_.library);
   forms_ = Forms::Create(options_.forms);
+  forms_->KeepValuesIn(app_->Book());
   dialogs_ = ScriptedDialogs::Create();
   app_->SetFileDialogFactory(dialogs_->FileDialogFactory());
 }

@@ -34,6 +34,7 @@
 #include "provider/Provider.h"
 #include "runtime/Value.h"
 #include "workbench/Forms.h"
+#include "workbench/template/Template.h"
 
 namespace krv::workbench {
 
@@ -85,17 +86,15 @@ std::string DefaultLibraryPath();
 const frame::ManifestEntry* ResolveWorksheetFunction(std::span<const frame::ManifestEntry> rows,
                                                      std::string_view name);
 
-/// The forms of the workbook (the template's definitions), for HostOptions::forms.
-std::vector<FormDefinition> TemplateForms();
-
 /// What came of calling an export by name.
 enum class CallStatus : uint8_t { Ok, UnknownProcedure, BadArgumentCount, BadArgument };
 
 struct HostOptions {
   /// The library to load; empty: DefaultLibraryPath().
   std::string library;
-  /// The forms of the project that callback 6 can create (registry numbers 0..7).
-  std::vector<FormDefinition> forms;
+  /// The forms of the project that callback 6 can create (registry numbers 0..7); by
+  /// default every form of the template.
+  std::vector<FormDefinition> forms = layout::Forms();
   /// How the provider's objects (automation objects, catalogue 8, table 9) open databases.
   provider::OpenOptions database;
   /// Receives every line the library prints with Debug.Print (callback 7), besides the record.

@@ -246,6 +246,10 @@ void Worksheet::AddHyperlink(HyperlinkRecord link) {
   cells_.Set(link.anchor.top, link.anchor.left,
              link.text_to_display.empty() ? krv::Value() : krv::Value(link.text_to_display));
   Book()->AfterWrite(index_, link.anchor);
+  // A cell holds one link: the new one replaces those on the cells of its anchor.
+  std::erase_if(hyperlinks_, [&](const HyperlinkRecord& old) {
+    return old.anchor.Intersects(link.anchor);
+  });
   hyperlinks_.push_back(std::move(link));
 }
 

@@ -86,6 +86,8 @@ class Worksheet final : public host::Worksheet,
   void AddOLEObject(host::OLEObjectRef control) { controls_.push_back(std::move(control)); }
   void AddListObject(host::ListObjectRef list) { lists_.push_back(std::move(list)); }
   const std::vector<HyperlinkRecord>& HyperlinkList() const { return hyperlinks_; }
+  /// Adds the link and shows its text in the anchor; links on any cell of the anchor are
+  /// replaced, as the host keeps one link per cell.
   void AddHyperlink(HyperlinkRecord link);
   const std::vector<Rect>& MergedAreas() const { return merges_; }
   /// The sheet's selection and active cell (kept per sheet, as the host does).

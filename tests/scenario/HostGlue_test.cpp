@@ -4,8 +4,11 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,7 +53,6 @@ class BoundHost : public ::testing::Test {
     app->SetMessageBoxResponder(boxes);
     HostOptions options;
     options.library = KRV_TEST_LIBRARY;
-    options.forms = TemplateForms();
     host = std::make_unique<Host>(app, std::move(options));
     ASSERT_EQ(host->Bind(), 1);
   }
@@ -172,48 +174,117 @@ TEST_F(BoundHost, FormulaCellsCallTheLibrarysWorksheetFunctions) {
   }
 }
 
+// Textbook formulas (ISO 21771) for the sample gear z 30, mn 2, αn 20°, β 15°, over balls of
+// dp 3.5 (z even), with π.
+struct SampleGear {
+  double z = 30, mn = 2, alpha_n = 20 * kDegree, beta = 15 * kDegree, dp = 3.5;
+  double mt = mn / std::cos(beta);
+  double alpha_t = std::atan(std::tan(alpha_n) / std::cos(beta));
+  double beta_b = std::atan(std::tan(beta) * std::cos(alpha_t));
+  double d = z * mt, db = d * std::cos(alpha_t);
+
+  static double Inv(double a) { return std::tan(a) - a; }
+  // inv φ = inv αt + dp / (mn·z·cos αn) − π / (2z) + 2·xn·tan αn / z; M = db / cos φ + dp.
+  double OverBalls(double xn) const {
+    const double inv_phi = Inv(alpha_t) + dp / (mn * z * std::cos(alpha_n)) - M_PI / (2 * z) +
+                           2 * xn * std::tan(alpha_n) / z;
+    double phi = 0.5;
+    for (int i = 0; i < 50; ++i) phi -= (Inv(phi) - inv_phi) / std::pow(std::tan(phi), 2);
+    return db / std::cos(phi) + dp;
+  }
+  // The same relation solved for xn: cos φ = db / (M − dp).
+  double ShiftFromOverBalls(double m) const {
+    const double phi = std::acos(db / (m - dp));
+    return (Inv(phi) - Inv(alpha_t) - dp / (mn * z * std::cos(alpha_n)) + M_PI / (2 * z)) * z /
+           (2 * std::tan(alpha_n));
+  }
+};
+
 TEST_F(BoundHost, DemoComputesTheSampleGear) {
-  const std::vector<DemoLine> lines = RunDemo(*host);
+  const DemoRun run = RunDemo(*host);
   auto value = [&](std::string_view label) {
-    for (const DemoLine& line : lines)
+    for (const DemoLine& line : run.gear)
       if (line.label == label) return krv::ToDouble(line.value);
     ADD_FAILURE() << "no line " << label;
     return 0.0;
   };
-  // Textbook formulas (ISO 21771) for z 30, mn 2, αn 20°, β 15°, with π; the workbook's PI
-  // differs from π by 3e-15, hence the relative tolerance of 1e-12.
-  const double z = 30, mn = 2, alpha_n = 20 * kDegree, beta = 15 * kDegree;
-  const double mt = mn / std::cos(beta);
-  const double alpha_t = std::atan(std::tan(alpha_n) / std::cos(beta));
-  const double d = z * mt, db = d * std::cos(alpha_t);
-  auto inv = [](double a) { return std::tan(a) - a; };
-  // The profile shift is the library's answer to the typed 67.7794 over balls of 3.5; going
-  // back, the over-ball distance of an even tooth count is db / cos φ + dp with
-  // inv φ = inv αt + dp / (mn·z·cos αn) − π / (2z) + 2·xn·tan αn / z.
+  // The workbook's PI differs from π by 3e-15, hence the relative tolerance of 1e-12.
+  const SampleGear g;
+  // The profile shift is the library's answer to the typed 67.7794 over balls of 3.5.
   const double xn = value("profile shift xn (from over balls)");
   EXPECT_NEAR(xn, 0.2, 5e-5);  // the 4-decimal over-ball value of xn = 0.2
-  const double inv_phi = inv(alpha_t) + 3.5 / (mn * z * std::cos(alpha_n)) - M_PI / (2 * z) +
-                         2 * xn * std::tan(alpha_n) / z;
-  double phi = 0.5;
-  for (int i = 0; i < 50; ++i) phi -= (inv(phi) - inv_phi) / std::pow(std::tan(phi), 2);
+  EXPECT_NEAR(xn, g.ShiftFromOverBalls(67.7794), 1e-12);
   struct Expected { const char* label; double value; };
   const Expected expected[] = {
-      {"transverse module mt", mt},
-      {"transverse pressure angle αt (°)", alpha_t / kDegree},
-      {"pitch diameter d", d},
-      {"base diameter db", db},
-      {"base diameter db (GearMath)", db},
-      {"lead", M_PI * d / std::tan(beta)},
-      {"over-ball distance M (from xn)", db / std::cos(phi) + 3.5},
+      {"transverse module mt", g.mt},
+      {"transverse pressure angle αt (°)", g.alpha_t / kDegree},
+      {"pitch diameter d", g.d},
+      {"base diameter db", g.db},
+      {"base diameter db (GearMath)", g.db},
+      {"lead", M_PI * g.d / std::tan(g.beta)},
+      {"over-ball distance M (from xn)", g.OverBalls(xn)},
       // W = mn·cos αn·((k − 0.5)·π + z·inv αt) + 2·xn·mn·sin αn, k = 4
       {"span over 4 teeth W",
-       mn * std::cos(alpha_n) * (3.5 * M_PI + z * inv(alpha_t)) + 2 * xn * mn * std::sin(alpha_n)},
+       g.mn * std::cos(g.alpha_n) * (3.5 * M_PI + g.z * SampleGear::Inv(g.alpha_t)) +
+           2 * xn * g.mn * std::sin(g.alpha_n)},
       // sn = mn·(π/2 + 2·xn·tan αn)
-      {"normal arc tooth thickness sn", mn * (M_PI / 2 + 2 * xn * std::tan(alpha_n))},
+      {"normal arc tooth thickness sn", g.mn * (M_PI / 2 + 2 * xn * std::tan(g.alpha_n))},
   };
   for (const Expected& e : expected)
     EXPECT_NEAR(value(e.label), e.value, 1e-12 * std::abs(e.value)) << e.label;
   EXPECT_NEAR(value("over-ball distance M (from xn)"), 67.7794, 1e-9);
+}
+
+TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
+  const DemoRun run = RunDemo(*host);
+  ASSERT_TRUE(run.allowance);
+  const DemoFormSession& form = *run.allowance;
+  const SampleGear g;
+  // 0.05 mm normal to the flank is 0.05 / cos βb along the transverse line of action, and a
+  // flank moved by Δs_t along it is a profile shift of Δs_t / (mn·sin αt). (As sin αn =
+  // sin αt·cos βb, that is 0.05 / (2·sin 20°) = 0.073095.) The finished xn is the one of the
+  // finished 67.7794 over balls.
+  const double normal = 0.05, transverse = normal / std::cos(g.beta_b);
+  const double xn_cut = g.ShiftFromOverBalls(67.7794) + transverse / (g.mn * std::sin(g.alpha_t));
+  const double m_cut = g.OverBalls(xn_cut);  // 68.018898346...
+  ASSERT_EQ(form.cutting_value.kind(), krv::Kind::Double);  // written as a number
+  EXPECT_NEAR(form.cutting_value.AsDouble(), m_cut, 1e-12 * m_cut);
+  EXPECT_NEAR(krv::ToDouble(Sheet(tab::kHobGeneration)->Range("C10")->GetValue()), m_cut,
+              1e-12 * m_cut);
+
+  EXPECT_EQ(form.form_caption, "取り代換算");
+  EXPECT_EQ(form.direction, "歯面法線方向");
+  EXPECT_EQ(form.allowance_caption + form.allowance, "取り代 ： 0.05");
+  // Four decimals of m_cut, 67.7794, 0.05 and 0.05 / cos βb = 0.051548.
+  const std::pair<const char*, const char*> lines[] = {
+      {"OBD(歯切時) ： ", "68.0189"},
+      {"OBD(完成)   ： ", "67.7794"},
+      {"歯面法線方向取り代 ： ", "0.0500"},
+      {"正面取り代 ： ", "0.0515"},
+  };
+  ASSERT_EQ(form.shown.size(), std::size(lines));
+  for (std::size_t i = 0; i < form.shown.size(); ++i) {
+    EXPECT_EQ(form.shown[i].label, lines[i].first);
+    EXPECT_EQ(krv::ToText(form.shown[i].value), lines[i].second) << lines[i].first;
+  }
+  EXPECT_NEAR(transverse, 0.051548, 5e-7);
+  // The form was closed: no form is left loaded, and no box was shown.
+  EXPECT_TRUE(host->FormsPackage().LoadedForms().empty());
+  EXPECT_TRUE(boxes->Boxes().empty());
+  const std::string report = DemoReport(*host, run);
+  EXPECT_NE(report.find("over-ball distance at cutting written to C10  68.0188983462"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(BoundHost, DemoAnswersTheCloseQuestionNo) {
+  std::ostringstream out;
+  EXPECT_TRUE(CloseDemo(*host, out));
+  EXPECT_FALSE(host->Bound());
+  EXPECT_EQ(out.str(),
+            "closing: the demo keeps no database, so it answers No to saving to the database\n"
+            "msgbox style=35 title=\"確認\" prompt=\"データベースにも現在のデータを保存しますか？\" "
+            "answer=no\n");
 }
 
 TEST(ResolveWorksheetFunction, NeedsTheModulePrefixWhenSeveralModulesHaveTheName) {

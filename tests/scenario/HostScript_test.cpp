@@ -80,7 +80,6 @@ class ScriptedHost : public ::testing::Test {
     app->SetMessageBoxResponder(boxes);
     HostOptions options;
     options.library = KRV_TEST_LIBRARY;
-    options.forms = TemplateForms();
     host = std::make_unique<Host>(app, std::move(options));
     ASSERT_EQ(host->Bind(), 1);
     runner = std::make_unique<ScriptRunner>(*host, *boxes, out, folder / "book.json");

@@ -84,5 +84,33 @@ TEST_F(FormatsTest, HyperlinkShowsItsTextInTheAnchor) {
   EXPECT_EQ(links[0].address, "https://example.invalid/");
 }
 
+TEST_F(FormatsTest, HyperlinkOnALinkedCellReplacesItsLink) {
+  // A link on the first cell, then a second Add: how many links the sheet gained, and what
+  // the first cell shows. Each case on cells of its own.
+  struct Case {
+    const char* old_anchor;
+    const char* new_anchor;
+    std::size_t added;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"K40", "K40", 1, "新"},      // the same cell: the old link goes
+      {"K42", "J41:K42", 1, "旧"},  // an anchor covering the cell: the old link goes
+      {"K44:L44", "L44", 1, "旧"},  // one cell of the old anchor is enough
+      {"K46", "K47", 2, "旧"},      // another cell: both stay
+  };
+  const auto& links = stand_in->Book()->FindSheet("ホブ創成図")->HyperlinkList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.new_anchor);
+    const std::size_t before = links.size();
+    ws->Hyperlinks()->Add(At(c.old_anchor), "https://example.invalid/old", "旧");
+    ws->Hyperlinks()->Add(At(c.new_anchor), "https://example.invalid/new", "新");
+    EXPECT_EQ(links.size() - before, c.added);
+    EXPECT_EQ(ws->Hyperlinks()->Count(), static_cast<int32_t>(links.size()));
+    EXPECT_EQ(links.back().address, "https://example.invalid/new");
+    EXPECT_EQ(At(c.old_anchor)->Cells(1, 1)->GetValue().AsString(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace krv::workbench::test

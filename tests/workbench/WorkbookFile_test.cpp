@@ -18,6 +18,7 @@
 #include "tests/workbench/Fixture.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Charts.h"
+#include "workbench/Forms.h"
 #include "workbench/ListObjects.h"
 #include "workbench/SheetControls.h"
 #include "workbench/Workbook.h"
@@ -257,6 +258,91 @@ TEST_F(WorkbookFileTest, TheTemplateRoundTrips) {
   const auto reopened = OpenWorkbook(file);
   ExpectSameBook(*stand_in->Book(), *reopened->Book());
   EXPECT_EQ(reopened->ThisWorkbook()->Documents().size(), book->Documents().size());
+}
+
+// A persistent form and an ordinary one with the same controls, values set by the user and
+// by code; after save and reopen the persistent form loads with them (before its Initialize
+// runs), the ordinary one with its designed values.
+TEST_F(WorkbookFileTest, ControlValuesOfPersistentFormsSurviveSaveAndReopen) {
+  auto definition = [](int32_t number, const char* name, bool persistent) {
+    FormDefinition form{.number = number, .name = name, .persistent = persistent};
+    form.controls = {
+        {.name = "TextBox1", .kind = host::ControlKind::TextBox, .value = "0.5"},
+        {.name = "CheckBox1", .kind = host::ControlKind::CheckBox},
+        {.name = "OptionButton1", .kind = host::ControlKind::OptionButton, .value = true},
+        {.name = "OptionButton2", .kind = host::ControlKind::OptionButton},
+        {.name = "MultiPage1", .kind = host::ControlKind::MultiPage, .pages = {"設定", "詳細"}},
+        {.name = "Label1", .kind = host::ControlKind::Label, .caption = "見出し"},
+    };
+    return form;
+  };
+  const std::vector<FormDefinition> definitions = {definition(4, "KeptForm", true),
+                                                   definition(5, "PlainForm", false)};
+  auto play = [](Form& form) {
+    form.Show(host::vbModeless);
+    form.Control("TextBox1").UserType("1.25");
+    form.Control("OptionButton2").UserClick();
+    form.Controls("CheckBox1")->SetValue(krv::Value(true));
+    form.Controls("MultiPage1")->SetValue(krv::Value(1));
+    form.Controls("Label1")->SetCaption("変更");  // a caption is no value
+  };
+  {
+    const auto forms = Forms::Create(definitions);
+    forms->KeepValuesIn(stand_in->Book());
+    for (const char* name : {"KeptForm", "PlainForm"}) {
+      const auto form = forms->New(std::string_view(name));
+      play(*form);
+      forms->Unload(form);  // unloaded before the save: its values are kept all the same
+    }
+  }
+  SaveWorkbook(*stand_in->Book(), file);
+  const auto reopened = OpenWorkbook(file);
+  EXPECT_EQ(reopened->Book()->FormValues().count("PlainForm"), 0u);
+
+  const auto forms = Forms::Create(definitions);
+  forms->KeepValuesIn(reopened->Book());
+  std::string text_at_initialize;
+  forms->SetHandlers({.initialize = [&](const host::FormRef& f) {
+    text_at_initialize = f->Controls("TextBox1")->Text();
+  }});
+  struct Expected {
+    const char* form;
+    const char* text;
+    bool check, option1, option2;
+    int32_t page;
+  };
+  for (const Expected& e : {Expected{"KeptForm", "1.25", true, false, true, 1},
+                            Expected{"PlainForm", "0.5", false, true, false, 0}}) {
+    SCOPED_TRACE(e.form);
+    const auto form = forms->New(std::string_view(e.form));
+    EXPECT_EQ(text_at_initialize, e.text);
+    EXPECT_EQ(form->Controls("TextBox1")->Text(), e.text);
+    EXPECT_EQ(krv::CBool(form->Controls("CheckBox1")->Value()), e.check);
+    EXPECT_EQ(krv::CBool(form->Controls("OptionButton1")->Value()), e.option1);
+    EXPECT_EQ(krv::CBool(form->Controls("OptionButton2")->Value()), e.option2);
+    EXPECT_EQ(krv::CLng(form->Controls("MultiPage1")->Value()), e.page);
+    EXPECT_EQ(form->Controls("Label1")->Caption(), "見出し");
+  }
+}
+
+// A kept value that does not fit its control (a hand-edited file) leaves the designed value.
+TEST_F(WorkbookFileTest, KeptValueOfAnotherKindIsPassedOver) {
+  FormDefinition kept{.number = 4, .name = "KeptForm", .persistent = true};
+  kept.controls = {
+      {.name = "TextBox1", .kind = host::ControlKind::TextBox, .value = "0.5"},
+      {.name = "CheckBox1", .kind = host::ControlKind::CheckBox, .value = true},
+      {.name = "MultiPage1", .kind = host::ControlKind::MultiPage, .pages = {"設定", "詳細"}},
+  };
+  auto& values = stand_in->Book()->FormValues()["KeptForm"];
+  values["TextBox1"] = krv::Value(2.0);
+  values["CheckBox1"] = krv::Value("no");
+  values["MultiPage1"] = krv::Value(2.0);  // there is no third page
+  const auto forms = Forms::Create({kept});
+  forms->KeepValuesIn(stand_in->Book());
+  const auto form = forms->New(4);
+  EXPECT_EQ(form->Controls("TextBox1")->Text(), "0.5");
+  EXPECT_TRUE(krv::CBool(form->Controls("CheckBox1")->Value()));
+  EXPECT_EQ(krv::CLng(form->Controls("MultiPage1")->Value()), 0);
 }
 
 TEST_F(WorkbookFileTest, FileThatIsNotAWorkbookIsRefusedAndChangesNothing) {

@@ -2,6 +2,7 @@
 
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
+#include "workbench/template/HobSheet.h"
 
 namespace krv::workbench {
 
@@ -13,6 +14,8 @@ void Settings(Workbook& book) {
   book.SetSetting("home_page", "https://example.invalid/");
   book.SetSetting("code_page", "CP932");
 }
+
+std::vector<FormDefinition> Forms() { return {StockAllowanceFormDefinition()}; }
 
 }  // namespace layout
 

@@ -9,6 +9,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "workbench/Forms.h"
 
 namespace krv::workbench {
 
@@ -29,6 +32,9 @@ void FrameSheets(Workbook& book);
 /// sheet, holding a sample helical gear (workbench/template/HobSheet.h has the stock-allowance
 /// form the sheet opens).
 void HobSheetInputs(Workbook& book);
+/// The definitions of every form of the workbook, for the forms package that serves it
+/// (HostOptions::forms): today the stock-allowance form of the hob sheet.
+std::vector<FormDefinition> Forms();
 }  // namespace layout
 
 }  // namespace krv::workbench
