@@ -35,9 +35,12 @@ struct BridgeState {
   bool literals_registered = false;
 };
 
-/// Lives from load to unload of the library and is never destroyed, so that the unload
-/// notification can run TearDown whatever the order of static destruction.
+/// Lives from first use to the library's unload notification, which destroys it after
+/// TearDown, whatever the order of static destruction.
 BridgeState& Bridge() noexcept;
+/// Frees the state; only the unload notification calls it (a host that loads and unloads the
+/// library repeatedly must not lose it each time).
+void DestroyBridge() noexcept;
 
 /// Forgets every host object the library holds (Application, documents, callbacks, default
 /// instances); the objects' release may run exports, so the slots are emptied first.

@@ -14,9 +14,20 @@
 namespace krv::frame {
 namespace detail {
 
+namespace {
+// Constant-initialised, so no order of static construction or destruction touches it: it is
+// created on first use and destroyed only by the unload notification, after TearDown.
+BridgeState* bridge_state = nullptr;
+}  // namespace
+
 BridgeState& Bridge() noexcept {
-  static BridgeState* const state = new BridgeState;
-  return *state;
+  if (!bridge_state) bridge_state = new BridgeState;
+  return *bridge_state;
+}
+
+void DestroyBridge() noexcept {
+  delete bridge_state;
+  bridge_state = nullptr;
 }
 
 void ReleaseHostObjects() noexcept {

@@ -29,16 +29,16 @@ class JobTable final : public host::ListObject {
  public:
   JobTable(host::WorksheetRef ws, int32_t last_row) : ws_(std::move(ws)), last_row_(last_row) {}
   std::string Name() override { return "保管データ"; }
-  host::RangeRef Range() override { return ws_->Range("B13:N" + std::to_string(last_row_)); }
-  host::RangeRef HeaderRowRange() override { return ws_->Range("B13:N13"); }
+  host::RangeRef Range() override { return Parent()->Range("B13:N" + std::to_string(last_row_)); }
+  host::RangeRef HeaderRowRange() override { return Parent()->Range("B13:N13"); }
   host::RangeRef DataBodyRange() override {
-    return ws_->Range("B14:N" + std::to_string(last_row_));
+    return Parent()->Range("B14:N" + std::to_string(last_row_));
   }
   host::SortRef Sort() override { return nullptr; }
-  host::WorksheetRef Parent() override { return ws_; }
+  host::WorksheetRef Parent() override { return ws_.lock(); }
 
  private:
-  host::WorksheetRef ws_;
+  std::weak_ptr<host::Worksheet> ws_;  // the sheet owns its tables
   int32_t last_row_;
 };
 
