@@ -35,6 +35,21 @@ void CheckNoErrorValue(const Value& v) {
   if (v.IsError()) throw RuntimeError(err::kHost);
 }
 
+// The largest (or smallest, by `beyond`) number among the elements; 0 when there is none.
+template <class Beyond>
+double Extreme(const Array& a, Beyond beyond) {
+  bool any = false;
+  double m = 0;
+  for (const Value& v : a.elements()) {
+    CheckNoErrorValue(v);
+    if (!CountsAsNumber(v)) continue;
+    const double x = NumberOf(v);
+    if (!any || beyond(x, m)) m = x;
+    any = true;
+  }
+  return m;
+}
+
 }  // namespace
 
 Array Transpose(const Array& a) {
@@ -64,29 +79,11 @@ double RoundDown(double x, int digits) {
 }
 
 double Max(const Array& a) {
-  bool any = false;
-  double m = 0;
-  for (const Value& v : a.elements()) {
-    CheckNoErrorValue(v);
-    if (!CountsAsNumber(v)) continue;
-    const double x = NumberOf(v);
-    if (!any || x > m) m = x;
-    any = true;
-  }
-  return m;
+  return Extreme(a, [](double x, double m) { return x > m; });
 }
 
 double Min(const Array& a) {
-  bool any = false;
-  double m = 0;
-  for (const Value& v : a.elements()) {
-    CheckNoErrorValue(v);
-    if (!CountsAsNumber(v)) continue;
-    const double x = NumberOf(v);
-    if (!any || x < m) m = x;
-    any = true;
-  }
-  return m;
+  return Extreme(a, [](double x, double m) { return x < m; });
 }
 
 int32_t Count(const Array& a) {
