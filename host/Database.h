@@ -18,21 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/Fwd.h"
 #include "runtime/Errors.h"
 #include "runtime/Value.h"
 
 namespace krv::host {
 
-class Connection;
-class Recordset;
-class Field;
-class Catalog;
-class Table;
-using ConnectionRef = std::shared_ptr<Connection>;
-using RecordsetRef = std::shared_ptr<Recordset>;
-using FieldRef = std::shared_ptr<Field>;
-using CatalogRef = std::shared_ptr<Catalog>;
-using TableRef = std::shared_ptr<Table>;
 
 /// Error numbers of the database objects, as automation reports them.
 namespace dberr {

@@ -45,6 +45,11 @@ class Dictionary;
 class FileSystem;
 class TextFile;
 class Callback;
+class Connection;
+class Recordset;
+class Field;
+class Catalog;
+class Table;
 
 using ApplicationRef = std::shared_ptr<Application>;
 using WindowRef = std::shared_ptr<Window>;
@@ -79,5 +84,10 @@ using DictionaryRef = std::shared_ptr<Dictionary>;
 using FileSystemRef = std::shared_ptr<FileSystem>;
 using TextFileRef = std::shared_ptr<TextFile>;
 using CallbackRef = std::shared_ptr<Callback>;
+using ConnectionRef = std::shared_ptr<Connection>;
+using RecordsetRef = std::shared_ptr<Recordset>;
+using FieldRef = std::shared_ptr<Field>;
+using CatalogRef = std::shared_ptr<Catalog>;
+using TableRef = std::shared_ptr<Table>;
 
 }  // namespace krv::host
