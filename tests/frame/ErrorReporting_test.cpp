@@ -78,26 +78,24 @@ class FailureReport : public BoundWorkbook {
 
 const std::string kCrLf = "\r\n";
 
-TEST_F(FailureReport, UnknownErrorShowsTheFixedTextCriticalWithTheDefaultTitle) {
-  ending = Ending::ZeroDivisor;
-  msgbox->answers = {host::vbOK};
-  CallExport(TestCalc_Run);
-  ASSERT_EQ(msgbox->boxes.size(), 1u);
-  EXPECT_EQ(msgbox->boxes[0].prompt, "不明のエラーが発生しました。" + kCrLf + "計算を中止します。");
-  EXPECT_EQ(msgbox->boxes[0].style, 16);
-  EXPECT_EQ(msgbox->boxes[0].title, std::nullopt);
-  EXPECT_EQ(frame::error_reporting.errMsg, "不明のエラーが発生しました。");
-}
-
-TEST_F(FailureReport, CheckMessageIsShownWithTheStopLine) {
-  ending = Ending::FailsWithMessage;
-  msgbox->answers = {host::vbOK};
-  CallExport(TestCalc_Run);
-  ASSERT_EQ(msgbox->boxes.size(), 1u);
-  EXPECT_EQ(msgbox->boxes[0].prompt, "歯数が少なすぎます。" + kCrLf + "計算を中止します。");
-  EXPECT_EQ(msgbox->boxes[0].style, 16);
-  EXPECT_EQ(msgbox->boxes[0].title, std::nullopt);
-  EXPECT_EQ(frame::error_reporting.errMsg, "歯数が少なすぎます。");
+TEST_F(FailureReport, ShowsTheTextAndTheStopLineCriticalWithTheDefaultTitle) {
+  struct Case { Ending ending; const char* text; const char* why; };
+  const Case cases[] = {
+      {Ending::ZeroDivisor, "不明のエラーが発生しました。", "an error with no text of its own"},
+      {Ending::FailsWithMessage, "歯数が少なすぎます。", "a check's own message"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    msgbox->boxes.clear();
+    ending = c.ending;
+    msgbox->answers = {host::vbOK};
+    CallExport(TestCalc_Run);
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, c.text + kCrLf + "計算を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 16);
+    EXPECT_EQ(msgbox->boxes[0].title, std::nullopt);
+    EXPECT_EQ(frame::error_reporting.errMsg, c.text);
+  }
 }
 
 TEST_F(FailureReport, NextCommandClearsTheErrorText) {
