@@ -1,6 +1,6 @@
 // frame/Modules.h: the module frame. A module of the project is a C++ struct holding its
 // module-level state, with init(), term() and reset(); its one instance is the module's only
-// state. The frame walks the fixed module order (frame/ModuleOrder.cpp) for initialisation,
+// state. The frame walks the fixed module order (library/ModuleOrder.cpp) for initialisation,
 // termination and the end-of-program reset.
 //
 //   struct HobProfileSheetModule {          // hob/HobProfileSheet.h
@@ -60,12 +60,13 @@ constexpr ModuleEntry StatelessModule(int32_t ordinal) {
   return {ordinal, nullptr, nullptr, nullptr};
 }
 
-/// The order table the lifecycle walks. The library installs frame/ModuleOrder.cpp's table
+/// The order table the lifecycle walks. The library installs library/ModuleOrder.cpp's table
 /// when it is loaded; tests install their own. Entries must be in increasing ordinal order.
 void InstallModuleOrder(std::span<const ModuleEntry> order);
 std::span<const ModuleEntry> InstalledModuleOrder();
 
-/// The project's module order (frame/ModuleOrder.cpp; only in the library and its tests).
+/// The project's module order: declared here, defined by library/ModuleOrder.cpp (the library
+/// and the tests that link its exports); the frame itself never calls it.
 std::span<const ModuleEntry> ModuleOrder();
 
 }  // namespace krv::frame

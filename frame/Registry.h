@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "frame/RegistryNumbers.h"
 #include "runtime/Errors.h"
 #include "runtime/Value.h"
 #include "runtime/cbinrtl/Entries.h"
@@ -25,34 +26,6 @@ namespace krv::frame {
 
 using rt::InstanceFields;
 using rt::InstanceRecord;
-
-enum RegistryNumber : int32_t {
-  kNcOutputForm = 0,
-  kChartZoomForm = 1,
-  kCalendarForm = 2,
-  kStockAllowanceForm = 3,
-  kRackProfileForm = 4,
-  kDatabaseSetupForm = 5,
-  kAxisAlignForm = 6,
-  kEndmillForm = 7,
-  kProviderCatalog = 8,
-  kProviderTable = 9,
-  kGearGeometry = 10,
-  kHobProfile = 11,
-  kProcessConditions = 12,
-  kDiskToolSpec = 13,
-  kToolShape = 14,
-  kToolPositionResult = 15,
-  kFlankModification = 16,
-  kCrowningArc = 17,
-};
-
-constexpr bool IsForm(int32_t n) noexcept { return n >= kNcOutputForm && n <= kEndmillForm; }
-constexpr bool IsClass(int32_t n) noexcept { return n >= kGearGeometry && n <= kCrowningArc; }
-/// Library objects of the provider: the host object itself is the instance; no record.
-constexpr bool IsLibraryObject(int32_t n) noexcept {
-  return n == kProviderCatalog || n == kProviderTable;
-}
 
 /// A new instance of registry number n through callback 6: the host object, whose record the
 /// host's creation set up (forms and classes). 5 for a number outside 0..17; 91 when unbound

@@ -19,7 +19,7 @@
 // the flank gives 0.2 + 0.1/(2·sin 20°) = 0.346190 at cutting: TextBox2 shows "0.3462",
 // the confirm button writes 0.346190... (full precision) to C10.
 //
-// Exports (frame/GearExports.cpp), each with the form object as its argument:
+// Exports (library/GearExports.cpp), each with the form object as its argument:
 //   StockAllowanceForm_Initialize        form initialisation (allocates the record)
 //   StockAllowanceForm_TextBox1_Change   OnAllowanceChange
 //   StockAllowanceForm_TextBox2_Change   OnCuttingValueChange

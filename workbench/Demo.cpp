@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "frame/Registry.h"
 #include "host/Constants.h"
+#include "library/Abi.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
 #include "workbench/Documents.h"

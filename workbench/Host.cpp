@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "frame/Registry.h"
 #include "host/Callbacks.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"

@@ -29,8 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/Abi.h"
-#include "frame/Export.h"
+#include "library/Abi.h"
 #include "provider/Provider.h"
 #include "runtime/Value.h"
 #include "workbench/Forms.h"

@@ -7,7 +7,7 @@ add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HostScript.cpp
 )
 krv_target_defaults(krv_workbench_host)
-target_link_libraries(krv_workbench_host PUBLIC krv_workbench ${CMAKE_DL_LIBS})
+target_link_libraries(krv_workbench_host PUBLIC krv_workbench krv_abi ${CMAKE_DL_LIBS})
 
 add_executable(krv-workbench ${CMAKE_CURRENT_LIST_DIR}/Command.cpp)
 krv_target_defaults(krv-workbench)

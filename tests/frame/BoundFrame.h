@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/Abi.h"
+#include "library/Abi.h"
 #include "frame/HostBridge.h"
 #include "frame/Modules.h"
 #include "frame/RuntimeLibrary.h"

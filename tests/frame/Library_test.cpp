@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/Abi.h"
+#include "library/Abi.h"
 #include "tests/support/FakeHost.h"
 
 namespace krv::test {

@@ -11,7 +11,7 @@
 #include "gear/GearMath.h"
 #include "runtime/Convert.h"
 #include "tests/gear/GearReference.h"
-#include "tests/gear/HostDouble.h"
+#include "tests/frame/BoundWorkbook.h"
 #include "tests/support/Assertions.h"
 
 // Expected values come from the textbook formulas of tests/gear/GearReference.h (true π), from
@@ -227,23 +227,29 @@ TEST(GearGeometry, ShiftFromBaseSpaceAngleInvertsTheSpaceAngle) {
   }
 }
 
-TEST(GearGeometry, WithoutPressureAngleTheSpaceAngleIsTheValueInDegrees) {
+// The message boxes of the class go through the frame to a bound host: the frame in-process,
+// bound to the stand-in's template workbook, boxes answered from a queue and recorded.
+using GearGeometryBound = test::BoundWorkbook;
+
+TEST_F(GearGeometryBound, WithoutPressureAngleTheSpaceAngleIsTheValueInDegrees) {
   // αt = 0 has no involute: ψb is s read as degrees, for any kind, and no message appears.
   for (std::string_view kind : {kKindNormalShift, kKindOverBall, std::string_view("?")}) {
-    test::ClearBoxes();
+    msgbox->boxes.clear();
     GearCase c = kGears[0];
     c.an = 0;
     const GearGeometry g = MakeGear(c, kind, 12);
     EXPECT_REL(g.BaseSpaceAngle(), ref::Rad(12), kRel);
     EXPECT_REL(g.BaseSpaceAngleDeg(), 12, kRel);
-    EXPECT_TRUE(test::Boxes().empty());
+    EXPECT_TRUE(msgbox->boxes.empty());
   }
 }
 
-// An unrecognised kind shows its message once and stops with an announced 9999.
-void ExpectKindStop(const std::function<void()>& call, const char* what) {
+// An unrecognised kind shows its message once (answered OK) and stops with an announced 9999.
+void ExpectKindStop(test::AnsweringBoxes& boxes, const std::function<void()>& call,
+                    const char* what) {
   SCOPED_TRACE(what);
-  test::ClearBoxes();
+  boxes.boxes.clear();
+  boxes.answers = {host::vbOK};
   try {
     call();
     ADD_FAILURE() << "no error";
@@ -251,40 +257,39 @@ void ExpectKindStop(const std::function<void()>& call, const char* what) {
     EXPECT_EQ(e.number(), 9999);
     EXPECT_TRUE(e.announced());
   }
-  ASSERT_EQ(test::Boxes().size(), 1u);
-  EXPECT_EQ(test::Boxes()[0].prompt, "歯厚入力選択が正しく有りません。\r\n処理を中止します。");
-  EXPECT_EQ(test::Boxes()[0].style, 0);
-  EXPECT_FALSE(test::Boxes()[0].title.has_value());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].prompt, "歯厚入力選択が正しく有りません。\r\n処理を中止します。");
+  EXPECT_EQ(boxes.boxes[0].style, 0);
+  EXPECT_FALSE(boxes.boxes[0].title.has_value());
 }
 
-TEST(GearGeometry, UnknownKindShowsItsMessageOnceAndStops) {
+TEST_F(GearGeometryBound, UnknownKindShowsItsMessageOnceAndStops) {
   // Exact comparison: case, width and whitespace count.
   for (const char* kind : {"", "obd", "ＯＢＤ", "OBD ", "ﾋﾟｯﾁ円上円弧歯厚 "}) {
     SCOPED_TRACE(std::string("kind '") + kind + "'");
     const GearGeometry g = MakeGear(Example(), kind, 0.2, 3.5);
-    ExpectKindStop([&] { (void)g.NormalShift(); }, "NormalShift");
-    ExpectKindStop([&] { (void)g.TransverseShift(); }, "TransverseShift");
-    ExpectKindStop([&] { (void)g.BaseSpaceAngleDeg(); }, "BaseSpaceAngleDeg");
-    ExpectKindStop([&] { (void)g.OverBallDistance(3.5); }, "OverBallDistance");
-    ExpectKindStop([&] { (void)g.BallContactDiameter(3.5); }, "BallContactDiameter");
-    ExpectKindStop([&] { (void)g.SpanMeasurement(4); }, "SpanMeasurement");
-    ExpectKindStop([&] { (void)g.SpanTeeth(); }, "SpanTeeth");
-    ExpectKindStop([&] { (void)g.ArcThicknessAt(62); }, "ArcThicknessAt");
-    ExpectKindStop([&] { (void)g.BallSectionSpaceAngleDeg(3.5); }, "BallSectionSpaceAngleDeg");
-    ExpectKindStop([&] { (void)g.BallPoints(3.5); }, "BallPoints");
-    ExpectKindStop([&] { (void)g.TipPathPoints(45, 94, 79); }, "TipPathPoints");
+    ExpectKindStop(*msgbox, [&] { (void)g.NormalShift(); }, "NormalShift");
+    ExpectKindStop(*msgbox, [&] { (void)g.TransverseShift(); }, "TransverseShift");
+    ExpectKindStop(*msgbox, [&] { (void)g.BaseSpaceAngleDeg(); }, "BaseSpaceAngleDeg");
+    ExpectKindStop(*msgbox, [&] { (void)g.OverBallDistance(3.5); }, "OverBallDistance");
+    ExpectKindStop(*msgbox, [&] { (void)g.BallContactDiameter(3.5); }, "BallContactDiameter");
+    ExpectKindStop(*msgbox, [&] { (void)g.SpanMeasurement(4); }, "SpanMeasurement");
+    ExpectKindStop(*msgbox, [&] { (void)g.SpanTeeth(); }, "SpanTeeth");
+    ExpectKindStop(*msgbox, [&] { (void)g.ArcThicknessAt(62); }, "ArcThicknessAt");
+    ExpectKindStop(*msgbox, [&] { (void)g.BallSectionSpaceAngleDeg(3.5); }, "BallSectionSpaceAngleDeg");
+    ExpectKindStop(*msgbox, [&] { (void)g.BallPoints(3.5); }, "BallPoints");
+    ExpectKindStop(*msgbox, [&] { (void)g.TipPathPoints(45, 94, 79); }, "TipPathPoints");
   }
 }
 
-TEST(GearGeometry, QuantitiesWithoutTheShiftIgnoreTheKind) {
-  test::ClearBoxes();
+TEST_F(GearGeometryBound, QuantitiesWithoutTheShiftIgnoreTheKind) {
   const GearGeometry g = MakeGear(Example(), "?", 0);
   EXPECT_NEAR(g.BaseDiameter(), 58.1269, kTable);
   EXPECT_GT(g.Lead(), 0);
   (void)g.CirclePoints(60);
   (void)g.PitchLines(60);
   (void)g.InvolutePoints(64, 3);
-  EXPECT_TRUE(test::Boxes().empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 // ---- Matching tool, flank distances, involute ------------------------------------------------

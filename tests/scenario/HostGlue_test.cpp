@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/Registry.h"
 #include "host/Callbacks.h"
+#include "library/Abi.h"
 #include "runtime/Convert.h"
 #include "runtime/cbinrtl/Entries.h"
 #include "tests/workbench/TempFolder.h"

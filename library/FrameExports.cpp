@@ -1,4 +1,4 @@
-// frame/FrameExports.cpp: the exports of the frame's own modules: ErrorReporting, SheetUtils,
+// library/FrameExports.cpp: the exports of the frame's own modules: ErrorReporting, SheetUtils,
 // CommonUtilModule and the workbook's events (ThisWorkbook).
 #include "frame/CommonUtilModule.h"
 #include "frame/ErrorReporting.h"

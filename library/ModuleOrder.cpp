@@ -1,4 +1,4 @@
-// frame/ModuleOrder.cpp: the project's module order. Initialisation, termination and the
+// library/ModuleOrder.cpp: the project's module order. Initialisation, termination and the
 // end-of-program reset walk the modules in this order. A module that has landed has its line
 // here (KRV_MODULE for a module with state, StatelessModule for one without); a module that
 // does not exist yet has no line. Ordinals follow kModuleNames (frame/Modules.h).

@@ -1,11 +1,14 @@
-// frame/Abi.h: the library's binding exports as the host sees them, for a host that loads the
-// library with dlopen and looks them up with dlsym. Every procedure export has the signature
-// krv::frame::ExportFn; these are the others.
+// library/Abi.h: the library as a host sees it, for a host that loads it with dlopen and looks
+// its exports up with dlsym: the binding exports below, the manifest row, kinds and status
+// codes of the procedure exports (frame/Manifest.h; every procedure export has the signature
+// krv::frame::ExportFn) and the object registry's numbers (frame/RegistryNumbers.h). A host
+// includes this header and nothing else of the library: no export templates, no frame state.
 #pragma once
 
 #include <cstdint>
 
-#include "frame/Export.h"
+#include "frame/Manifest.h"
+#include "frame/RegistryNumbers.h"
 #include "runtime/Value.h"
 
 namespace krv::frame::abi {

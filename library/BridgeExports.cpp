@@ -1,6 +1,8 @@
-// frame/BridgeExports.cpp: the library's binding exports (signatures in frame/Abi.h). Each is
+// library/BridgeExports.cpp: the library's binding exports (signatures in library/Abi.h). Each is
 // an export frame: nothing raised inside crosses to the host.
-#include "frame/Abi.h"
+#include "library/Abi.h"
+
+#include "frame/Export.h"
 #include "frame/HostBridge.h"
 
 #define KRV_BRIDGE_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,4 +1,4 @@
-// frame/Library.cpp: the library's load and unload notifications. Load installs the project's
+// library/Library.cpp: the library's load and unload notifications. Load installs the project's
 // module order; unload runs TearDown (which does nothing when the host already called it) and
 // frees the frame's state.
 #include "frame/BridgeState.h"
