@@ -28,7 +28,7 @@ constexpr ModuleEntry kOrder[] = {
     // 16 FlankModification
     // 17 AngleData
     // 18 ToolShape
-    // 19 HobProfile
+    StatelessModule(19),  // HobProfile
     StatelessModule(20),  // GearGeometry
     // 21 ProcessConditions
     // 22 CrowningArc

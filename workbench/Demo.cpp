@@ -11,6 +11,7 @@
 #include "library/Abi.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
+#include "workbench/DemoHob.h"
 #include "workbench/Documents.h"
 #include "workbench/Forms.h"
 #include "workbench/Host.h"
@@ -143,6 +144,7 @@ DemoRun RunDemo(Host& host) {
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
+  AppendHobLines(host, *sheet, run.gear);
   return run;
 }
 
