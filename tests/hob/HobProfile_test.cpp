@@ -164,6 +164,7 @@ TEST(HobProfile, ErrorsByNumber) {
   EXPECT_RUNTIME_ERROR(p.ChamferThicknessAt(0, 0, 0, 64), 11);
   EXPECT_RUNTIME_ERROR(p.ChamferThicknessAt(30, 0, 0, 10), 5);  // inside the base circle
   EXPECT_RUNTIME_ERROR(p.ProfilePoints(0), 11);
+  EXPECT_RUNTIME_ERROR(p.ProfilePoints(-5), 5);  // a negative step leaves no tip arc
   EXPECT_RUNTIME_ERROR(p.RackPositions(5, 0, 0, 0, 1, 20), 11);
   EXPECT_RUNTIME_ERROR(p.RackPositions(5, 30, 0, 0, 1, 0), 11);
   p.SetPressureAngle(0);
