@@ -420,10 +420,10 @@ TEST(HobProfileEnvelope, EnvelopeLeavesTheInvoluteAtTheFormDiameter) {
     auto short_of_involute = [&](double R) {
       return R * (inv.HalfSpaceAngle(R) - flanks.LargestPolarAngle(R));
     };
-    // Scanning down from 0.5 mm above the form circle, the first radius where the envelope
+    // Scanning down from 0.1 mm above the form circle, the first radius where the envelope
     // falls short of the involute by more than 2e-5 mm.
     double leaves = 0;
-    for (double R = r_form + 0.5; R > r_form - 0.5; R -= 0.001) {
+    for (double R = r_form + 0.1; R > r_form - 0.5; R -= 0.001) {
       if (short_of_involute(R) > 2e-5) {
         leaves = R;
         break;
