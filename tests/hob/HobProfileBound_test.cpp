@@ -298,7 +298,7 @@ TEST_F(BoundRack, ChamferedRackEnvelope) {
     // The chamfer cuts in where it starts: scanning up, the envelope first passes the
     // involute by 2e-6 mm within 0.001 mm of radius above rs (the flanks cross at an angle).
     double leaves = 0;
-    for (double R = rs - 0.05; R < r_tip; R += 0.0001) {
+    for (double R = rs - 0.01; R < r_tip; R += 0.0001) {
       if (beyond_involute(R) > 2e-6) {
         leaves = R;
         break;

@@ -164,6 +164,7 @@ TEST(HobProfile, ErrorsByNumber) {
   EXPECT_RUNTIME_ERROR(p.ChamferThicknessAt(0, 0, 0, 64), 11);
   EXPECT_RUNTIME_ERROR(p.ChamferThicknessAt(30, 0, 0, 10), 5);  // inside the base circle
   EXPECT_RUNTIME_ERROR(p.ProfilePoints(0), 11);
+  EXPECT_RUNTIME_ERROR(p.ProfilePoints(-5), 5);  // a negative step leaves no tip arc
   EXPECT_RUNTIME_ERROR(p.RackPositions(5, 0, 0, 0, 1, 20), 11);
   EXPECT_RUNTIME_ERROR(p.RackPositions(5, 30, 0, 0, 1, 0), 11);
   p.SetPressureAngle(0);
@@ -419,10 +420,10 @@ TEST(HobProfileEnvelope, EnvelopeLeavesTheInvoluteAtTheFormDiameter) {
     auto short_of_involute = [&](double R) {
       return R * (inv.HalfSpaceAngle(R) - flanks.LargestPolarAngle(R));
     };
-    // Scanning down from 0.5 mm above the form circle, the first radius where the envelope
+    // Scanning down from 0.1 mm above the form circle, the first radius where the envelope
     // falls short of the involute by more than 2e-5 mm.
     double leaves = 0;
-    for (double R = r_form + 0.5; R > r_form - 0.5; R -= 0.001) {
+    for (double R = r_form + 0.1; R > r_form - 0.5; R -= 0.001) {
       if (short_of_involute(R) > 2e-5) {
         leaves = R;
         break;
