@@ -5,18 +5,22 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/Range.h"
+#include "runtime/Convert.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
+#include "workbench/Demo.h"
 #include "workbench/Host.h"
 #include "workbench/HostScript.h"
 #include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
+#include "workbench/demo/ChartWindows.h"
 #include "workbench/template/Template.h"
 
 namespace krv::workbench {
@@ -24,8 +28,12 @@ namespace {
 
 class ChartScript : public ::testing::Test {
  protected:
+  /// Whether the test places the charts (the template has none there).
+  virtual bool WithCharts() const { return true; }
+
   void SetUp() override {
     for (const char* code_name : {"wsZeroEGeneration", "wsCenteringGeneration"}) {
+      if (!WithCharts()) break;
       auto ws = std::dynamic_pointer_cast<Worksheet>(app->Book()->WorksheetByCodeName(code_name));
       ASSERT_TRUE(ws);
       ws->SetVisible(host::xlSheetVisible);
@@ -102,6 +110,32 @@ TEST_F(ChartScript, ToothWindowAndZoomSequence) {
             "axis1 min=-7 max=7 unit=2 auto=False\n"
             "axis2 min=42.1 max=56.1 unit=2 auto=False\n");
   EXPECT_EQ(app->Book()->ActiveSheet()->Name(), "ゼロ_E創成図");
+  EXPECT_EQ(app->ActiveCell()->Address(), "$B$3");
+}
+
+TEST_F(ChartScript, DemoStepReportsTheWindowAfterEachStep) {
+  std::vector<DemoLine> lines;
+  AppendChartWindowDemo(*host, lines);
+  ASSERT_EQ(lines.size(), 3u);
+  // z 20, da 100, df 90: the one-tooth window; zoom in by 1; up by 0.1.
+  EXPECT_EQ(krv::ToText(lines[0].value), "x -8..8, y 41..57");
+  EXPECT_EQ(krv::ToText(lines[1].value), "x -7..7, y 42..56");
+  EXPECT_EQ(krv::ToText(lines[2].value), "x -7..7, y 42.1..56.1");
+  for (const auto& form : host->FormsPackage().LoadedForms())
+    EXPECT_NE(form->Name(), "ChartZoomForm");
+}
+
+class TemplateScript : public ChartScript {
+ protected:
+  bool WithCharts() const override { return false; }
+};
+
+TEST_F(TemplateScript, DemoStepSaysWhenTheTemplateHasNoChart) {
+  std::vector<DemoLine> lines;
+  AppendChartWindowDemo(*host, lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(krv::ToText(lines[0].value),
+            "not shown: the template has no chart 1 on ゼロ_E創成図 yet");
 }
 
 TEST_F(ChartScript, TypedStepRefusalAndClose) {
