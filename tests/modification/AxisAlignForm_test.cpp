@@ -94,11 +94,6 @@ TEST_F(AxisFormSession, ProfileFamilyShowsProfLAndAppliesToBothCharts) {
 }
 
 TEST_F(AxisFormSession, LeadProfileFamilyTakesOverTheLeadChartsHorizontalRange) {
-  // Major units set by hand first, so that the apply's automatic units show.
-  lead->Unprotect();
-  for (const char* name : {"prof1", "prof2", "prof3", "prof4"})
-    lead->ChartObjects(name)->Chart()->Axes(host::xlValue)->SetMajorUnit(2);
-  lead->Protect();
   Session(lead, "leadProf", [&](workbench::Form& f) {
     EXPECT_TRUE(f.Control("CommandButton2").Visible());
     EXPECT_EQ(f.Control("CommandButton2").Caption(), "歯スジのグラフ横軸に合わせる");
@@ -113,10 +108,14 @@ TEST_F(AxisFormSession, LeadProfileFamilyTakesOverTheLeadChartsHorizontalRange) 
   for (const char* name : {"prof1", "prof2", "prof3", "prof4"}) {
     SCOPED_TRACE(name);
     ExpectWindow(ChartWindow(lead, name), {-0.025, 0.015, 0, 8});
-    EXPECT_TRUE(lead->ChartObjects(name)->Chart()->Axes(host::xlValue)->MajorUnitIsAuto());
+    const host::ChartRef c = lead->ChartObjects(name)->Chart();
+    EXPECT_TRUE(c->Axes(host::xlCategory)->MajorUnitIsAuto());
+    EXPECT_TRUE(c->Axes(host::xlValue)->MajorUnitIsAuto());
   }
-  for (const char* name : {"lead1", "lead2", "lead3", "lead4"})
+  for (const char* name : {"lead1", "lead2", "lead3", "lead4"}) {
     ExpectWindow(ChartWindow(lead, name), {-0.025, 0.015, 0, 20}, name);
+    EXPECT_FALSE(lead->ChartObjects(name)->Chart()->Axes(host::xlValue)->MajorUnitIsAuto());
+  }
   EXPECT_TRUE(lead->ProtectContents());
 }
 

@@ -93,12 +93,12 @@ class ChartFixture : public BoundWorkbook {
     return h;
   }
 
-  /// Places a chart on the sheet with that code name, with the given window (major units 10,
-  /// automatic).
+  /// Places a chart on the sheet with that code name, with the given window and fixed major
+  /// units of 10 (not automatic, so that a write of the automatic unit shows).
   host::ChartRef AddChart(std::string_view code_name, const std::string& name, Window w) {
     workbench::ChartDefinition d{.name = name};
-    d.category = {.minimum = w.x_min, .maximum = w.x_max};
-    d.value = {.minimum = w.y_min, .maximum = w.y_max};
+    d.category = {.minimum = w.x_min, .maximum = w.x_max, .major_unit_is_auto = false};
+    d.value = {.minimum = w.y_min, .maximum = w.y_max, .major_unit_is_auto = false};
     return workbench::AddChart(*Sheet(code_name), d)->Chart();
   }
 

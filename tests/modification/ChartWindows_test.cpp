@@ -362,8 +362,13 @@ TEST_F(ModificationCharts, ProfileChartsGetWholeHundredthsAroundTheData) {
                 {krv::Value(4.0), krv::Value(0.004), krv::Value()},
                 {krv::Value(7.3), krv::Value(0.0), krv::Value(0.010)}});
   FitModificationCharts(Ws("wsProfileModification"));
-  for (const char* name : {"profL", "profR"})
+  for (const char* name : {"profL", "profR"}) {
     ExpectWindow(ChartWindow("wsProfileModification", name), {-0.04, 0.04, 1, 9}, name);
+    // Major units are not touched: the fixture's fixed 10 stays.
+    const host::ChartRef c = Ws("wsProfileModification")->ChartObjects(name)->Chart();
+    EXPECT_EQ(c->Axes(host::xlValue)->MajorUnit(), 10);
+    EXPECT_FALSE(c->Axes(host::xlCategory)->MajorUnitIsAuto());
+  }
   EXPECT_TRUE(Ws("wsProfileModification")->ProtectContents());
 }
 
