@@ -17,10 +17,14 @@
 namespace krv::frame {
 namespace {
 
-// Sets an axis's limits and major unit. The host refuses any write that leaves the minimum at
-// or above the maximum, even for a moment, so when the new minimum is not below the current
-// maximum the maximum moves first.
-void SetAxisScale(host::Axis& axis, double minimum, double maximum, double major_unit) {
+// One row of cells, columns first..last, on `ws`.
+host::RangeRef RowSpan(host::Worksheet& ws, int32_t row, int32_t first, int32_t last) {
+  return ws.Range(ws.Cells(row, first), ws.Cells(row, last));
+}
+
+}  // namespace
+
+void SetAxisScale(host::Axis& axis, double minimum, double maximum) {
   if (minimum >= axis.MaximumScale()) {
     axis.SetMaximumScale(maximum);
     axis.SetMinimumScale(minimum);
@@ -28,15 +32,12 @@ void SetAxisScale(host::Axis& axis, double minimum, double maximum, double major
     axis.SetMinimumScale(minimum);
     axis.SetMaximumScale(maximum);
   }
+}
+
+void SetAxisScale(host::Axis& axis, double minimum, double maximum, double major_unit) {
+  SetAxisScale(axis, minimum, maximum);
   axis.SetMajorUnit(major_unit);
 }
-
-// One row of cells, columns first..last, on `ws`.
-host::RangeRef RowSpan(host::Worksheet& ws, int32_t row, int32_t first, int32_t last) {
-  return ws.Range(ws.Cells(row, first), ws.Cells(row, last));
-}
-
-}  // namespace
 
 int32_t AxisMajorUnit(int32_t y_min, int32_t y_max) {
   const int64_t span = int64_t{y_max} - y_min;

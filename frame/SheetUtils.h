@@ -17,6 +17,16 @@ namespace krv::frame {
 /// Example: AxisMajorUnit(0, 4) is 1, AxisMajorUnit(0, 5) is 2, AxisMajorUnit(-10, 10) is 5.
 int32_t AxisMajorUnit(int32_t y_min, int32_t y_max);
 
+/// The one writer of an axis's limits: minimum := `minimum`, maximum := `maximum`. The host
+/// refuses any write that leaves the minimum at or above the maximum, even for a moment, so
+/// when the new minimum is not below the current maximum the maximum is written first;
+/// otherwise the minimum first. Either order reaches the same pair, so a window may move by
+/// more than its width. A pair with minimum >= maximum is the host's 1004 (the first write
+/// may have landed). The four-argument form then writes the major unit.
+/// Example: an axis at 0..2 set to 5..7 writes maximum 7, then minimum 5.
+void SetAxisScale(host::Axis& axis, double minimum, double maximum);
+void SetAxisScale(host::Axis& axis, double minimum, double maximum, double major_unit);
+
 /// Scales chart object `chart_index` (1-based) of the active sheet: value axis y_min..y_max,
 /// category axis x_min..x_max, both with the major unit of the y span. Unprotects the active
 /// sheet for the writes and protects it afterwards without options, as the charts' sheets are

@@ -5,6 +5,7 @@
 #include "frame/Modules.h"
 
 #include "frame/ErrorReporting.h"
+#include "modification/ChartWindows.h"
 
 namespace krv::frame {
 namespace {
@@ -18,8 +19,8 @@ constexpr ModuleEntry kOrder[] = {
     //  6 MainNcProgram
     //  7 CoordNcProgram
     //  8 RackProfileForm
-    //  9 ChartZoomForm
-    // 10 AxisAlignForm
+    StatelessModule(9),   // ChartZoomForm: its variables are the form instance's
+    StatelessModule(10),  // AxisAlignForm: its variables are the form instance's
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
     // 12 NcOutputForm
     // 13 EndmillForm
@@ -42,7 +43,7 @@ constexpr ModuleEntry kOrder[] = {
     // 30 wsTrajectoryOfMatingGear
     // 31 DiskToolSpec
     // 32 ToolPositionResult
-    // 33 ChartWindows
+    KRV_MODULE(33, modification::chart_windows),  // ChartWindows
     KRV_MODULE(34, error_reporting),  // ErrorReporting
     // 35 NavigationModule
     // 36 JobList

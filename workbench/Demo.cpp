@@ -20,6 +20,7 @@
 #include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
+#include "workbench/demo/ChartWindows.h"
 
 namespace krv::workbench {
 
@@ -141,6 +142,7 @@ DemoRun RunDemo(Host& host) {
   ask("normal arc tooth thickness sn", "GearMath_ThicknessFromProfileShift",
       {z, mn, alpha_n, beta, xn});
 
+  AppendChartWindowDemo(host, lines);
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "host/Chart.h"
 #include "host/Constants.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
@@ -135,6 +136,132 @@ int32_t AnswerOf(std::string_view word) {
   for (const auto& [name, answer] : kAnswers)
     if (word == name) return answer;
   throw ScriptError("answer must be ok, yes, no or cancel, not " + std::string(word));
+}
+
+// ---- Form, sheet and chart actions of scripts -----------------------------------------------
+
+// The loaded form of that name (the newest when several are).
+Form& LoadedForm(Host& host, std::string_view name) {
+  const auto& loaded = host.FormsPackage().LoadedForms();
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+    if ((*it)->Name() == name) return **it;
+  throw ScriptError("no loaded form " + std::string(name));
+}
+
+// "Form.Control": the control of a loaded form.
+Control& FormControl(Host& host, std::string_view target) {
+  const auto [form, control] = SplitTarget(target);
+  return LoadedForm(host, form).Control(control);
+}
+
+// The first word of `rest` and what follows it (trimmed, unquoted).
+std::pair<std::string, std::string> FirstWordAndText(std::string_view rest) {
+  const std::size_t blank = rest.find_first_of(kBlanks);
+  if (blank == std::string_view::npos) return {std::string(rest), std::string()};
+  return {std::string(rest.substr(0, blank)), Unquote(Trim(rest.substr(blank)))};
+}
+
+// A sheet name as a script writes it: bare, in double quotes or in single quotes.
+std::string SheetName(std::string_view word) {
+  std::string name = Unquote(word);
+  if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+    name = name.substr(1, name.size() - 2);
+  return name;
+}
+
+// A script argument of a macro: "@Sheet" is that worksheet (tab or code name), "@" is
+// Nothing; anything else as ParseArgument reads it.
+krv::Value ScriptArgument(Workbook& book, std::string_view word) {
+  if (word.empty() || word.front() != '@') return ParseArgument(word);
+  if (word.size() == 1) return krv::Value(krv::ObjectRef());
+  return krv::Value(krv::ObjectRef(FindSheet(book, SheetName(word.substr(1)))));
+}
+
+// activate Sheet[!A1]: the sheet becomes the active one; with a cell, that cell is selected.
+void ActivateAction(Application& app, Workbook& book, std::string_view rest) {
+  if (rest.empty()) throw ScriptError("activate needs Sheet or Sheet!A1");
+  if (rest.find('!') == std::string_view::npos) {
+    FindSheet(book, SheetName(rest))->Activate();
+  } else {
+    const SheetReference ref = ParseSheetReference(book, rest);
+    if (!ref.rest.empty()) throw ScriptError("activate takes one Sheet!A1 reference");
+    ref.sheet->Activate();
+    ref.sheet->MakeRange(ref.rect)->Select();
+  }
+  app.AfterCommand();
+}
+
+// type Form.Control TEXT: the user types TEXT into a text or combo box.
+void TypeAction(Application& app, Host& host, std::string_view rest) {
+  const auto [target, text] = FirstWordAndText(rest);
+  FormControl(host, target).UserType(text);
+  app.AfterCommand();
+}
+
+// pick Form.Control ITEM: the user chooses a list item by its text, or "#n" for index n.
+void PickAction(Application& app, Host& host, std::string_view rest) {
+  const auto [target, item] = FirstWordAndText(rest);
+  Control& control = FormControl(host, target);
+  if (item.size() > 1 && item.front() == '#') {
+    int32_t index = 0;
+    const auto [end, ec] = std::from_chars(item.data() + 1, item.data() + item.size(), index);
+    if (ec != std::errc() || end != item.data() + item.size())
+      throw ScriptError("pick #n needs a whole number, not " + item);
+    control.UserChoose(index);
+  } else {
+    control.UserChoose(std::string_view(item));
+  }
+  app.AfterCommand();
+}
+
+// close Form: the user closes the form with its close box.
+void CloseAction(Application& app, Host& host, std::string_view rest) {
+  if (rest.empty()) throw ScriptError("close needs a form name");
+  LoadedForm(host, rest).UserClose();
+  app.AfterCommand();
+}
+
+// print Form.Control: its text (a label or button: its caption); a combo box also prints its
+// items on a second line, tab-separated.
+void PrintControl(std::ostream& out, Host& host, std::string_view target) {
+  Control& control = FormControl(host, target);
+  switch (control.Kind()) {
+    case host::ControlKind::TextBox:
+      out << control.Text() << '\n';
+      return;
+    case host::ControlKind::ComboBox: {
+      out << control.Text() << '\n';
+      for (int32_t i = 0; i < control.ListCount(); ++i) out << (i ? "\t" : "") << control.List(i);
+      out << '\n';
+      return;
+    }
+    case host::ControlKind::Label:
+    case host::ControlKind::CommandButton:
+      out << control.Caption() << '\n';
+      return;
+    default:
+      out << DisplayText(control.Value()) << '\n';
+  }
+}
+
+// axes Sheet CHART: axis 1 and axis 2 of the chart (an index, or a name) as
+//   axis1 min=.. max=.. unit=.. auto=True|False
+void AxesAction(std::ostream& out, Workbook& book, std::string_view rest) {
+  const std::vector<std::string> words = Words(rest);
+  if (words.size() != 2) throw ScriptError("axes needs Sheet CHART");
+  const auto sheet = FindSheet(book, SheetName(words[0]));
+  const krv::Value chart = ParseArgument(words[1]);
+  const host::ChartObjectRef object = chart.IsString()
+                                          ? sheet->ChartObjects(chart.AsString())
+                                          : sheet->ChartObjects(krv::CLng(chart));
+  const host::ChartRef c = object->Chart();
+  for (const int32_t type : {host::xlCategory, host::xlValue}) {
+    const host::AxisRef axis = c->Axes(type);
+    out << "axis" << type << " min=" << DisplayText(krv::Value(axis->MinimumScale()))
+        << " max=" << DisplayText(krv::Value(axis->MaximumScale()))
+        << " unit=" << DisplayText(krv::Value(axis->MajorUnit()))
+        << " auto=" << (axis->MajorUnitIsAuto() ? "True" : "False") << '\n';
+  }
 }
 
 }  // namespace
@@ -321,7 +448,8 @@ void ScriptRunner::Step(std::string_view raw) {
     std::vector<std::string> words = Words(rest);
     if (words.empty()) throw ScriptError("macro needs Module.Procedure");
     std::vector<krv::Value> args;
-    for (std::size_t i = 1; i < words.size(); ++i) args.push_back(ParseArgument(words[i]));
+    for (std::size_t i = 1; i < words.size(); ++i)
+      args.push_back(ScriptArgument(book, words[i]));
     const std::string name = ExportNameOf(words[0]);
     krv::Value result;
     switch (host_.Call(name, args, &result)) {
@@ -366,6 +494,18 @@ void ScriptRunner::Step(std::string_view raw) {
       }
     }
     throw ScriptError("no message box \"" + text + "\" was shown");
+  } else if (verb == "activate") {
+    ActivateAction(app, book, rest);
+  } else if (verb == "type") {
+    TypeAction(app, host_, rest);
+  } else if (verb == "pick") {
+    PickAction(app, host_, rest);
+  } else if (verb == "close") {
+    CloseAction(app, host_, rest);
+  } else if (verb == "axes") {
+    AxesAction(out_, book, rest);
+  } else if (verb == "print" && rest.find('!') == std::string_view::npos) {
+    PrintControl(out_, host_, rest);
   } else if (verb == "print") {
     const SheetReference ref = ParseSheetReference(book, rest);
     if (!ref.rest.empty()) throw ScriptError("print takes one Sheet!A1:B2 reference");

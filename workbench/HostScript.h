@@ -12,7 +12,16 @@
 //   expect-box TEXT             a box with this prompt (as printed) came since the last
 //                               expect-box
 //   print Sheet!A1:B2           prints the cells, one line per row, tab-separated
+//   activate Sheet[!A1]         makes the sheet active (and selects the cell)
+//   type Form.Control TEXT      the user types into a text or combo box of a loaded form
+//   pick Form.Control ITEM      the user chooses a list item by text, or #n by index
+//   close Form                  the user closes a loaded form with its close box
+//   print Form.Control          its text (label, button: caption); a combo box also its
+//                               items on a second line, tab-separated
+//   axes Sheet CHART            axis 1 and axis 2 of the chart (index or name), one line each:
+//                               axisN min=.. max=.. unit=.. auto=True|False
 //   save                        saves the workbook file
+// A macro argument @Sheet is that worksheet (tab or code name); @ alone is Nothing.
 // A sheet name with blanks is written in single quotes: 'My sheet'!A1. While a form is shown
 // modally, the following lines play the user until the form is hidden or unloaded. Every box
 // is printed as one line:

@@ -2,6 +2,7 @@
 
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
+#include "workbench/template/ChartForms.h"
 #include "workbench/template/HobSheet.h"
 
 namespace krv::workbench {
@@ -15,7 +16,9 @@ void Settings(Workbook& book) {
   book.SetSetting("code_page", "CP932");
 }
 
-std::vector<FormDefinition> Forms() { return {StockAllowanceFormDefinition()}; }
+std::vector<FormDefinition> Forms() {
+  return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition()};
+}
 
 }  // namespace layout
 
