@@ -11,6 +11,7 @@
 #include "host/Constants.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
+#include "workbench/DemoGeneration.h"
 #include "workbench/Documents.h"
 #include "workbench/Forms.h"
 #include "workbench/Host.h"
@@ -139,6 +140,8 @@ DemoRun RunDemo(Host& host) {
   ask("base diameter db (GearMath)", "GearMath_BaseDiameter", {z, mn, alpha_n, beta});
   ask("normal arc tooth thickness sn", "GearMath_ThicknessFromProfileShift",
       {z, mn, alpha_n, beta, xn});
+
+  AppendGenerationDemo(host, xn, lines);
 
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
