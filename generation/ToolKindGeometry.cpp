@@ -152,17 +152,6 @@ void TrimBlankRows(PointTable& t) {
   t.CutAfter(last_filled);
 }
 
-/// The macro language's array of machining diameters as d(0), d(1), ...: 9 for an array that
-/// has no element 0 or is not one-dimensional.
-std::vector<double> DiameterList(const krv::Value& v) {
-  if (!v.IsArray()) throw krv::RuntimeError(krv::err::kTypeMismatch);
-  const krv::Array& a = v.AsArray();
-  if (a.Rank() != 1 || a.LBound(1) > 0) throw krv::RuntimeError(krv::err::kSubscript);
-  std::vector<double> d;
-  for (int32_t i = 0; i <= a.UBound(1); ++i) d.push_back(krv::ToDouble(a(i)));
-  return d;
-}
-
 }  // namespace
 
 // ---- The two roads --------------------------------------------------------------------------------
@@ -201,7 +190,7 @@ void GenerateAtDiameters(krv::Value& gear, krv::Value& tool, krv::Value& setting
                          krv::Value& diameters, krv::Value& result, krv::Value& positions,
                          krv::Value& flanks, krv::Value& outline, krv::Value& transverse,
                          krv::Value& placed, krv::Value& rotated) {
-  const std::vector<double> d = DiameterList(diameters);
+  const std::vector<double> d = MachiningDiameters(diameters);
   TakeObjects(gear, tool, settings);
   RunDiameterRoad(d);
   const ToolKindGeometryModule& m = M();
@@ -212,6 +201,15 @@ void GenerateAtDiameters(krv::Value& gear, krv::Value& tool, krv::Value& setting
   transverse = m.transverse.ToValue();
   placed = m.placed.ToValue();
   rotated = m.rotated.ToValue();
+}
+
+std::vector<double> MachiningDiameters(const krv::Value& v) {
+  if (!v.IsArray()) throw krv::RuntimeError(krv::err::kTypeMismatch);
+  const krv::Array& a = v.AsArray();
+  if (a.Rank() != 1 || a.LBound(1) > 0) throw krv::RuntimeError(krv::err::kSubscript);
+  std::vector<double> d;
+  for (int32_t i = 0; i <= a.UBound(1); ++i) d.push_back(krv::ToDouble(a(i)));
+  return d;
 }
 
 // ---- Set-up ---------------------------------------------------------------------------------------

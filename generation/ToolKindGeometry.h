@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "generation/PointTable.h"
 #include "generation/ToolRecords.h"
@@ -109,6 +110,10 @@ void GenerateAtDiameters(krv::Value& gear, krv::Value& tool, krv::Value& setting
                          krv::Value& diameters, krv::Value& result, krv::Value& positions,
                          krv::Value& flanks, krv::Value& outline, krv::Value& transverse,
                          krv::Value& placed, krv::Value& rotated);
+
+/// The macro language's array of machining diameters as d(0), d(1), ...: 13 for a value that is
+/// not an array, 9 for an array that has no element 0 or is not one-dimensional.
+std::vector<double> MachiningDiameters(const krv::Value& diameters);
 
 // ---- Steps of the roads, on the module state ----------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "frame/Export.h"
 #include "generation/PointTable.h"
@@ -13,8 +12,6 @@
 #include "generation/ToolRecords.h"
 #include "generation/ToolShape.h"
 #include "runtime/Array.h"
-#include "runtime/Convert.h"
-#include "runtime/Errors.h"
 #include "runtime/Value.h"
 
 namespace {
@@ -50,12 +47,7 @@ krv::Value BuildFlankTable() { return g::BuildFlankTable().ToValue(); }
 krv::Value PlaceOutlines() { return g::PlaceOutlines().ToValue(); }
 krv::Value RotateOutlines() { return g::RotateOutlines().ToValue(); }
 krv::Value BuildDiameterPositionTable(krv::Value& diameters) {
-  if (!diameters.IsArray()) throw krv::RuntimeError(krv::err::kTypeMismatch);
-  const krv::Array& a = diameters.AsArray();
-  if (a.Rank() != 1 || a.LBound(1) > 0) throw krv::RuntimeError(krv::err::kSubscript);
-  std::vector<double> d;
-  for (int32_t i = 0; i <= a.UBound(1); ++i) d.push_back(krv::ToDouble(a(i)));
-  return g::BuildDiameterPositionTable(d).ToValue();
+  return g::BuildDiameterPositionTable(g::MachiningDiameters(diameters)).ToValue();
 }
 krv::Value BuildDiameterFlankTable() { return g::BuildDiameterFlankTable().ToValue(); }
 krv::Value ShapeGenerationPoints() { return g::ShapeGenerationPoints().ToValue(); }

@@ -380,5 +380,36 @@ TEST_F(BoundToolKindGeometry, GenerateToolPathExportHandsOutEveryTable) {
   EXPECT_NEAR(table.result.AsArray()(1, 2).AsDouble(), 27.290779, kSix);
 }
 
+TEST_F(BoundToolKindGeometry, GenerateAtDiametersExportTakesTheDiameterArray) {
+  const krv::ObjectRef gear = NewClassObject(frame::kGearGeometry);
+  const krv::ObjectRef tool = NewClassObject(frame::kToolShape);
+  const krv::ObjectRef settings = NewClassObject(frame::kDiskToolSpec);
+  Assign(gear, MakeGear(30, 2, 20, 0, 0));
+  Assign(tool, MakeTool(0.5, 2));
+  Assign(settings, MakeSettings("ラジアス", 2, 0, 0, 0.5, 1.0, 0));
+  krv::Array d = krv::Array::Vector(0, 2);
+  d(0) = krv::Value(66.0);
+  d(1) = krv::Value(60.0);
+  d(2) = krv::Value(63.0);
+  ExportCall call = CallExport(test::Export("ToolKindGeometry_GenerateAtDiameters"), gear, tool,
+                               settings, krv::Value(d), krv::Value(), krv::Value(), krv::Value(),
+                               krv::Value(), krv::Value(), krv::Value(), krv::Value());
+  ASSERT_EQ(call.status, frame::kOk);
+  const krv::Array& positions = call.args[5].AsArray();
+  ASSERT_EQ(positions.UBound(1), 2);
+  EXPECT_EQ(positions(0, 0).AsDouble(), 66);
+  EXPECT_EQ(positions(0, 4).AsDouble(), 33);
+  EXPECT_EQ(call.args[6].AsArray()(0, 2).AsDouble(), 33);
+  EXPECT_EQ(call.args[10].AsArray().UBound(1), 76 + 78 * 2);
+  // A list without element 0 is refused; the export ends quietly.
+  krv::Array from_one = krv::Array::Vector(1, 3);
+  ExportCall bad = CallExport(test::Export("ToolKindGeometry_GenerateAtDiameters"), gear, tool,
+                              settings, krv::Value(from_one), krv::Value(), krv::Value(),
+                              krv::Value(), krv::Value(), krv::Value(), krv::Value(),
+                              krv::Value());
+  EXPECT_EQ(bad.status, frame::kOk);
+  EXPECT_TRUE(bad.args[5].IsEmpty());
+}
+
 }  // namespace
 }  // namespace krv::generation
