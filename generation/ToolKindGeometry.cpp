@@ -456,7 +456,7 @@ PointTable ShapeGenerationPoints() {
       double aL = f(i, 0) * kPI / 180;
       double aR = f(i, 3) * kPI / 180;
       if (lead != 0) {
-        const double twist = (sec.u / lead) * 2 * kPI;
+        const double twist = Div(sec.u, lead) * 2 * kPI;
         aL -= twist;
         aR -= twist;
       }
