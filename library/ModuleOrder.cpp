@@ -5,6 +5,7 @@
 #include "frame/Modules.h"
 
 #include "frame/ErrorReporting.h"
+#include "generation/ToolKindGeometry.h"
 #include "modification/ChartWindows.h"
 
 namespace krv::frame {
@@ -25,10 +26,10 @@ constexpr ModuleEntry kOrder[] = {
     // 12 NcOutputForm
     // 13 EndmillForm
     // 14 GenerationDrawing
-    // 15 ToolKindGeometry
+    KRV_MODULE(15, generation::tool_kind_geometry),  // ToolKindGeometry
     // 16 FlankModification
     // 17 AngleData
-    // 18 ToolShape
+    StatelessModule(18),  // ToolShape: its variables are the instance's
     StatelessModule(19),  // HobProfile
     StatelessModule(20),  // GearGeometry
     // 21 ProcessConditions
@@ -41,8 +42,8 @@ constexpr ModuleEntry kOrder[] = {
     // 28 wsMenu
     // 29 wsProfileModification
     // 30 wsTrajectoryOfMatingGear
-    // 31 DiskToolSpec
-    // 32 ToolPositionResult
+    StatelessModule(31),  // DiskToolSpec
+    StatelessModule(32),  // ToolPositionResult
     KRV_MODULE(33, modification::chart_windows),  // ChartWindows
     KRV_MODULE(34, error_reporting),  // ErrorReporting
     // 35 NavigationModule

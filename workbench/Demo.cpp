@@ -11,6 +11,7 @@
 #include "library/Abi.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
+#include "workbench/DemoGeneration.h"
 #include "workbench/DemoHob.h"
 #include "workbench/Documents.h"
 #include "workbench/Forms.h"
@@ -143,6 +144,8 @@ DemoRun RunDemo(Host& host) {
       {z, mn, alpha_n, beta, xn});
 
   AppendChartWindowDemo(host, lines);
+  AppendGenerationDemo(host, xn, lines);
+
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
