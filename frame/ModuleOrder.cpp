@@ -5,6 +5,7 @@
 #include "frame/Modules.h"
 
 #include "frame/ErrorReporting.h"
+#include "generation/ContourTrace.h"
 
 namespace krv::frame {
 namespace {
@@ -48,11 +49,11 @@ constexpr ModuleEntry kOrder[] = {
     // 36 JobList
     // 37 JobSaveModule
     // 38 MachiningTimeModule
-    // 39 ContourTraceModule
+    KRV_MODULE(39, generation::contour_trace),  // ContourTraceModule
     // 40 ToolSpecCheckModule
     StatelessModule(41),  // GearFormulaFunctions
     // 42 ProfileCheckModule
-    // 43 PlaneGeometryModule
+    StatelessModule(43),  // PlaneGeometryModule
 };
 
 }  // namespace
