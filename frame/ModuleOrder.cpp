@@ -6,6 +6,7 @@
 
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
+#include "modification/ProfileCheckModule.h"
 
 namespace krv::frame {
 namespace {
@@ -32,7 +33,7 @@ constexpr ModuleEntry kOrder[] = {
     // 19 HobProfile
     StatelessModule(20),  // GearGeometry
     // 21 ProcessConditions
-    // 22 CrowningArc
+    StatelessModule(22),  // CrowningArc: its fields are the instance's
     // 23 wsAdjustNcOutput
     // 24 wsHobGeneration
     // 25 wsHobRackDesign
@@ -52,7 +53,7 @@ constexpr ModuleEntry kOrder[] = {
     KRV_MODULE(39, generation::contour_trace),  // ContourTraceModule
     // 40 ToolSpecCheckModule
     StatelessModule(41),  // GearFormulaFunctions
-    // 42 ProfileCheckModule
+    KRV_MODULE(42, modification::profile_check),  // ProfileCheckModule
     StatelessModule(43),  // PlaneGeometryModule
 };
 
