@@ -27,8 +27,8 @@ constexpr ModuleEntry kOrder[] = {
     // 13 EndmillForm
     // 14 GenerationDrawing
     // 15 ToolKindGeometry
-    // 16 FlankModification
-    // 17 AngleData
+    StatelessModule(16),  // FlankModification: its fields are the instance's
+    StatelessModule(17),  // AngleData
     // 18 ToolShape
     // 19 HobProfile
     StatelessModule(20),  // GearGeometry
