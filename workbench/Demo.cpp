@@ -19,6 +19,7 @@
 #include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
+#include "workbench/demo/ModificationDemo.h"
 
 namespace krv::workbench {
 
@@ -139,6 +140,8 @@ DemoRun RunDemo(Host& host) {
   ask("base diameter db (GearMath)", "GearMath_BaseDiameter", {z, mn, alpha_n, beta});
   ask("normal arc tooth thickness sn", "GearMath_ThicknessFromProfileShift",
       {z, mn, alpha_n, beta, xn});
+
+  AskFlankModification(host, lines);
 
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
