@@ -51,3 +51,160 @@ KRV_EXPORT(Command, AxisAlignForm_ApplyAxisRanges, krv::modification::ApplyAxisR
 KRV_EXPORT(Command, AxisAlignForm_CopyOtherAxisRange, krv::modification::CopyOtherAxisRange)
 KRV_EXPORT(DocumentEvent, AxisAlignForm_CommandButton1_Click, krv::modification::ApplyAxisRanges)
 KRV_EXPORT(DocumentEvent, AxisAlignForm_CommandButton2_Click, krv::modification::CopyOtherAxisRange)
+// Exports of the flank-modification subsystem: CrowningArc (registry class 17), the profile
+// point check (ProfileCheckModule), FlankModification (registry class 16) and AngleData.
+#include "frame/Export.h"
+#include "runtime/Convert.h"
+#include "modification/CrowningArc.h"
+#include "modification/FlankModification.h"
+#include "modification/ProfileCheckModule.h"
+
+namespace {
+using krv::frame::MemberCall;
+using krv::frame::PropertyGet;
+using krv::frame::PropertyLet;
+using krv::modification::CrowningArc;
+}  // namespace
+
+// CrowningArc: factory, release, the eight fields and the eight methods (#VALUE! on an error).
+KRV_EXPORT(Factory, CrowningArc_Initialize, krv::frame::NoStep<CrowningArc>)
+KRV_EXPORT(Release, CrowningArc_Terminate, krv::frame::NoStep<CrowningArc>)
+KRV_EXPORT(Property, CrowningArc_Let_X1, PropertyLet<&CrowningArc::X1>)
+KRV_EXPORT(Property, CrowningArc_Let_Y1, PropertyLet<&CrowningArc::Y1>)
+KRV_EXPORT(Property, CrowningArc_Let_X2, PropertyLet<&CrowningArc::X2>)
+KRV_EXPORT(Property, CrowningArc_Let_Y2, PropertyLet<&CrowningArc::Y2>)
+KRV_EXPORT(Property, CrowningArc_Let_X3, PropertyLet<&CrowningArc::X3>)
+KRV_EXPORT(Property, CrowningArc_Let_Y3, PropertyLet<&CrowningArc::Y3>)
+KRV_EXPORT(Property, CrowningArc_Let_Crowning, PropertyLet<&CrowningArc::Crowning>)
+KRV_EXPORT(Property, CrowningArc_Let_TipArcRadius, PropertyLet<&CrowningArc::TipArcRadius>)
+KRV_EXPORT(Property, CrowningArc_Get_X1, PropertyGet<&CrowningArc::X1>)
+KRV_EXPORT(Property, CrowningArc_Get_Y1, PropertyGet<&CrowningArc::Y1>)
+KRV_EXPORT(Property, CrowningArc_Get_X2, PropertyGet<&CrowningArc::X2>)
+KRV_EXPORT(Property, CrowningArc_Get_Y2, PropertyGet<&CrowningArc::Y2>)
+KRV_EXPORT(Property, CrowningArc_Get_X3, PropertyGet<&CrowningArc::X3>)
+KRV_EXPORT(Property, CrowningArc_Get_Y3, PropertyGet<&CrowningArc::Y3>)
+KRV_EXPORT(Property, CrowningArc_Get_Crowning, PropertyGet<&CrowningArc::Crowning>)
+KRV_EXPORT(Property, CrowningArc_Get_TipArcRadius, PropertyGet<&CrowningArc::TipArcRadius>)
+KRV_EXPORT(ClassMember, CrowningArc_CrowningRadius, MemberCall<&CrowningArc::CrowningRadius>::Call)
+KRV_EXPORT(ClassMember, CrowningArc_CrowningCenter, MemberCall<&CrowningArc::CrowningCenter>::Call)
+KRV_EXPORT(ClassMember, CrowningArc_MaxTipArcRadius, MemberCall<&CrowningArc::MaxTipArcRadius>::Call)
+KRV_EXPORT(ClassMember, CrowningArc_TipArcSide, MemberCall<&CrowningArc::TipArcSide>::Call)
+KRV_EXPORT(ClassMember, CrowningArc_TipArcCenter, MemberCall<&CrowningArc::TipArcCenter>::Call)
+KRV_EXPORT(ClassMember, CrowningArc_TipArcEndPoint, MemberCall<&CrowningArc::TipArcEndPoint>::Call)
+KRV_EXPORT(ClassMember, CrowningArc_ThreePointArcCenter, MemberCall<&CrowningArc::ThreePointArcCenter>::Call)
+KRV_EXPORT(ClassMember, CrowningArc_ThreePointArcCrowning, MemberCall<&CrowningArc::ThreePointArcCrowning>::Call)
+
+// ProfileCheckModule: the three functions give #VALUE! on an error, CheckTipArc ends quietly.
+KRV_EXPORT(WorksheetFunction, ProfileCheckModule_CheckedProfilePoints, krv::modification::CheckedProfilePoints)
+KRV_EXPORT(Command, ProfileCheckModule_CheckTipArc, krv::modification::CheckTipArc)
+KRV_EXPORT(WorksheetFunction, ProfileCheckModule_ShapeProfilePoints, krv::modification::ShapeProfilePoints)
+KRV_EXPORT(WorksheetFunction, ProfileCheckModule_ProfileXAtRollLength, krv::modification::ProfileXAtRollLength)
+
+// FlankModification (registry class 16) and AngleData (no registry number). HelixAngleRad,
+// CorrectedLead and AngleData's two conversions pass an error on to their caller instead of
+// returning #VALUE!: the export ends with kErrorPassedOn, the result untouched and the error
+// in the runtime's error state (Err), for the calling stub to raise.
+namespace krv::modification::exports {
+
+inline constexpr int32_t kErrorPassedOn = 3;
+
+template <auto Fn>
+int32_t RunMemberPassingError(krv::Value* args, int32_t count, krv::Value* result) {
+  using Sig = krv::frame::detail::Signature<decltype(Fn)>;
+  if (count != Sig::argc) return krv::frame::kBadArgumentCount;
+  krv::Value out;
+  if (!krv::frame::RunTrapped(
+          [&] { out = krv::frame::detail::ToResult(krv::frame::detail::Call<Fn>(args)); }))
+    return kErrorPassedOn;
+  if (result) *result = std::move(out);
+  return krv::frame::kOk;
+}
+
+void SetHelixHand(FlankModification& self, const krv::Value& hand) {
+  self.HelixHand = krv::ToText(hand);
+}
+
+}  // namespace krv::modification::exports
+
+/// KRV_EXPORT_PASSING_ERROR(Name, fn): a class member whose error goes on to the caller.
+#define KRV_EXPORT_PASSING_ERROR(Name, ...)                                                \
+  extern "C" __attribute__((visibility("default"))) int32_t Name(                          \
+      ::krv::Value* args, int32_t count, ::krv::Value* result) {                           \
+    return ::krv::modification::exports::RunMemberPassingError<&__VA_ARGS__>(args, count,  \
+                                                                             result);      \
+  }                                                                                        \
+  static const ::krv::frame::ExportRegistrar krv_export_registrar_##Name{                  \
+      ::krv::frame::ManifestEntry{                                                         \
+          #Name, ::krv::frame::ExportKind::ClassMember,                                    \
+          ::krv::frame::detail::Signature<decltype(&__VA_ARGS__)>::argc,                   \
+          ::krv::frame::detail::Signature<decltype(&__VA_ARGS__)>::kinds, true, &Name}};
+
+namespace {
+using krv::modification::AngleData;
+using krv::modification::FlankModification;
+}  // namespace
+
+#define KRV_FLANK_FIELD(field)                                                                   \
+  KRV_EXPORT(Property, FlankModification_Get_##field, PropertyGet<&FlankModification::field>) \
+  KRV_EXPORT(Property, FlankModification_Let_##field, PropertyLet<&FlankModification::field>)
+KRV_EXPORT(Factory, FlankModification_Initialize, krv::frame::NoStep<FlankModification>)
+KRV_EXPORT(Release, FlankModification_Terminate, krv::frame::NoStep<FlankModification>)
+KRV_FLANK_FIELD(NormalPressureAngle)
+KRV_FLANK_FIELD(HelixAngle)
+KRV_FLANK_FIELD(HelixSlopeL2)
+KRV_FLANK_FIELD(HelixSlopeR2)
+KRV_FLANK_FIELD(HelixSlopeL3)
+KRV_FLANK_FIELD(HelixSlopeR3)
+KRV_FLANK_FIELD(HelixSlopeL1)
+KRV_FLANK_FIELD(HelixSlopeR1)
+KRV_FLANK_FIELD(LeadCrowningL)
+KRV_FLANK_FIELD(LeadCrowningR)
+KRV_EXPORT(Property, FlankModification_Get_HelixHand, PropertyGet<&FlankModification::HelixHand>)
+KRV_EXPORT(Property, FlankModification_Let_HelixHand, krv::modification::exports::SetHelixHand)
+KRV_FLANK_FIELD(EvalWidth)
+KRV_FLANK_FIELD(JudgeLow)
+KRV_FLANK_FIELD(JudgeHigh)
+KRV_FLANK_FIELD(LeadMeasDia2)
+KRV_FLANK_FIELD(LeadMeasDia3)
+KRV_FLANK_FIELD(LeadMeasDia1)
+KRV_FLANK_FIELD(NormalModule)
+KRV_FLANK_FIELD(ProfileEvalDia2)
+KRV_FLANK_FIELD(ProfileEvalDia1)
+KRV_FLANK_FIELD(SectionPos2)
+KRV_FLANK_FIELD(SectionPos3)
+KRV_FLANK_FIELD(SectionPos1)
+KRV_FLANK_FIELD(FaceWidth)
+KRV_FLANK_FIELD(CrowningEnd2)
+KRV_FLANK_FIELD(CrowningEnd1)
+KRV_FLANK_FIELD(Teeth)
+KRV_EXPORT_PASSING_ERROR(FlankModification_HelixAngleRad, MemberCall<&FlankModification::HelixAngleRad>::Call)
+KRV_EXPORT(ClassMember, FlankModification_LeadTable, MemberCall<&FlankModification::LeadTable>::Call)
+KRV_EXPORT(ClassMember, FlankModification_LeadCurves, MemberCall<&FlankModification::LeadCurves>::Call)
+KRV_EXPORT(ClassMember, FlankModification_JudgeLines, MemberCall<&FlankModification::JudgeLines>::Call)
+KRV_EXPORT(ClassMember, FlankModification_TipRootLeads, MemberCall<&FlankModification::TipRootLeads>::Call)
+KRV_EXPORT(ClassMember, FlankModification_ProfileWithLead, MemberCall<&FlankModification::ProfileWithLead>::Call)
+KRV_EXPORT(ClassMember, FlankModification_ProfileSlopes, MemberCall<&FlankModification::ProfileSlopes>::Call)
+KRV_EXPORT(ClassMember, FlankModification_BiasTable, MemberCall<&FlankModification::BiasTable>::Call)
+KRV_EXPORT(ClassMember, FlankModification_PhaseAngle, MemberCall<&FlankModification::PhaseAngle>::Call)
+KRV_EXPORT(ClassMember, FlankModification_LeadDeviationAt, MemberCall<&FlankModification::LeadDeviationAt>::Call)
+KRV_EXPORT(ClassMember, FlankModification_CrowningRadius, MemberCall<&FlankModification::CrowningRadius>::Call)
+KRV_EXPORT(ClassMember, FlankModification_SlopeAt, MemberCall<&FlankModification::SlopeAt>::Call)
+KRV_EXPORT_PASSING_ERROR(FlankModification_CorrectedLead, MemberCall<&FlankModification::CorrectedLead>::Call)
+
+#define KRV_ANGLE_FIELD(field)                                                   \
+  KRV_EXPORT(Property, AngleData_Get_##field, PropertyGet<&AngleData::field>) \
+  KRV_EXPORT(Property, AngleData_Let_##field, PropertyLet<&AngleData::field>)
+KRV_ANGLE_FIELD(FirstAngle)
+KRV_ANGLE_FIELD(Integer1)
+KRV_ANGLE_FIELD(Integer2)
+KRV_ANGLE_FIELD(Double1)
+KRV_ANGLE_FIELD(Double2)
+KRV_ANGLE_FIELD(Integer3)
+KRV_ANGLE_FIELD(Integer4)
+KRV_ANGLE_FIELD(Double3)
+KRV_ANGLE_FIELD(Double4)
+KRV_ANGLE_FIELD(Double5)
+KRV_ANGLE_FIELD(Double6)
+KRV_ANGLE_FIELD(LastAngle)
+KRV_EXPORT_PASSING_ERROR(AngleData_LastAngleRad, MemberCall<&AngleData::LastAngleRad>::Call)
+KRV_EXPORT_PASSING_ERROR(AngleData_FirstAngleRad, MemberCall<&AngleData::FirstAngleRad>::Call)

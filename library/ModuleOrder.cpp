@@ -5,8 +5,10 @@
 #include "frame/Modules.h"
 
 #include "frame/ErrorReporting.h"
+#include "generation/ContourTrace.h"
 #include "generation/ToolKindGeometry.h"
 #include "modification/ChartWindows.h"
+#include "modification/ProfileCheckModule.h"
 
 namespace krv::frame {
 namespace {
@@ -27,13 +29,13 @@ constexpr ModuleEntry kOrder[] = {
     // 13 EndmillForm
     // 14 GenerationDrawing
     KRV_MODULE(15, generation::tool_kind_geometry),  // ToolKindGeometry
-    // 16 FlankModification
-    // 17 AngleData
+    StatelessModule(16),  // FlankModification: its fields are the instance's
+    StatelessModule(17),  // AngleData
     StatelessModule(18),  // ToolShape: its variables are the instance's
     StatelessModule(19),  // HobProfile
     StatelessModule(20),  // GearGeometry
     // 21 ProcessConditions
-    // 22 CrowningArc
+    StatelessModule(22),  // CrowningArc: its fields are the instance's
     // 23 wsAdjustNcOutput
     // 24 wsHobGeneration
     // 25 wsHobRackDesign
@@ -50,11 +52,11 @@ constexpr ModuleEntry kOrder[] = {
     // 36 JobList
     // 37 JobSaveModule
     // 38 MachiningTimeModule
-    // 39 ContourTraceModule
+    KRV_MODULE(39, generation::contour_trace),  // ContourTraceModule
     // 40 ToolSpecCheckModule
     StatelessModule(41),  // GearFormulaFunctions
-    // 42 ProfileCheckModule
-    // 43 PlaneGeometryModule
+    KRV_MODULE(42, modification::profile_check),  // ProfileCheckModule
+    StatelessModule(43),  // PlaneGeometryModule
 };
 
 }  // namespace

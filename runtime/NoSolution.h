@@ -1,12 +1,18 @@
-// runtime/NoSolution.h: the number a solver returns when the quantity asked for does not
-// exist (two flanks that do not cross, a bisection that cannot reach its target, a line
-// without an intersection). Sheets show it as it is, so a wrong but plausible value never
-// appears in its place. Compare results with kNoSolution, never with its digits.
+// runtime/NoSolution.h: the one name of the number 9999999.
+//
+// The plane geometry, the tracer and the solvers built on them use 9999999 as an ordinary
+// double with three meanings: the slope of a vertical line, a coordinate of an intersection
+// that does not exist, and "no result" of a solver (two flanks that do not cross, a bisection
+// that cannot reach its target). It is compared by equality and, where the formulas do so,
+// computed with like any other number (a vertical line's intercept is y1 − x1·9999999). Sheets
+// show it as it is, so a wrong but plausible value never appears in its place. Compare results
+// with kNoSolution, never with its digits.
 #pragma once
 
 namespace krv {
 
-/// "No solution": 9999999, far outside every diameter, height or coordinate of a gear.
+/// Vertical slope, missing intersection, no solution: far outside every diameter, height or
+/// coordinate of a gear.
 inline constexpr double kNoSolution = 9999999;
 
 }  // namespace krv

@@ -22,6 +22,7 @@
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
+#include "workbench/demo/ModificationDemo.h"
 
 namespace krv::workbench {
 
@@ -145,6 +146,7 @@ DemoRun RunDemo(Host& host) {
 
   AppendChartWindowDemo(host, lines);
   AppendGenerationDemo(host, xn, lines);
+  AskFlankModification(host, lines);
 
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
