@@ -30,7 +30,7 @@ constexpr ModuleEntry kOrder[] = {
     // 18 ToolShape
     // 19 HobProfile
     StatelessModule(20),  // GearGeometry
-    // 21 ProcessConditions
+    StatelessModule(21),  // ProcessConditions
     // 22 CrowningArc
     // 23 wsAdjustNcOutput
     // 24 wsHobGeneration
