@@ -5,6 +5,7 @@
 #include "frame/Modules.h"
 
 #include "frame/ErrorReporting.h"
+#include "nc/NcOutputSettings.h"
 
 namespace krv::frame {
 namespace {
@@ -14,14 +15,14 @@ constexpr ModuleEntry kOrder[] = {
     //  2 HobProfileSheet
     StatelessModule(3),  // GearMath
     //  4 NcFileExport
-    //  5 NcOutputSettings
+    KRV_MODULE(5, nc::nc_output_settings),  // NcOutputSettings
     //  6 MainNcProgram
     //  7 CoordNcProgram
     //  8 RackProfileForm
     //  9 ChartZoomForm
     // 10 AxisAlignForm
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
-    // 12 NcOutputForm
+    StatelessModule(12),  // NcOutputForm: its variable is the form instance's
     // 13 EndmillForm
     // 14 GenerationDrawing
     // 15 ToolKindGeometry

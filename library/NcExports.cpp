@@ -1,5 +1,8 @@
-// Exports of NC program output: ProcessConditions (registry class 12), the pass plan.
+// Exports of NC program output: ProcessConditions (registry class 12), the pass plan; the NC
+// output settings store (module NcOutputSettings); the NC output form (registry form 0).
 #include "frame/Export.h"
+#include "nc/NcOutputForm.h"
+#include "nc/NcOutputSettings.h"
 #include "nc/ProcessConditions.h"
 
 // ProcessConditions: factory and release, the public fields, the write-only properties, the
@@ -77,3 +80,38 @@ KRV_EXPORT(Property, ProcessConditions_Get_pass_R1_2, krv::nc::OutputOf<krv::nc:
 KRV_EXPORT(Property, ProcessConditions_Get_pass_S_1, krv::nc::OutputOf<krv::nc::Process::S, krv::nc::Quantity::pass, 1>)
 KRV_EXPORT(Property, ProcessConditions_Get_pass_S_2, krv::nc::OutputOf<krv::nc::Process::S, krv::nc::Quantity::pass, 2>)
 
+// NcOutputSettings: the settings store and the form's lists.
+KRV_EXPORT(Command, NcOutputSettings_LoadNcSettings, krv::nc::LoadNcSettings)
+KRV_EXPORT(Command, NcOutputSettings_MarkComputedProcesses, krv::nc::MarkComputedProcesses)
+KRV_EXPORT(Command, NcOutputSettings_FillProcessCombos, krv::nc::FillProcessCombos)
+KRV_EXPORT(Command, NcOutputSettings_FillSettingLists, krv::nc::FillSettingLists)
+KRV_EXPORT(Command, NcOutputSettings_EnableProcessBoxes, krv::nc::EnableProcessBoxes)
+KRV_EXPORT(Command, NcOutputSettings_ShowPassPlan, krv::nc::ShowPassPlan)
+KRV_EXPORT(Command, NcOutputSettings_ReadMacroVariableNames, krv::nc::ReadMacroVariableNames)
+
+// NcOutputForm, registry form 0: initialisation, termination, QueryClose, the control events
+// and the form's procedures, each with the form object as its first argument.
+KRV_EXPORT(FormInit, NcOutputForm_Initialize, krv::nc::NcOutputFormInitialize)
+KRV_EXPORT(DocumentEvent, NcOutputForm_Terminate, krv::nc::NcOutputFormTerminate)
+KRV_EXPORT(DocumentEvent, NcOutputForm_QueryClose, krv::nc::OnQueryClose)
+KRV_EXPORT(Command, NcOutputForm_SaveFormToSheet, krv::nc::SaveFormToSheet)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox1_Change, krv::nc::OnStageListChange<1>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox2_Change, krv::nc::OnStageListChange<2>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox3_Change, krv::nc::OnStageListChange<3>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox4_Change, krv::nc::OnStageListChange<4>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox5_Change, krv::nc::OnStageListChange<5>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox6_Change, krv::nc::OnStageListChange<6>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox7_Change, krv::nc::OnStageListChange<7>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox8_Change, krv::nc::OnStageListChange<8>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ComboBox9_Change, krv::nc::OnStageListChange<9>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ToggleButton1_Change, krv::nc::OnToggleChange<1>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ToggleButton2_Change, krv::nc::OnToggleChange<2>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_ToggleButton3_Change, krv::nc::OnToggleChange<3>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CheckBox1_Change, krv::nc::OnProcessCheckChange)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CheckBox2_Change, krv::nc::OnProcessCheckChange)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CheckBox3_Change, krv::nc::OnProcessCheckChange)
+KRV_EXPORT(DocumentEvent, NcOutputForm_OptionButton1_Click, krv::nc::OnAlignmentClick<1>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_OptionButton2_Click, krv::nc::OnAlignmentClick<2>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_OptionButton3_Click, krv::nc::OnAlignmentClick<3>)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CheckBox_isCentering_Change, krv::nc::OnCenteringChange)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_Create_Click, krv::nc::OnCreateClick)
