@@ -129,6 +129,52 @@ std::pair<std::string, std::string> SplitTarget(std::string_view s) {
   return {std::string(s.substr(0, dot)), std::string(s.substr(dot + 1))};
 }
 
+// The loaded form of that name (ScriptError when none is loaded).
+Form& LoadedForm(Host& host, std::string_view name) {
+  for (const auto& form : host.FormsPackage().LoadedForms())
+    if (form->Name() == name && form->Loaded()) return *form;
+  throw ScriptError("no loaded form " + std::string(name));
+}
+
+// "Form.Control REST": the control and what follows it.
+std::pair<Control*, std::string_view> FormControlAndRest(Host& host, std::string_view s) {
+  const std::size_t blank = s.find_first_of(kBlanks);
+  const auto [form, control] = SplitTarget(s.substr(0, blank));
+  const std::string_view rest = blank == std::string_view::npos ? "" : Trim(s.substr(blank));
+  return {&LoadedForm(host, form).Control(control), rest};
+}
+
+// type Form.Control TEXT: the user types TEXT into a text or combo box.
+void TypeIntoControl(Host& host, std::string_view rest) {
+  const auto [control, text] = FormControlAndRest(host, rest);
+  control->UserType(Unquote(text));
+}
+
+// pick Form.Control ITEM: the user chooses the list item ITEM of a combo box.
+void PickListItem(Host& host, std::string_view rest) {
+  const auto [control, item] = FormControlAndRest(host, rest);
+  if (item.empty()) throw ScriptError("pick needs Form.Control ITEM");
+  control->UserChoose(Unquote(item));
+}
+
+// close Form: the user closes the form with its close box (QueryClose, then unload).
+void CloseForm(Host& host, std::string_view rest) {
+  if (rest.empty() || rest.find_first_of(kBlanks) != std::string_view::npos)
+    throw ScriptError("close takes one form name");
+  LoadedForm(host, rest).UserClose();
+}
+
+// print Form.Control: the control's value (a label's or button's caption).
+void PrintFormControl(Host& host, std::string_view rest, std::ostream& out) {
+  const auto [control, more] = FormControlAndRest(host, rest);
+  if (!more.empty()) throw ScriptError("print takes one Form.Control");
+  const host::ControlKind kind = control->Kind();
+  if (kind == host::ControlKind::Label || kind == host::ControlKind::CommandButton)
+    out << control->Caption() << '\n';
+  else
+    out << DisplayText(control->Value()) << '\n';
+}
+
 int32_t AnswerOf(std::string_view word) {
   constexpr std::pair<std::string_view, int32_t> kAnswers[] = {
       {"ok", host::vbOK}, {"cancel", host::vbCancel}, {"yes", host::vbYes}, {"no", host::vbNo}};
@@ -366,6 +412,17 @@ void ScriptRunner::Step(std::string_view raw) {
       }
     }
     throw ScriptError("no message box \"" + text + "\" was shown");
+  } else if (verb == "print" && rest.find('!') == std::string_view::npos) {
+    PrintFormControl(host_, rest, out_);
+  } else if (verb == "type") {
+    TypeIntoControl(host_, rest);
+    app.AfterCommand();
+  } else if (verb == "pick") {
+    PickListItem(host_, rest);
+    app.AfterCommand();
+  } else if (verb == "close") {
+    CloseForm(host_, rest);
+    app.AfterCommand();
   } else if (verb == "print") {
     const SheetReference ref = ParseSheetReference(book, rest);
     if (!ref.rest.empty()) throw ScriptError("print takes one Sheet!A1:B2 reference");

@@ -12,6 +12,10 @@
 //   expect-box TEXT             a box with this prompt (as printed) came since the last
 //                               expect-box
 //   print Sheet!A1:B2           prints the cells, one line per row, tab-separated
+//   type Form.Control TEXT      the user types TEXT into a text or combo box of a loaded form
+//   pick Form.Control ITEM      the user chooses the list item ITEM of a combo box
+//   close Form                  the user closes the form (QueryClose, then unload)
+//   print Form.Control          prints the control's value (a label's or button's caption)
 //   save                        saves the workbook file
 // A sheet name with blanks is written in single quotes: 'My sheet'!A1. While a form is shown
 // modally, the following lines play the user until the form is hidden or unloaded. Every box
