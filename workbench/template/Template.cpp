@@ -2,6 +2,7 @@
 
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
+#include "workbench/template/DatabaseSetup.h"
 #include "workbench/template/HobSheet.h"
 
 namespace krv::workbench {
@@ -15,7 +16,9 @@ void Settings(Workbook& book) {
   book.SetSetting("code_page", "CP932");
 }
 
-std::vector<FormDefinition> Forms() { return {StockAllowanceFormDefinition()}; }
+std::vector<FormDefinition> Forms() {
+  return {StockAllowanceFormDefinition(), DatabaseSetupFormDefinition()};
+}
 
 }  // namespace layout
 
@@ -25,6 +28,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
+  layout::DatabasePathCells(book);
   return app;
 }
 
