@@ -4,6 +4,7 @@
 // does not exist yet has no line. Ordinals follow kModuleNames (frame/Modules.h).
 #include "frame/Modules.h"
 
+#include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "nc/NcOutputSettings.h"
 
@@ -11,7 +12,7 @@ namespace krv::frame {
 namespace {
 
 constexpr ModuleEntry kOrder[] = {
-    //  1 DbConnection
+    KRV_MODULE(1, database::db_connection),  // DbConnection
     //  2 HobProfileSheet
     StatelessModule(3),  // GearMath
     //  4 NcFileExport

@@ -2,6 +2,7 @@
 
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
+#include "workbench/template/DatabaseSetup.h"
 #include "workbench/template/HobSheet.h"
 #include "workbench/template/NcOutput.h"
 
@@ -17,7 +18,8 @@ void Settings(Workbook& book) {
 }
 
 std::vector<FormDefinition> Forms() {
-  return {StockAllowanceFormDefinition(), NcOutputFormDefinition()};
+  return {StockAllowanceFormDefinition(), DatabaseSetupFormDefinition(),
+          NcOutputFormDefinition()};
 }
 
 }  // namespace layout
@@ -28,6 +30,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
+  layout::DatabasePathCells(book);
   layout::DbLinkSheet(book);
   return app;
 }
