@@ -4,6 +4,7 @@
 #include "database/DatabaseSetupForm.h"
 #include "database/DbConnection.h"
 #include "database/DbSetup.h"
+#include "database/PostProgramTable.h"
 #include "frame/Export.h"
 
 KRV_EXPORT(Command, DbConnection_OpenSettingsDb, krv::database::OpenSettingsDb)
@@ -28,3 +29,13 @@ KRV_EXPORT(DocumentEvent, DatabaseSetupForm_CommandButton2_Click, krv::database:
 KRV_EXPORT(DocumentEvent, DatabaseSetupForm_CommandButton3_Click, krv::database::OnAddFanucMasterClick)
 KRV_EXPORT(DocumentEvent, DatabaseSetupForm_CommandButton4_Click, krv::database::OnAddMeldasMasterClick)
 KRV_EXPORT(DocumentEvent, DatabaseSetupForm_Terminate, krv::database::DatabaseSetupFormTerminate)
+
+// PostProgramTable: the post-processor configurations and the NC output form's controls.
+KRV_EXPORT(Command, PostProgramTable_FillPostList, krv::database::FillPostList)
+KRV_EXPORT(WorksheetFunction, PostProgramTable_PostNameExists, krv::database::PostNameExists)
+KRV_EXPORT(Command, PostProgramTable_LoadPost, krv::database::LoadPost)
+KRV_EXPORT(Command, PostProgramTable_AddPost, krv::database::AddPost)
+KRV_EXPORT(Command, PostProgramTable_SavePost, krv::database::SavePost)
+KRV_EXPORT(Command, PostProgramTable_UpdatePostRecord, krv::database::UpdatePostRecord)
+KRV_EXPORT(Command, PostProgramTable_DeletePost, krv::database::DeletePost)
+KRV_EXPORT(Command, PostProgramTable_ClearPostForm, krv::database::ClearPostForm)

@@ -81,6 +81,7 @@ KRV_EXPORT(Property, ProcessConditions_Get_pass_S_1, krv::nc::OutputOf<krv::nc::
 KRV_EXPORT(Property, ProcessConditions_Get_pass_S_2, krv::nc::OutputOf<krv::nc::Process::S, krv::nc::Quantity::pass, 2>)
 
 // NcOutputSettings: the settings store and the form's lists.
+KRV_EXPORT(Command, NcOutputSettings_ShowNcOutputForm, krv::nc::ShowNcOutputForm)
 KRV_EXPORT(Command, NcOutputSettings_LoadNcSettings, krv::nc::LoadNcSettings)
 KRV_EXPORT(Command, NcOutputSettings_MarkComputedProcesses, krv::nc::MarkComputedProcesses)
 KRV_EXPORT(Command, NcOutputSettings_FillProcessCombos, krv::nc::FillProcessCombos)
@@ -115,3 +116,14 @@ KRV_EXPORT(DocumentEvent, NcOutputForm_OptionButton2_Click, krv::nc::OnAlignment
 KRV_EXPORT(DocumentEvent, NcOutputForm_OptionButton3_Click, krv::nc::OnAlignmentClick<3>)
 KRV_EXPORT(DocumentEvent, NcOutputForm_CheckBox_isCentering_Change, krv::nc::OnCenteringChange)
 KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_Create_Click, krv::nc::OnCreateClick)
+
+// The configuration list buttons and the record check (load, add, save, delete, check).
+KRV_EXPORT(Command, NcOutputForm_OnLoadPost, krv::nc::OnLoadPost)
+KRV_EXPORT(Command, NcOutputForm_OnAddPost, krv::nc::OnAddPost)
+KRV_EXPORT(Command, NcOutputForm_OnSavePost, krv::nc::OnSavePost)
+KRV_EXPORT(Command, NcOutputForm_OnDeletePost, krv::nc::OnDeletePost)
+KRV_EXPORT(Command, NcOutputForm_CheckRecordMissing, krv::nc::CheckRecordMissing)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_LoadPost_Click, krv::nc::OnLoadPost)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_AddPost_Click, krv::nc::OnAddPost)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_SavePost_Click, krv::nc::OnSavePost)
+KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_DeletePost_Click, krv::nc::OnDeletePost)

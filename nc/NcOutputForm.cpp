@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "database/DbConnection.h"
+#include "database/PostProgramTable.h"
+#include "database/Statements.h"
 #include "frame/Documents.h"
 #include "frame/Guards.h"
 #include "frame/Host.h"
 #include "frame/Registry.h"
 #include "host/Constants.h"
+#include "host/Database.h"
 #include "host/Form.h"
 #include "host/Range.h"
 #include "host/Worksheet.h"
@@ -108,6 +112,93 @@ void OnCenteringChange(NcOutputForm& self) {
   for (const char* option : {"OptionButton1", "OptionButton2", "OptionButton3"})
     form->Controls(option)->SetValue(Value(false));
   FillProcessCombos();
+}
+
+void CheckRecordMissing(NcOutputForm& self, std::string& table, std::string& field,
+                        std::string& value) {
+  // Cleared first: an error below must not leave a True that would answer the next click.
+  self.recordMissing = false;
+  database::CheckTable(table);
+  database::CheckColumn(table, field);
+  bool with_recordset = true;
+  database::OpenSettingsDb(with_recordset);
+  const host::Statement s("SELECT * FROM " + table + " WHERE " + field + " = ?;", {Value(value)});
+  auto& db = database::db_connection;
+  db.sqlText = database::DisplayText(s);
+  db.dbRecordset->Open(s, db.dbConnection);
+  const bool missing = db.dbRecordset->Bof() && db.dbRecordset->Eof();
+  database::CloseDb(with_recordset);
+  if (missing) self.recordMissing = true;
+}
+
+namespace {
+
+constexpr const char* kConfirmTitle = "確認";
+
+/// Runs one list button: nothing for an empty name; otherwise the check, then `action` with
+/// the name; recordMissing is reset at the end.
+template <class Action>
+void ListButton(NcOutputForm& self, Action action) {
+  std::string name = FormOf(self)->Controls("ComboBox_ConfigList")->Text();
+  if (name.empty()) return;
+  std::string table = "POST_PROGRAM_KRV_E", field = "POST_NAME";
+  CheckRecordMissing(self, table, field, name);
+  action(FormOf(self)->Controls("ComboBox_ConfigList")->Text());
+  self.recordMissing = false;
+}
+
+bool Confirmed(const std::string& question) {
+  return frame::MsgBox(question, host::vbYesNo + host::vbQuestion, std::string(kConfirmTitle)) ==
+         host::vbYes;
+}
+void Notice(std::string_view text) { frame::MsgBox(std::string(text), 0); }
+
+}  // namespace
+
+void OnLoadPost(NcOutputForm& self) {
+  ListButton(self, [&](const std::string&) {
+    if (self.recordMissing)
+      Notice(database::kPostNotStoredMessage);
+    else
+      database::LoadPost();
+  });
+}
+
+void OnAddPost(NcOutputForm& self) {
+  ListButton(self, [&](const std::string&) {
+    if (self.recordMissing)
+      database::AddPost();
+    else
+      Notice(database::kPostStoredMessage);
+  });
+}
+
+void OnSavePost(NcOutputForm& self) {
+  ListButton(self, [&](const std::string& name) {
+    if (self.recordMissing)
+      Notice(database::kPostNotStoredMessage);
+    else if (Confirmed(database::UpdateQuestion(name)))
+      database::SavePost();
+    else
+      Notice(database::kInterruptedMessage);
+  });
+}
+
+void OnDeletePost(NcOutputForm& self) {
+  ListButton(self, [&](const std::string& name) {
+    if (self.recordMissing) {
+      if (Confirmed(std::string(database::kClearInputQuestion))) {
+        Notice(database::kClearingInputMessage);
+        database::ClearPostForm();
+      } else {
+        Notice(database::kInterruptedMessage);
+      }
+    } else if (Confirmed(database::DeleteQuestion(name))) {
+      database::DeletePost();
+    } else {
+      Notice(database::kInterruptedMessage);
+    }
+  });
 }
 
 CreateAction InstallCreateNcPrograms(CreateAction action) noexcept {

@@ -12,6 +12,7 @@
 //                                then FillProcessCombos
 //   CheckBox_isCentering Change  turned off: the three options off, then FillProcessCombos
 //   CommandButton_Create Click   the installed create action (CreateNcPrograms)
+//   CommandButton_LoadPost, _AddPost, _SavePost, _DeletePost Click: the list buttons below
 //   QueryClose                   SaveFormToSheet, then the configuration question
 #pragma once
 
@@ -72,6 +73,26 @@ template <int K>
 void OnAlignmentClick(NcOutputForm& self);
 /// CheckBox_isCentering Change: when it is off, OptionButton1..3 off; then FillProcessCombos.
 void OnCenteringChange(NcOutputForm& self);
+
+// ---- The configuration list buttons --------------------------------------------------------
+// Each does nothing when ComboBox_ConfigList is empty; otherwise it checks whether the name is
+// stored (CheckRecordMissing) and then:
+//   load    not stored: message A          stored: LoadPost
+//   add     not stored: AddPost            stored: message B
+//   save    not stored: message A          stored: question C; Yes SavePost, No message F
+//   delete  not stored: question D; Yes message G and ClearPostForm, No message F
+//           stored: question E; Yes DeletePost, No message F
+// and resets recordMissing. The texts are database/PostProgramTable.h's.
+
+/// recordMissing := False, then True when the settings database's `table` has no row whose
+/// `field` equals `value` (the database's own comparison; the value bound). Table and field
+/// must be the program's (5 otherwise).
+void CheckRecordMissing(NcOutputForm& self, std::string& table, std::string& field,
+                        std::string& value);
+void OnLoadPost(NcOutputForm& self);
+void OnAddPost(NcOutputForm& self);
+void OnSavePost(NcOutputForm& self);
+void OnDeletePost(NcOutputForm& self);
 
 /// The create action, installed by the NC program writers. While none is installed the
 /// button raises 91 kCreateUnavailable (the export ends quietly).

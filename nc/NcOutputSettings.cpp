@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "database/PostProgramTable.h"
 #include "frame/Documents.h"
 #include "frame/Host.h"
 #include "frame/Registry.h"
@@ -113,6 +114,33 @@ std::string TwoStageFlag(Process p) {
 
 std::string UnusableSetMessage(const std::string& name) {
   return "マクロ変数セット「" + name + "」が使えません。\r\n処理を中止します｡";
+}
+
+void ShowNcOutputForm() {
+  const host::FormRef form = NcOutputFormInstance();
+  const host::WorksheetRef ws = frame::Document(frame::doc::wsDbLink);
+  Set(*form, "ComboBox_ConfigList", ws->Range("K16")->GetValue());
+  database::LoadPost();
+  database::FillPostList();
+  FillSettingLists();
+  {
+    // The check boxes and options set here run their refill handlers, which must wait for
+    // the pass plan; the flag is cleared on every exit path.
+    struct Loading {
+      Loading() { M().formLoading = true; }
+      ~Loading() { M().formLoading = false; }
+    } loading;
+    MarkComputedProcesses();
+  }
+  ShowPassPlan();
+  if (IsOn(ws->Range("L18")->GetValue())) {
+    LoadNcSettings();
+  } else {
+    Set(*form, "TextBox_MP", Get(*form, "TextBox_P1"));
+    FillProcessCombos();
+  }
+  Set(*form, "MultiPage1", Value(int32_t{0}));
+  form->Show(host::vbModeless);
 }
 
 void LoadNcSettings() {

@@ -66,6 +66,13 @@ struct NcOutputSettingsModule {
 };
 extern NcOutputSettingsModule nc_output_settings;
 
+/// Opens the NC output form: ComboBox_ConfigList := K16 and that configuration loaded
+/// (LoadPost), the configuration list filled, the setting lists filled, the computed
+/// processes marked (the list handlers held off meanwhile), the pass plan shown; then with
+/// L18 on the kept settings restored (LoadNcSettings), otherwise TextBox_MP := TextBox_P1 and
+/// the stage lists rebuilt; the settings page selected and the form shown modeless.
+void ShowNcOutputForm();
+
 /// Restores the kept settings into the form: TextBox_MP := K13, TextBox_PC := K14,
 /// CheckBox_memorize on, CheckBox_isProfile := K33, CheckBox_isBias := K34; then the leading
 /// grid rows whose stage (column J) is filled, up to the first empty one: the list's value
