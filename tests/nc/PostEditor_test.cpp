@@ -130,6 +130,28 @@ TEST_F(PostEditor, OpeningLoadsTheKeptConfigurationAndListsThemAll) {
   EXPECT_FALSE(f.Control("ComboBox1").Visible());
 }
 
+TEST_F(PostEditor, ReopeningWithKeptSettingsRestoresTheGridAsKept) {
+  NcForm().UserClose();  // the configuration is unchanged: no question
+  ASSERT_TRUE(boxes->Boxes().empty());
+  auto ws = Sheet("wsDbLink");
+  ws->Unprotect();
+  ws->Range("L18")->SetValue(Value("True"));
+  ws->Range("K13")->SetValue(Value("O7777"));
+  ws->Range("J22")->SetValue(Value("歯面粗2_1"));  // rough 2 is not computed any more
+  ws->Range("K22")->SetValue(Value("O2000"));
+  ws->Range("J23")->SetValue(Value(""));
+  ws->Protect();
+  Call("NcOutputSettings_ShowNcOutputForm");
+  EXPECT_TRUE(NcForm().Visible());
+  EXPECT_TRUE(NcForm().Control("ComboBox1").Visible());
+  EXPECT_EQ(Text("ComboBox1"), "歯面粗2_1");
+  EXPECT_EQ(Text("TextBox41"), "O2000");
+  EXPECT_FALSE(NcForm().Control("ComboBox2").Visible());
+  EXPECT_EQ(Text("TextBox_MP"), "O7777");
+  EXPECT_FALSE(EqualsTrue(NcForm().Control("CheckBox1").Value()));
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
 TEST_F(PostEditor, EmptyNameDoesNothingOnAnyButton) {
   Type("ComboBox_ConfigList", "");
   for (const char* b : {"LoadPost", "AddPost", "SavePost", "DeletePost"}) Click(b);
