@@ -19,6 +19,7 @@
 #include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
+#include "workbench/demo/NcOutputDemo.h"
 
 namespace krv::workbench {
 
@@ -143,6 +144,7 @@ DemoRun RunDemo(Host& host) {
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
+  run.nc_output = PlayNcOutputForm(host);
   return run;
 }
 
@@ -171,6 +173,7 @@ std::string DemoReport(const Host& host, const DemoRun& run) {
     out += "over-ball distance at cutting written to C10  " + DisplayText(form->cutting_value) +
            "\n";
   }
+  out += run.nc_output;
   return out;
 }
 
