@@ -312,6 +312,59 @@ TEST_F(PostEditor, QuotesInANameStayInsideTheirValueOnEveryButton) {
   EXPECT_EQ(boxes->PendingAnswers(), 0u);
 }
 
+// A value too long for its TEXT(254) column fails that statement: the add's INSERT and every
+// UPDATE before it roll back, the save's UPDATEs too; the error's text is shown, then printed
+// with the failing statement; the connection is closed, so the next button works.
+TEST_F(PostEditor, AFailingStatementRollsTheWholeAddOrSaveBack) {
+  struct Case {
+    const char* control;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"TextBox_PP1", "BEGINING_OF_PROGRAM"}, {"TextBox_C_ROUGH2", "coordP_ROUGH2"},
+      {"TextBox_T_ROUGH2_1", "tool_ROUGH2_1"}, {"TextBox_O_ROUGH2_1", "offset_ROUGH2_1"},
+      {"TextBox_T_ROUGH2_2", "tool_ROUGH2_2"}, {"TextBox_O_ROUGH2_2", "offset_ROUGH2_2"},
+      {"TextBox_P1", "mainPNum"},              {"ComboBox17", "Macro_V"},
+  };
+  const std::string too_long(255, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    NcForm().Control("ComboBox_ConfigList").UserChoose(kFanuc);
+    Click("LoadPost");
+    const std::string stored = ToTextOrEmpty(*Field(kFanuc, c.column));
+    NcForm().Control(c.control).SetValue(Value(too_long));
+    for (const char* button : {"AddPost", "SavePost"}) {
+      SCOPED_TRACE(button);
+      boxes->ClearBoxes();
+      if (std::string(button) == "AddPost") {
+        Type("ComboBox_ConfigList", "失敗する設定");
+        boxes->Queue(host::vbOK);
+      } else {
+        NcForm().Control("ComboBox_ConfigList").UserChoose(kFanuc);
+        boxes->Queue(host::vbYes);
+        boxes->Queue(host::vbOK);
+      }
+      Click(button);
+      EXPECT_EQ(Names(), (std::vector<std::string>{kFanuc, kMeldas}));
+      EXPECT_EQ(ToTextOrEmpty(*Field(kFanuc, c.column)), stored);
+      ASSERT_FALSE(boxes->Boxes().empty());
+      const std::string error = boxes->Boxes().back().prompt;
+      EXPECT_NE(error, Added("失敗する設定"));
+      EXPECT_NE(error, kSaved);
+      const auto& debug = host->DebugLines();
+      ASSERT_GE(debug.size(), 2u);
+      EXPECT_EQ(debug[debug.size() - 2], error);
+      EXPECT_TRUE(debug.back().starts_with("UPDATE POST_PROGRAM_KRV_E SET")) << debug.back();
+      EXPECT_NE(debug.back().find(c.column), std::string::npos) << debug.back();
+    }
+  }
+  boxes->ClearBoxes();
+  NcForm().Control("ComboBox_ConfigList").UserChoose(kMeldas);
+  Click("LoadPost");  // the connection was closed: the next load works
+  EXPECT_EQ(Text("TextBox_PP1"), ToTextOrEmpty(*Field(kMeldas, "BEGINING_OF_PROGRAM")));
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
 TEST_F(PostEditor, NullFieldsLoadEmptyAndTheControllerSetsTheCommentsVisibility) {
   Exec("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(?);", {Value("空の設定")});
   Type("ComboBox_ConfigList", "空の設定");
