@@ -80,8 +80,10 @@ std::string Name(host::Form& form) { return form.Controls(kNameBox)->Text(); }
 
 DbConnectionModule& Db() { return db_connection; }
 
-/// sqlText := the statement as printed; then runs it. The rows it changed.
+/// sqlText := the statement as printed; then runs it on the open connection (91 when none is
+/// open: UpdatePostRecord called on its own). The rows it changed.
 int32_t Execute(const host::Statement& s) {
+  if (!Db().dbConnection) throw RuntimeError(err::kObjectNotSet);
   Db().sqlText = DisplayText(s);
   int32_t affected = 0;
   Db().dbConnection->Execute(s, &affected);

@@ -365,6 +365,14 @@ TEST_F(PostEditor, AFailingStatementRollsTheWholeAddOrSaveBack) {
   EXPECT_TRUE(boxes->Boxes().empty());
 }
 
+TEST_F(PostEditor, UpdatePostRecordWithoutAnOpenConnectionEndsQuietly) {
+  const std::string stored = ToTextOrEmpty(*Field(kFanuc, "BEGINING_OF_PROGRAM"));
+  Type("TextBox_PP1", "changed");
+  Call("PostProgramTable_UpdatePostRecord");  // no transaction of a caller: 91, trapped
+  EXPECT_EQ(ToTextOrEmpty(*Field(kFanuc, "BEGINING_OF_PROGRAM")), stored);
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
 TEST_F(PostEditor, NullFieldsLoadEmptyAndTheControllerSetsTheCommentsVisibility) {
   Exec("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(?);", {Value("空の設定")});
   Type("ComboBox_ConfigList", "空の設定");
