@@ -4,28 +4,30 @@
 // does not exist yet has no line. Ordinals follow kModuleNames (frame/Modules.h).
 #include "frame/Modules.h"
 
+#include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
 #include "generation/ToolKindGeometry.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
+#include "nc/NcOutputSettings.h"
 
 namespace krv::frame {
 namespace {
 
 constexpr ModuleEntry kOrder[] = {
-    //  1 DbConnection
+    KRV_MODULE(1, database::db_connection),  // DbConnection
     //  2 HobProfileSheet
     StatelessModule(3),  // GearMath
     //  4 NcFileExport
-    //  5 NcOutputSettings
+    KRV_MODULE(5, nc::nc_output_settings),  // NcOutputSettings
     //  6 MainNcProgram
     //  7 CoordNcProgram
     //  8 RackProfileForm
     StatelessModule(9),   // ChartZoomForm: its variables are the form instance's
     StatelessModule(10),  // AxisAlignForm: its variables are the form instance's
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
-    // 12 NcOutputForm
+    StatelessModule(12),  // NcOutputForm: its variable is the form instance's
     // 13 EndmillForm
     // 14 GenerationDrawing
     KRV_MODULE(15, generation::tool_kind_geometry),  // ToolKindGeometry
@@ -34,7 +36,7 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(18),  // ToolShape: its variables are the instance's
     StatelessModule(19),  // HobProfile
     StatelessModule(20),  // GearGeometry
-    // 21 ProcessConditions
+    StatelessModule(21),  // ProcessConditions
     StatelessModule(22),  // CrowningArc: its fields are the instance's
     // 23 wsAdjustNcOutput
     // 24 wsHobGeneration

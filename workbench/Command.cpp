@@ -111,9 +111,11 @@ constexpr const char* kDemoHelp =
     "hob generation sheet (z 30, mn 2, alpha_n 20, beta 15, finished over balls 67.7794 on\n"
     "3.5 mm balls), computes what the library offers for it, converts a stock allowance of\n"
     "0.05 mm normal to the flank on the stock-allowance form (which writes the over-ball\n"
-    "distance at cutting to C10) and writes DIR/demo-workbook.json and DIR/report.txt (DIR\n"
+    "distance at cutting to C10), makes DIR/settings.db with the two master post-processor\n"
+    "configurations on the database set-up form, opens the NC output form on the FANUC master\n"
+    "and reports what it shows, and writes DIR/demo-workbook.json and DIR/report.txt (DIR\n"
     "defaults to ./demo-out). The report is also printed. The close question is answered No:\n"
-    "the demo keeps no database.\n";
+    "the demo keeps no job database.\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "krv-workbench: " << message << "\n" << kUsageText;

@@ -23,6 +23,7 @@
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
 #include "workbench/demo/ModificationDemo.h"
+#include "workbench/demo/NcOutputDemo.h"
 
 namespace krv::workbench {
 
@@ -152,6 +153,7 @@ DemoRun RunDemo(Host& host) {
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
   AppendHobLines(host, *sheet, run.gear);
+  run.nc_output = PlayNcOutputForm(host);
   return run;
 }
 
@@ -180,6 +182,7 @@ std::string DemoReport(const Host& host, const DemoRun& run) {
     out += "over-ball distance at cutting written to C10  " + DisplayText(form->cutting_value) +
            "\n";
   }
+  out += run.nc_output;
   return out;
 }
 

@@ -41,6 +41,8 @@ struct DemoRun {
   std::vector<DemoLine> gear;
   /// nullopt when the library has no stock-allowance form.
   std::optional<DemoFormSession> allowance;
+  /// The NC output form's report lines (workbench/demo/NcOutputDemo.h).
+  std::string nc_output;
 };
 
 /// The stock allowance the demo types: 0.05 mm on each flank, normal to it.

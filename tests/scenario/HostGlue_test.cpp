@@ -236,6 +236,8 @@ TEST_F(BoundHost, DemoComputesTheSampleGear) {
 }
 
 TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
+  // The demo's settings database: the set-up form's three notices (table, two masters).
+  for (int i = 0; i < 3; ++i) boxes->Queue(host::vbOK);
   const DemoRun run = RunDemo(*host);
   ASSERT_TRUE(run.allowance);
   const DemoFormSession& form = *run.allowance;
@@ -268,13 +270,25 @@ TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
     EXPECT_EQ(krv::ToText(form.shown[i].value), lines[i].second) << lines[i].first;
   }
   EXPECT_NEAR(transverse, 0.051548, 5e-7);
-  // The form was closed: no form is left loaded, and no box was shown.
+  // The forms were closed: no form is left loaded, and no box was shown but the set-up's.
   EXPECT_TRUE(host->FormsPackage().LoadedForms().empty());
-  EXPECT_TRUE(boxes->Boxes().empty());
+  std::vector<std::string> prompts;
+  for (const auto& b : boxes->Boxes()) prompts.push_back(b.prompt);
+  EXPECT_EQ(prompts, (std::vector<std::string>{
+                         "KRV_Eを使用するためのテーブルをデータベースに追加しました。\r\n"
+                         "KRV_Eを使用することが出来ます。",
+                         "データベースに 「5軸NC旋盤_FANUC（マスター）」 を追加しました。",
+                         "データベースに 「インテグレックス_MELDAS（マスター）」 を追加しました。"}));
+  EXPECT_EQ(boxes->Unanswered(), 0);
   const std::string report = DemoReport(*host, run);
   EXPECT_NE(report.find("over-ball distance at cutting written to C10  68.0188983462"),
             std::string::npos)
       << report;
+  // The NC output form opened on the kept FANUC master; nothing computed, so no plan.
+  EXPECT_NE(report.find("NC output form on 5軸NC旋盤_FANUC（マスター） (2 configurations"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("    R2: － － － － － | － － － － －\n"), std::string::npos) << report;
 }
 
 TEST_F(BoundHost, DemoAnswersTheCloseQuestionNo) {

@@ -3,7 +3,9 @@
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
 #include "workbench/template/ChartForms.h"
+#include "workbench/template/DatabaseSetup.h"
 #include "workbench/template/HobSheet.h"
+#include "workbench/template/NcOutput.h"
 
 namespace krv::workbench {
 
@@ -17,7 +19,8 @@ void Settings(Workbook& book) {
 }
 
 std::vector<FormDefinition> Forms() {
-  return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition()};
+  return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition(),
+          DatabaseSetupFormDefinition(), NcOutputFormDefinition()};
 }
 
 }  // namespace layout
@@ -28,6 +31,8 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
+  layout::DatabasePathCells(book);
+  layout::DbLinkSheet(book);
   return app;
 }
 

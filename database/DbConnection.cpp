@@ -1,0 +1,167 @@
+#include "database/DbConnection.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "database/Statements.h"
+#include "frame/Documents.h"
+#include "frame/Guards.h"
+#include "frame/Host.h"
+#include "host/Constants.h"
+#include "host/Dialogs.h"
+#include "host/Range.h"
+#include "host/Workbook.h"
+#include "host/Worksheet.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+
+namespace krv::database {
+
+DbConnectionModule db_connection;
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> Created(std::string_view prog_id) {
+  auto object = std::dynamic_pointer_cast<T>(frame::CreateObjectViaHost(prog_id, ""));
+  if (!object) throw krv::RuntimeError(krv::err::kCannotCreateObject);
+  return object;
+}
+
+void OpenOn(int16_t row, bool with_rs) {
+  const std::string path = krv::ToText(
+      frame::Document(frame::doc::wsMenu)->Cells(row, kPathColumn)->GetValue());
+  DbConnectionModule& m = db_connection;
+  m.dbConnection = Created<host::Connection>("ADODB.Connection");
+  if (with_rs) m.dbRecordset = Created<host::Recordset>("ADODB.Recordset");
+  m.dbConnection->Open(ConnectionText(path));
+}
+
+/// One row of a field list: its name, value and type.
+struct FieldRow {
+  std::string name;
+  krv::Value value;
+  std::string type;
+};
+
+std::vector<FieldRow> RowsOf(const std::string& table, const krv::Array& fields) {
+  CheckTable(table);
+  if (fields.Rank() != 2)
+    throw krv::RuntimeError(krv::err::kInvalidArgument, "the field list is not a table");
+  std::vector<FieldRow> rows;
+  for (int32_t r = fields.LBound(1); r <= fields.UBound(1); ++r) {
+    FieldRow row{krv::ToText(fields(r, 0)), fields(r, 1), krv::ToText(fields(r, 2))};
+    CheckColumn(table, row.name);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string Apostrophed(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+bool IsEmptyValue(const krv::Value& v) {
+  return v.IsEmpty() || v.IsNull() || (v.IsString() && v.AsString().empty());
+}
+
+/// A value of a "Number" or "YesNo" row: a number or Boolean as CStr writes it, Null when
+/// empty.
+std::string NumberText(const krv::Value& v) {
+  if (IsEmptyValue(v)) return "Null";
+  if (!v.IsNumber() && v.kind() != krv::Kind::Boolean)
+    throw krv::RuntimeError(krv::err::kTypeMismatch, "a number or Boolean is expected");
+  return krv::ToText(v);
+}
+
+std::string DateText(const krv::Value& v) {
+  if (IsEmptyValue(v)) return "Null";
+  if (v.kind() != krv::Kind::Date)
+    throw krv::RuntimeError(krv::err::kTypeMismatch, "a date is expected");
+  return "#" + krv::ToText(v) + "#";
+}
+
+/// The value of a row as the statement writes it; nullopt for a row of another type.
+std::optional<std::string> ValueText(const FieldRow& row) {
+  if (row.type == "String") return Apostrophed(krv::ToText(row.value));
+  if (row.type == "Date") return DateText(row.value);
+  if (row.type == "Number" || row.type == "YesNo") return NumberText(row.value);
+  return std::nullopt;
+}
+
+[[noreturn]] void NoFields() {
+  throw krv::RuntimeError(krv::err::kInvalidArgument, "the field list has no field to write");
+}
+
+}  // namespace
+
+void OpenSettingsDb(bool& withRs) { OpenOn(kSettingsPathRow, withRs); }
+
+void OpenMachiningDb(bool& withRs) { OpenOn(kMachiningPathRow, withRs); }
+
+void CloseDb(bool& withRs) {
+  DbConnectionModule& m = db_connection;
+  if (withRs) {
+    if (!m.dbRecordset) throw krv::RuntimeError(krv::err::kObjectNotSet);
+    m.dbRecordset->Close();
+  }
+  if (!m.dbConnection) throw krv::RuntimeError(krv::err::kObjectNotSet);
+  m.dbConnection->Close();
+  m.dbRecordset = nullptr;
+  m.dbConnection = nullptr;
+}
+
+void ChooseDbFile(int16_t& row, int16_t& col) {
+  const std::string start = frame::ThisWorkbook()->Path() + "/";
+  const host::FileDialogRef dialog = frame::App().FileDialog(host::msoFileDialogOpen);
+  dialog->SetInitialFileName(start);
+  dialog->Show();
+  if (dialog->SelectedItemsCount() == 0) {
+    frame::MsgBox(std::string(kCancelledMessage), host::vbOKOnly);
+    return;
+  }
+  const std::string path = dialog->SelectedItems(1);
+  const host::WorksheetRef menu = frame::Document(frame::doc::wsMenu);
+  krv::Unprotected unprotected(*menu);
+  menu->Cells(row, col)->SetValue(krv::Value(path));
+  unprotected.Protect();
+}
+
+std::string BuildInsertSql(const std::string& tableName, const krv::Array& fields) {
+  std::string names;
+  std::string values;
+  for (const FieldRow& row : RowsOf(tableName, fields)) {
+    const std::optional<std::string> value = ValueText(row);
+    if (!value) continue;
+    names += "[" + row.name + "],";
+    values += *value + ",";
+  }
+  if (names.empty()) NoFields();
+  names.pop_back();
+  values.pop_back();
+  return "INSERT INTO " + tableName + " (" + names + ") VALUES (" + values + ");";
+}
+
+std::string BuildUpdateSql(const std::string& tableName, const krv::Array& fields,
+                           const std::string& keyField, const krv::Value& keyValue) {
+  CheckColumn(tableName, keyField);
+  std::string list;
+  for (const FieldRow& row : RowsOf(tableName, fields)) {
+    const std::optional<std::string> value = ValueText(row);
+    if (!value) continue;
+    list += "[" + row.name + "]=" + *value + ",";
+  }
+  if (list.empty()) NoFields();
+  list.pop_back();
+  return "UPDATE " + tableName + " SET " + list + " WHERE [" + keyField + "]=" +
+         Apostrophed(krv::ToText(keyValue)) + ";";
+}
+
+}  // namespace krv::database

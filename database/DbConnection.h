@@ -1,0 +1,98 @@
+// database/DbConnection.h: the one database connection the whole library shares (module
+// DbConnection), its opening on the settings or the machining-data database, the path dialog
+// of the menu sheet and the two text builders of INSERT and UPDATE statements.
+//
+// Every database operation of the program follows one pattern on the shared state:
+//   Query:  OpenSettingsDb(true); sqlText := DisplayText(s); dbRecordset->Open(s, dbConnection);
+//           read the rows; CloseDb(true).
+//   Change: OpenSettingsDb(false); sqlText := DisplayText(s); dbConnection->Execute(s), or
+//           BeginTrans, several Execute, CommitTrans (RollbackTrans in the handler);
+//           CloseDb(false).
+// Values are always bound ("?" placeholders); sqlText holds the statement as the program
+// prints it (database::DisplayText), so the debug output reads like the statement itself.
+//
+// The two database files are named on the menu sheet (wsMenu, document 22): K24 the settings
+// database (tables ENDMIL, POST_PROGRAM_KRV_E), K27 the machining-data database
+// (ALL_DATA_KRV_E, ALL_DATA). The program never creates either file.
+//
+// Nothing here handles an error: a missing, locked or unnamed file (the provider's error,
+// number host::dberr::kProvider), a recordset that is not open, reaches the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/Database.h"
+#include "runtime/Array.h"
+#include "runtime/Value.h"
+
+namespace krv::database {
+
+/// The shared database state, from binding to release. There is at most one connection
+/// object: an open replaces the reference held (the old object is released, not closed; the
+/// provider closes a connection with its last reference).
+struct DbConnectionModule {
+  /// The connection opened last by OpenSettingsDb / OpenMachiningDb; none after CloseDb.
+  host::ConnectionRef dbConnection;
+  /// A recordset created, not opened, by an open asked for one; none after CloseDb.
+  host::RecordsetRef dbRecordset;
+  /// The statement built last, as printed; never cleared between operations.
+  std::string sqlText;
+  /// The date shown and picked by the job archive's date-picker form; the zero date at start.
+  krv::Value calendarDate = krv::Value::Date(0);
+  /// Set by the date-picker form when the user clicks a day.
+  bool calendarDatePicked = false;
+
+  void init() {}
+  /// Releases both references without closing them, back to the zero date, False and "".
+  void term() { *this = {}; }
+  void reset() { *this = {}; }
+};
+extern DbConnectionModule db_connection;
+
+// Cells of the menu sheet that hold the database paths.
+inline constexpr int16_t kPathColumn = 11;           // K
+inline constexpr int16_t kSettingsPathRow = 24;      // K24
+inline constexpr int16_t kMachiningPathRow = 27;     // K27
+
+/// The message of a cancelled file dialog.
+inline constexpr std::string_view kCancelledMessage = "キャンセルされました。";
+
+/// Opens dbConnection on the settings database (the path in K24 of the menu sheet, as text):
+/// a new "ADODB.Connection" through the host, with `withRs` also a new "ADODB.Recordset" in
+/// dbRecordset (otherwise dbRecordset keeps what it holds), then Open with
+/// ConnectionText(path). When Open fails, the new objects are already in place, unopened.
+void OpenSettingsDb(bool& withRs);
+/// The same on the machining-data database (K27).
+void OpenMachiningDb(bool& withRs);
+/// Closes dbRecordset (with `withRs`) and dbConnection, then releases both references.
+void CloseDb(bool& withRs);
+
+/// Lets the user pick a file with the host's file-open dialog, starting in the workbook's
+/// folder followed by "/", and writes the first chosen path into cell (row, col) of the menu
+/// sheet, unprotected for the write and protected again (no password). Nothing chosen: the
+/// message kCancelledMessage (OK only, default title) and nothing is written.
+void ChooseDbFile(int16_t& row, int16_t& col);
+
+/// The field list of the builders: a two-dimensional array whose rows are the first
+/// dimension; in each row index 0 is the field name, 1 the value, 2 the type: "String",
+/// "Date", "Number" or "YesNo" (exact). A row of another type is left out.
+///
+/// Values are written as the host writes them: "String" between apostrophes with each
+/// apostrophe doubled; "Number" / "YesNo" a number or Boolean as CStr writes it, Null when
+/// empty ("" or Empty; Null too); "Date" a date between #, Null when empty. Any other value
+/// for those types raises 13. The table and every field name must be the program's
+/// (database::CheckColumn: 5); a list with no row left raises 5.
+///
+/// Example: (productionNum, "A-1", String), (Z, 20, Number), (Mn, Empty, Number) on
+/// ALL_DATA_KRV_E give
+///   INSERT INTO ALL_DATA_KRV_E ([productionNum],[Z],[Mn]) VALUES ('A-1',20,Null);
+std::string BuildInsertSql(const std::string& tableName, const krv::Array& fields);
+/// The UPDATE of the same rows, keyed on `keyField` (a column of the table, bracketed) and
+/// `keyValue` (its text between apostrophes, apostrophes doubled, whatever its type):
+///   UPDATE ALL_DATA_KRV_E SET [productionNum]='A-1',[Z]=20,[Mn]=Null WHERE [ID]='12';
+std::string BuildUpdateSql(const std::string& tableName, const krv::Array& fields,
+                           const std::string& keyField, const krv::Value& keyValue);
+
+}  // namespace krv::database

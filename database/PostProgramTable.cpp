@@ -1,0 +1,286 @@
+#include "database/PostProgramTable.h"
+
+#include <memory>
+#include <vector>
+
+#include "database/DbConnection.h"
+#include "database/Statements.h"
+#include "frame/Host.h"
+#include "frame/Registry.h"
+#include "host/Database.h"
+#include "host/Form.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+
+namespace krv::database {
+namespace {
+
+constexpr const char* kTable = "POST_PROGRAM_KRV_E";
+constexpr const char* kNameBox = "ComboBox_ConfigList";
+constexpr std::string_view kSiemens = "SIEMENS";
+
+/// One field of a configuration row and its control; `group` is the UPDATE that writes it.
+struct Binding {
+  const char* column;
+  const char* control;
+  int group;
+  bool toggle;  // a Yes/No field shown by a toggle button
+};
+// In the order LoadPost fills the controls.
+constexpr Binding kBindings[] = {
+    {"BEGINING_OF_PROGRAM", "TextBox_PP1", 1, false},
+    {"PRECALCULATION", "TextBox_PP2", 1, false},
+    {"BEGINING_OF_PROCESSING", "TextBox_PP3", 1, false},
+    {"TOOTH_PROCESS_SEQUENCE_DECISION", "TextBox_PP4", 1, false},
+    {"END_OF_PROCESSING", "TextBox_PP5", 1, false},
+    {"END_OF_PROGRAM", "TextBox_PP6", 1, false},
+    {"coordP_ROUGH2", "TextBox_C_ROUGH2", 2, false},
+    {"coordP_ROUGH1", "TextBox_C_ROUGH1", 2, false},
+    {"coordP_FINISH_L", "TextBox_C_FINISH_L", 2, false},
+    {"coordP_FINISH_R", "TextBox_C_FINISH_R", 2, false},
+    {"tool_ROUGH2_1", "TextBox_T_ROUGH2_1", 3, false},
+    {"tool_ROUGH1_1", "TextBox_T_ROUGH1_1", 3, false},
+    {"tool_FINISH_1", "TextBox_T_FINISH_1", 3, false},
+    {"offset_ROUGH2_1", "TextBox_O_ROUGH2_1", 4, false},
+    {"offset_ROUGH1_1", "TextBox_O_ROUGH1_1", 4, false},
+    {"offset_FINISH_1", "TextBox_O_FINISH_1", 4, false},
+    {"tool_ROUGH2_2", "TextBox_T_ROUGH2_2", 5, false},
+    {"tool_ROUGH1_2", "TextBox_T_ROUGH1_2", 5, false},
+    {"tool_FINISH_2", "TextBox_T_FINISH_2", 5, false},
+    {"offset_ROUGH2_2", "TextBox_O_ROUGH2_2", 6, false},
+    {"offset_ROUGH1_2", "TextBox_O_ROUGH1_2", 6, false},
+    {"offset_FINISH_2", "TextBox_O_FINISH_2", 6, false},
+    {"mainPNum", "TextBox_P1", 7, false},
+    {"processPNum2LH", "TextBox_P2", 7, false},
+    {"processPNum2RH", "TextBox_P3", 7, false},
+    {"processPNum1LHL", "TextBox_P4", 7, false},
+    {"processPNum1LHR", "TextBox_P5", 7, false},
+    {"processPNum1RHL", "TextBox_P6", 7, false},
+    {"processPNum1RHR", "TextBox_P7", 7, false},
+    {"PHeadPercent", "ToggleButton1", 8, true},
+    {"PEndPercent", "ToggleButton2", 8, true},
+    {"outputfileO", "ToggleButton3", 8, true},
+    {"MPextension", "ComboBox14", 8, false},
+    {"SPextension", "ComboBox15", 8, false},
+    {"NCdevice", "ComboBox16", 8, false},
+    {"Macro_V", "ComboBox17", 8, false},
+};
+constexpr int kGroups = 8;
+// Groups whose statement is printed to the debug output before it runs.
+bool Printed(int group) { return group == 2 || group == 7; }
+
+host::FormRef Form() {
+  auto form =
+      std::dynamic_pointer_cast<host::Form>(frame::DefaultInstance(frame::kNcOutputForm));
+  if (!form) throw RuntimeError(err::kObjectNotSet);
+  return form;
+}
+
+std::string Name(host::Form& form) { return form.Controls(kNameBox)->Text(); }
+
+DbConnectionModule& Db() { return db_connection; }
+
+/// sqlText := the statement as printed; then runs it on the open connection (91 when none is
+/// open: UpdatePostRecord called on its own). The rows it changed.
+int32_t Execute(const host::Statement& s) {
+  if (!Db().dbConnection) throw RuntimeError(err::kObjectNotSet);
+  Db().sqlText = DisplayText(s);
+  int32_t affected = 0;
+  Db().dbConnection->Execute(s, &affected);
+  return affected;
+}
+
+void Query(const host::Statement& s) {
+  Db().sqlText = DisplayText(s);
+  Db().dbRecordset->Open(s, Db().dbConnection);
+}
+
+/// The UPDATEs of UpdatePostRecord; the rows they changed together.
+int32_t UpdateRows() {
+  const host::FormRef form = Form();
+  const std::string name = Name(*form);
+  int32_t changed = 0;
+  for (int group = 1; group <= kGroups; ++group) {
+    std::string text = std::string("UPDATE ") + kTable + " SET ";
+    std::vector<Value> params;
+    bool first = true;
+    for (const Binding& b : kBindings) {
+      if (b.group != group) continue;
+      if (!first) text += ", ";
+      first = false;
+      // The stored statement texts have no blank after this one equals sign.
+      text += std::string(b.column) +
+              (std::string_view(b.column) == "TOOTH_PROCESS_SEQUENCE_DECISION" ? " =?" : " = ?");
+      const host::ControlRef control = form->Controls(b.control);
+      params.push_back(b.toggle ? Value(EqualsTrue(control->Value(), true))
+                                : Value(control->Text()));
+    }
+    text += " WHERE POST_NAME = ?;";
+    params.push_back(Value(name));
+    const host::Statement s(std::move(text), std::move(params));
+    if (Printed(group)) frame::DebugPrint(DisplayText(s));
+    changed += Execute(s);
+  }
+  return changed;
+}
+
+/// The error path of a transaction: rollback and close (each as far as it goes), the error's
+/// text shown and printed, then sqlText printed.
+void ReportTransactionError(const RuntimeError& e) {
+  try {
+    if (Db().dbConnection && Db().dbConnection->InTransaction())
+      Db().dbConnection->RollbackTrans();
+  } catch (const RuntimeError&) {
+  }
+  try {
+    if (Db().dbConnection && Db().dbConnection->IsOpen()) {
+      bool no_recordset = false;
+      CloseDb(no_recordset);
+    }
+  } catch (const RuntimeError&) {
+  }
+  frame::MsgBox(e.description(), 0);
+  frame::DebugPrint(e.description());
+  frame::DebugPrint(Db().sqlText);
+}
+
+/// An error after the commit: the connection is closed already; its text is shown.
+void ReportError(const RuntimeError& e) {
+  frame::MsgBox(e.description(), 0);
+  frame::DebugPrint(e.description());
+}
+
+}  // namespace
+
+std::string UpdateQuestion(const std::string& name) {
+  return "データベース内の 「" + name + "」 のデータを\r\n本当に更新しても良いですか？";
+}
+std::string DeleteQuestion(const std::string& name) {
+  return "データベース内の 「" + name + "」 のデータを\r\n本当に削除しても良いですか？";
+}
+std::string AddedMessage(const std::string& name) {
+  return "データベースに 「" + name + "」 を追加しました。";
+}
+std::string DeletedMessage(const std::string& name) {
+  return "データベースから 「" + name + "」 を削除しました。";
+}
+
+void FillPostList() {
+  const host::ControlRef list = Form()->Controls(kNameBox);
+  list->Clear();
+  bool with_recordset = true;
+  OpenSettingsDb(with_recordset);
+  Query(std::string("SELECT POST_NAME FROM ") + kTable + ";");
+  for (const host::RecordsetRef rs = Db().dbRecordset; !rs->Eof(); rs->MoveNext())
+    list->AddItem(Value(ToTextOrEmpty(rs->Fields("POST_NAME")->Value())));
+  CloseDb(with_recordset);
+}
+
+bool PostNameExists(std::string& name) {
+  bool with_recordset = true;
+  OpenSettingsDb(with_recordset);
+  Query(std::string("SELECT POST_NAME FROM ") + kTable + ";");
+  bool found = false;
+  for (const host::RecordsetRef rs = Db().dbRecordset; !found && !rs->Eof(); rs->MoveNext())
+    found = ToTextOrEmpty(rs->Fields("POST_NAME")->Value()) == name;
+  CloseDb(with_recordset);
+  return found;
+}
+
+void LoadPost() {
+  const host::FormRef form = Form();
+  std::string name = Name(*form);
+  if (!PostNameExists(name)) return;
+  bool with_recordset = true;
+  OpenSettingsDb(with_recordset);
+  Query(host::Statement(std::string("SELECT * FROM ") + kTable + " WHERE POST_NAME = ?;",
+                        {Value(name)}));
+  const host::RecordsetRef rs = Db().dbRecordset;
+  for (const Binding& b : kBindings) {
+    const Value field = rs->Fields(b.column)->Value();
+    form->Controls(b.control)->SetValue(b.toggle ? Value(EqualsTrue(field, true))
+                                                 : Value(ToTextOrEmpty(field)));
+  }
+  const bool siemens = form->Controls("ComboBox16")->Text() == kSiemens;
+  form->Controls("Label111")->SetVisible(!siemens);
+  form->Controls("TextBox_PC")->SetVisible(!siemens);
+  CloseDb(with_recordset);
+}
+
+void UpdatePostRecord() { UpdateRows(); }
+
+void AddPost() {
+  bool no_recordset = false;
+  OpenSettingsDb(no_recordset);
+  try {
+    Db().dbConnection->BeginTrans();
+    Execute(host::Statement(std::string("INSERT INTO ") + kTable + "(POST_NAME) VALUES(?);",
+                            {Value(Name(*Form()))}));
+    UpdateRows();
+    Db().dbConnection->CommitTrans();
+    CloseDb(no_recordset);
+  } catch (const RuntimeError& e) {
+    ReportTransactionError(e);
+    return;
+  }
+  try {
+    FillPostList();
+  } catch (const RuntimeError& e) {
+    ReportError(e);
+    return;
+  }
+  frame::MsgBox(AddedMessage(Name(*Form())), 0);
+}
+
+void SavePost() {
+  bool no_recordset = false;
+  OpenSettingsDb(no_recordset);
+  try {
+    Db().dbConnection->BeginTrans();
+    if (UpdateRows() == 0) {
+      // The row was deleted meanwhile: nothing was saved, so no success is reported.
+      Db().dbConnection->RollbackTrans();
+      CloseDb(no_recordset);
+      frame::MsgBox(std::string(kPostNotStoredMessage), 0);
+      return;
+    }
+    Db().dbConnection->CommitTrans();
+    CloseDb(no_recordset);
+  } catch (const RuntimeError& e) {
+    ReportTransactionError(e);
+    return;
+  }
+  frame::MsgBox(std::string(kSavedMessage), 0);
+}
+
+void DeletePost() {
+  const std::string name = Name(*Form());
+  bool no_recordset = false;
+  OpenSettingsDb(no_recordset);
+  try {
+    Db().dbConnection->BeginTrans();
+    Execute(host::Statement(std::string("DELETE FROM ") + kTable + " WHERE POST_NAME = ?;",
+                            {Value(name)}));
+    Db().dbConnection->CommitTrans();
+    CloseDb(no_recordset);
+  } catch (const RuntimeError& e) {
+    ReportTransactionError(e);
+    return;
+  }
+  try {
+    FillPostList();
+    ClearPostForm();
+  } catch (const RuntimeError& e) {
+    ReportError(e);
+    return;
+  }
+  frame::MsgBox(DeletedMessage(name), 0);
+}
+
+void ClearPostForm() {
+  const host::FormRef form = Form();
+  form->Controls(kNameBox)->SetValue(Value(""));
+  for (int i = 1; i <= 6; ++i) form->Controls("TextBox_PP" + std::to_string(i))->SetValue(Value(""));
+}
+
+}  // namespace krv::database

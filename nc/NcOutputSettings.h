@@ -1,0 +1,120 @@
+// nc/NcOutputSettings.h: the NC output settings store. The sheet "DB連携保存" (wsDbLink,
+// document 7) keeps the NC output settings while the workbook is closed and holds the fixed
+// tables the NC output form offers; module NcOutputSettings moves the settings between that
+// sheet and the form's default instance (NcOutputForm, registry form 0), works out which
+// processes have been computed, builds the form's stage lists and shows the pass plan.
+//
+// Sheet layout (row 4 + k − 1 of K, L, M belongs to process kind k = 1..7):
+//   K4:K10 kind labels, L4:L10 default rotation (whole number), M4:M10 default feed (text);
+//   K13 main program number, K14 program comment, K16 configuration name, L17 integrated
+//   output, L18 keep settings, L24 restore switch, K33 profile passes, K34 bias control;
+//   R4, T4, V4 down: main / sub-program extensions, controller types; J22:O30 the stage grid
+//   (stage, coordinate program, tool, offset, rotation, feed of grid rows 1..9); the six
+//   macro-variable set columns Z:AE: the set's name in row 3, the name of macro variable k in
+//   row 4 + k. Truth values on the sheet are the logical True or the text "True".
+//
+// Errors: a host error (a missing sheet or control, a value that cannot be converted) ends the
+// procedure and reaches the export, which ends quietly. Only ReadMacroVariableNames shows a
+// message.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/Array.h"
+#include "runtime/Value.h"
+
+namespace krv::nc {
+
+/// The eleven stage names of the stage grid, compared exactly by every NC writer.
+inline constexpr std::string_view kStageAlignRough2 = "歯合わせ_粗2_1";
+inline constexpr std::string_view kStageAlignRough1 = "歯合わせ_粗1_1";
+inline constexpr std::string_view kStageAlignFinish = "歯合わせ_仕上げ_1";
+inline constexpr std::string_view kStageRough2First = "歯面粗2_1";
+inline constexpr std::string_view kStageRough2Second = "歯面粗2_2";
+inline constexpr std::string_view kStageRough1First = "歯面粗1_1";
+inline constexpr std::string_view kStageRough1Second = "歯面粗1_2";
+inline constexpr std::string_view kStageFinishLeftFirst = "歯面仕上げ_左歯面_1";
+inline constexpr std::string_view kStageFinishRightFirst = "歯面仕上げ_右歯面_1";
+inline constexpr std::string_view kStageFinishLeftSecond = "歯面仕上げ_左歯面_2";
+inline constexpr std::string_view kStageFinishRightSecond = "歯面仕上げ_右歯面_2";
+
+/// The macro-variable set columns of "DB連携保存": Z (26) to AE (31).
+inline constexpr int32_t kFirstSetColumn = 26;
+inline constexpr int32_t kSetColumnCount = 6;
+/// The NC writers use macro variables 0 to 53: a set must name all of them.
+inline constexpr int32_t kMacroNamesNeeded = 54;
+
+/// The message of a macro-variable set that cannot be used ("name" is ComboBox17's text).
+std::string UnusableSetMessage(const std::string& name);
+
+/// Module state of NcOutputSettings, from binding to release.
+struct NcOutputSettingsModule {
+  /// Stage names offered by the process lists, entries 1..stageCount (0 unused); 0 to 15.
+  std::array<std::string, 16> stageNames;
+  int16_t stageCount = 0;
+  /// True while ShowNcOutputForm marks the computed processes: the list handlers return.
+  bool formLoading = false;
+  /// The ProcessConditions instance of the last ShowPassPlan (Nothing before the first).
+  krv::ObjectRef passPlan;
+
+  void init() { stageNames = {}; }
+  void term() { *this = {}; }
+  void reset() { *this = {}; }
+};
+extern NcOutputSettingsModule nc_output_settings;
+
+/// Opens the NC output form: ComboBox_ConfigList := K16 and that configuration loaded
+/// (LoadPost), the configuration list filled, the setting lists filled, the computed
+/// processes marked (the list handlers held off meanwhile), the pass plan shown; then with
+/// L18 on the kept settings restored (LoadNcSettings), otherwise TextBox_MP := TextBox_P1 and
+/// the stage lists rebuilt; the settings page selected and the form shown modeless.
+void ShowNcOutputForm();
+
+/// Restores the kept settings into the form: TextBox_MP := K13, TextBox_PC := K14,
+/// CheckBox_memorize on, CheckBox_isProfile := K33, CheckBox_isBias := K34; then the leading
+/// grid rows whose stage (column J) is filled, up to the first empty one: the list's value
+/// first, then its five boxes; those rows shown, the others hidden. Item lists untouched.
+void LoadNcSettings();
+
+/// Ticks CheckBox1 / 2 / 3 when rough 2 (N8:S8), rough 1 (H8:M8), finishing (B8:G8) of
+/// wsZeroECoords hold six numbers; clears CheckBox_isCentering and the three options, then
+/// from wsCenteringCoords (finishing, rough 1, rough 2 in this order) ticks
+/// CheckBox_isCentering and OptionButton3 / 2 / 1 for each computed process; the one set
+/// last stays on (rough 2 before rough 1 before finishing).
+void MarkComputedProcesses();
+
+/// Rebuilds the stage list from the options and check boxes (alignment stage, rough 2,
+/// rough 1, finishing; stage 2 of a process when the pass plan's two-stage flag is "あり",
+/// none before any plan exists) and gives grid row r the r-th stage: its list refilled, style
+/// drop-down list, its text set (its change handler fills the row's defaults); the rows
+/// beyond are hidden and emptied. Returns at once while formLoading.
+void FillProcessCombos();
+
+/// Fills ComboBox14 / 15 / 16 from R4, T4, V4 down to the last used row and ComboBox17 with
+/// the names in row 3 of the set columns (blank ones skipped); each list is emptied first.
+/// When L24 is True: TextBox_MP := K13, TextBox_PC := K14, CheckBox_integrat := L17,
+/// CheckBox_memorize := L18.
+void FillSettingLists();
+
+/// Grid row `row` (1..9) after its stage changed: enables its coordinate, tool and offset
+/// boxes and, for a known stage, fills coordinate program, tool and offset from the
+/// configuration boxes of that stage and rotation (whole number, halves to even) and feed
+/// from rows 4..10 of L and M; an alignment stage's coordinate box is then disabled. Any
+/// other text changes nothing more. Returns at once while formLoading.
+void EnableProcessBoxes(int16_t& row);
+
+/// A new ProcessConditions plan (kept in passPlan) from CheckBox1..3 and the process
+/// columns C (finishing), D (rough 1), E (rough 2) of wsZeroEGeneration, rows 13..26; its
+/// thirty texts into the plan boxes TextBox_<q>_<p>_<s>.
+void ShowPassPlan();
+
+/// names := the macro-variable names of the set named in ComboBox17 (entry k from row 4 + k
+/// of the last set column whose row 3 holds the name). When no set column holds it, or the
+/// set does not name all kMacroNamesNeeded variables the writers use (a blank cell counts
+/// as missing), shows UnusableSetMessage and leaves names the empty list (0 To −1).
+void ReadMacroVariableNames(krv::Array& names);
+
+}  // namespace krv::nc
