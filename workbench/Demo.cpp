@@ -11,6 +11,7 @@
 #include "host/Constants.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
+#include "workbench/DemoDatabase.h"
 #include "workbench/Documents.h"
 #include "workbench/Forms.h"
 #include "workbench/Host.h"
@@ -143,6 +144,7 @@ DemoRun RunDemo(Host& host) {
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
+  run.database = RunDatabaseDemo(host);
   return run;
 }
 
@@ -171,6 +173,7 @@ std::string DemoReport(const Host& host, const DemoRun& run) {
     out += "over-ball distance at cutting written to C10  " + DisplayText(form->cutting_value) +
            "\n";
   }
+  out += run.database;
   return out;
 }
 

@@ -41,6 +41,8 @@ struct DemoRun {
   std::vector<DemoLine> gear;
   /// nullopt when the library has no stock-allowance form.
   std::optional<DemoFormSession> allowance;
+  /// The database set-up's report block (workbench/DemoDatabase.h); empty without it.
+  std::string database;
 };
 
 /// The stock allowance the demo types: 0.05 mm on each flank, normal to it.

@@ -3,6 +3,7 @@
 # The scenario tests link krv_workbench_host in-process.
 add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Demo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DemoDatabase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostScript.cpp
 )

@@ -1,0 +1,144 @@
+#include "workbench/DemoDatabase.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "frame/Registry.h"
+#include "host/Constants.h"
+#include "host/Database.h"
+#include "provider/Provider.h"
+#include "runtime/Convert.h"
+#include "workbench/Application.h"
+#include "workbench/Dialogs.h"
+#include "workbench/Forms.h"
+#include "workbench/Host.h"
+#include "workbench/HostScript.h"
+#include "workbench/Script.h"
+#include "workbench/Workbook.h"
+
+namespace krv::workbench {
+namespace {
+
+constexpr const char* kSetupButtons[] = {"CommandButton1", "CommandButton2", "CommandButton3",
+                                         "CommandButton4"};
+
+// The menu cells the path buttons fill: K24 the settings database, K27 the machining data.
+constexpr int16_t kPathColumn = 11;
+constexpr int16_t kSettingsRow = 24;
+constexpr int16_t kMachiningRow = 27;
+
+/// The connection text of a file, the path quoted (a quote in it doubled), as the library
+/// writes it; the stand-in reads the database beside the library, not through it.
+std::string ConnectionTextOf(const std::string& path) {
+  std::string text = "Provider=" + std::string(host::kProviderName) + ";Data Source=\"";
+  for (const char c : path) {
+    if (c == '"') text += '"';
+    text += c;
+  }
+  return text + "\";";
+}
+
+void ChoosePath(Host& host, const std::string& path, int16_t row) {
+  host.Dialogs().Choose(path);
+  std::array<krv::Value, 2> args{krv::Value(row), krv::Value(kPathColumn)};
+  if (host.Call("DbConnection_ChooseDbFile", args, nullptr) != CallStatus::Ok)
+    throw ScriptError("the library has no DbConnection_ChooseDbFile");
+  host.App().AfterCommand();
+}
+
+std::string TableLine(Host& host, const char* kind, const char* table, const char* file) {
+  std::array<krv::Value, 2> args{krv::Value(kind), krv::Value(table)};
+  krv::Value found;
+  host.Call("DbSetup_TableExists", args, &found);
+  return std::string("  ") + table + " in " + file + ": " + DisplayText(found) + "\n";
+}
+
+/// The master rows as the settings database holds them.
+std::string MasterRows(const std::string& settings) {
+  const host::ConnectionRef c = provider::NewConnection();
+  c->Open(ConnectionTextOf(settings));
+  const host::RecordsetRef rs = c->Execute(
+      "SELECT POST_NAME, tool_ROUGH2_1, tool_ROUGH1_1, tool_FINISH_1, offset_ROUGH2_1, "
+      "offset_ROUGH1_1, offset_FINISH_1, tool_ROUGH2_2, tool_ROUGH1_2, tool_FINISH_2, "
+      "offset_ROUGH2_2, offset_ROUGH1_2, offset_FINISH_2, MPextension, SPextension, NCdevice "
+      "FROM POST_PROGRAM_KRV_E ORDER BY rowid;");
+  auto field = [&](int32_t i) { return krv::ToTextOrEmpty(rs->Fields(i)->Value()); };
+  auto words = [&](int32_t first) {
+    std::string out;
+    for (int32_t i = first; i < first + 3; ++i) out += " " + (field(i).empty() ? "''" : field(i));
+    return out;
+  };
+  std::string out = "master post-processor rows in settings.db:\n";
+  for (; !rs->Eof(); rs->MoveNext()) {
+    out += "  " + field(0) + "\n";
+    out += "    tools" + words(1) + words(7) + "  offsets" + words(4) + words(10) + "\n";
+    out += "    extensions " + field(13) + " / " + field(14) + "  controller " + field(15) + "\n";
+  }
+  c->Close();
+  return out;
+}
+
+}  // namespace
+
+void FreshDatabaseFile(const std::string& path) {
+  std::filesystem::remove(path);
+  provider::CreateEmptyDatabase(path);
+}
+
+std::string RunDatabaseDemo(Host& host) {
+  if (!host.Lib().Find("DatabaseSetupForm_Initialize")) return "";
+  Application& app = host.App();
+  const std::string folder = app.Book()->Path();
+  const std::string settings = folder + "/settings.db";
+  const std::string machining = folder + "/machining.db";
+  FreshDatabaseFile(settings);
+  FreshDatabaseFile(machining);
+
+  std::ostringstream shown;
+  auto boxes = std::make_shared<ScriptMessageBoxes>(shown);
+  struct Restore {
+    Application& app;
+    std::shared_ptr<host::MessageBoxResponder> responder;
+    Forms& forms;
+    ~Restore() {
+      app.SetMessageBoxResponder(responder);
+      forms.SetModalDriver(nullptr);
+    }
+  } restore{app, app.MessageBoxResponder(), host.FormsPackage()};
+  app.SetMessageBoxResponder(boxes);
+
+  ChoosePath(host, settings, kSettingsRow);
+  ChoosePath(host, machining, kMachiningRow);
+
+  std::string caption;
+  host.FormsPackage().SetModalDriver([&](Form& form) {
+    caption = form.Caption();
+    for (const char* button : kSetupButtons) {
+      boxes->Queue(host::vbOK);
+      form.Control(button).UserClick();
+    }
+    form.UserClose();
+  });
+  const auto form =
+      std::dynamic_pointer_cast<Form>(host.NewInstance(frame::kDatabaseSetupForm));
+  if (!form) throw ScriptError("the database set-up form is not a form of the host");
+  form->Show(host::vbModal);
+  app.AfterCommand();
+
+  std::string out = "database set-up in " + folder + ": K24 settings.db, K27 machining.db\n";
+  out += "set-up form " + caption + ", its four buttons pressed in order:\n";
+  std::istringstream lines(shown.str());
+  for (std::string line; std::getline(lines, line);) out += "  " + line + "\n";
+  out += "tables found:\n";
+  out += TableLine(host, "POST", "POST_PROGRAM_KRV_E", "settings.db");
+  out += TableLine(host, "DATA", "ALL_DATA_KRV_E", "machining.db");
+  out += MasterRows(settings);
+  if (!boxes->Failures().empty()) throw ScriptError("the database set-up showed an unexpected box");
+  return out;
+}
+
+}  // namespace krv::workbench

@@ -1,0 +1,24 @@
+// workbench/DemoDatabase.h: the database part of the demonstration, and the helper that gives
+// the demo and the tests fresh, empty database files (the library never creates one).
+#pragma once
+
+#include <string>
+
+namespace krv::workbench {
+
+class Host;
+
+/// An empty SQLite database file at `path`, replacing whatever file was there.
+void FreshDatabaseFile(const std::string& path);
+
+/// The database set-up as a user does it on a new pair of files: settings.db and machining.db
+/// made fresh in the workbook's folder, chosen into the menu's K24 and K27 through the path
+/// buttons' procedure (DbConnection_ChooseDbFile, the file dialog answered by script), then
+/// the set-up form (registry form 5) shown modally and its four buttons pressed in order, each
+/// box answered OK by script. Returns the report block: the boxes shown, the two tables found
+/// (DbSetup_TableExists) and the two master rows read back from the settings database (name,
+/// tool and offset words, extensions, controller text). Empty when the library has no set-up
+/// form. The application's message-box answerer is put back at the end.
+std::string RunDatabaseDemo(Host& host);
+
+}  // namespace krv::workbench
