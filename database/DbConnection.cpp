@@ -164,4 +164,21 @@ std::string BuildUpdateSql(const std::string& tableName, const krv::Array& field
          Apostrophed(krv::ToText(keyValue)) + ";";
 }
 
+void RollBackAndClose() {
+  DbConnectionModule& m = db_connection;
+  if (m.dbConnection && m.dbConnection->IsOpen()) {
+    if (m.dbConnection->InTransaction()) m.dbConnection->RollbackTrans();
+    m.dbConnection->Close();
+  }
+  m.dbRecordset = nullptr;
+  m.dbConnection = nullptr;
+}
+
+void ReportDatabaseError(const krv::RuntimeError& e) {
+  const std::string& text = e.description();
+  frame::MsgBox(text, host::vbOKOnly);
+  frame::DebugPrint(text);
+  frame::DebugPrint(db_connection.sqlText);
+}
+
 }  // namespace krv::database

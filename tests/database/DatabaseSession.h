@@ -100,7 +100,7 @@ class DatabaseSession : public ::testing::Test {
     app = workbench::MakeTemplate(dir.string());
     app->SetMessageBoxResponder(watched);
     app->SetFileDialogFactory(dialogs->FileDialogFactory());
-    forms = workbench::Forms::Create({workbench::layout::DatabaseSetupFormDefinition()});
+    forms = workbench::Forms::Create(workbench::layout::Forms());
     forms->SetHandlers(Glue());
     menu = std::dynamic_pointer_cast<workbench::Worksheet>(
         app->Book()->WorksheetByCodeName("wsMenu"));

@@ -17,7 +17,8 @@ void Settings(Workbook& book) {
 }
 
 std::vector<FormDefinition> Forms() {
-  return {StockAllowanceFormDefinition(), DatabaseSetupFormDefinition()};
+  return {StockAllowanceFormDefinition(), DatabaseSetupFormDefinition(),
+          EndmillFormDefinition()};
 }
 
 }  // namespace layout
@@ -28,7 +29,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
-  layout::DatabasePathCells(book);
+  layout::DatabaseSheets(book);
   return app;
 }
 
