@@ -81,12 +81,15 @@ host::Statement AllModelsQuery() {
           {Text(kSquare), Text(kRadius)}};
 }
 
-void FillValueFilter(host::Form& form, const char* list_name, const char* statement) {
+/// A filter list: "全て", then the first field of every row; the recordset is closed after
+/// it unless `last` (CloseDb then closes it with the connection).
+void FillValueFilter(host::Form& form, const char* list_name, const char* statement,
+                     bool last = false) {
   const host::ControlRef list = Control(form, list_name);
   list->AddItem(Text(kAllEntries));
   OpenQuery(statement);
   AddRows(*list);
-  db_connection.dbRecordset->Close();
+  if (!last) db_connection.dbRecordset->Close();
   list->SetListIndex(0);
   SetDropDownList(form, list_name);
 }
@@ -199,7 +202,8 @@ void InitEndmillForm() {
 
     FillValueFilter(*form, "ComboBox5", "SELECT DISTINCT maker FROM ENDMIL;");
     FillValueFilter(*form, "ComboBox6", "SELECT DISTINCT noseR FROM ENDMIL order by noseR ;");
-    FillValueFilter(*form, "ComboBox7", "SELECT DISTINCT topland FROM ENDMIL order by topland;");
+    FillValueFilter(*form, "ComboBox7", "SELECT DISTINCT topland FROM ENDMIL order by topland;",
+                    /*last=*/true);
     CloseDb(with_rs);
 
     const host::ControlRef kinds = Control(*form, "ComboBox2");

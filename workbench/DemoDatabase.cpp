@@ -1,7 +1,6 @@
 #include "workbench/DemoDatabase.h"
 
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -10,9 +9,9 @@
 #include "frame/Registry.h"
 #include "host/Constants.h"
 #include "host/Database.h"
-#include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
+#include "workbench/DatabaseFiles.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
 #include "workbench/Host.h"
@@ -31,17 +30,6 @@ constexpr int16_t kPathColumn = 11;
 constexpr int16_t kSettingsRow = 24;
 constexpr int16_t kMachiningRow = 27;
 
-/// The connection text of a file, the path quoted (a quote in it doubled), as the library
-/// writes it; the stand-in reads the database beside the library, not through it.
-std::string ConnectionTextOf(const std::string& path) {
-  std::string text = "Provider=" + std::string(host::kProviderName) + ";Data Source=\"";
-  for (const char c : path) {
-    if (c == '"') text += '"';
-    text += c;
-  }
-  return text + "\";";
-}
-
 void ChoosePath(Host& host, const std::string& path, int16_t row) {
   host.Dialogs().Choose(path);
   std::array<krv::Value, 2> args{krv::Value(row), krv::Value(kPathColumn)};
@@ -59,8 +47,7 @@ std::string TableLine(Host& host, const char* kind, const char* table, const cha
 
 /// The master rows as the settings database holds them.
 std::string MasterRows(const std::string& settings) {
-  const host::ConnectionRef c = provider::NewConnection();
-  c->Open(ConnectionTextOf(settings));
+  const host::ConnectionRef c = ConnectDatabase(settings);
   const host::RecordsetRef rs = c->Execute(
       "SELECT POST_NAME, tool_ROUGH2_1, tool_ROUGH1_1, tool_FINISH_1, offset_ROUGH2_1, "
       "offset_ROUGH1_1, offset_FINISH_1, tool_ROUGH2_2, tool_ROUGH1_2, tool_FINISH_2, "
@@ -83,11 +70,6 @@ std::string MasterRows(const std::string& settings) {
 }
 
 }  // namespace
-
-void FreshDatabaseFile(const std::string& path) {
-  std::filesystem::remove(path);
-  provider::CreateEmptyDatabase(path);
-}
 
 std::string RunDatabaseDemo(Host& host) {
   if (!host.Lib().Find("DatabaseSetupForm_Initialize")) return "";

@@ -1,5 +1,4 @@
-// workbench/DemoDatabase.h: the database part of the demonstration, and the helper that gives
-// the demo and the tests fresh, empty database files (the library never creates one).
+// workbench/DemoDatabase.h: the database part of the demonstration.
 #pragma once
 
 #include <string>
@@ -7,9 +6,6 @@
 namespace krv::workbench {
 
 class Host;
-
-/// An empty SQLite database file at `path`, replacing whatever file was there.
-void FreshDatabaseFile(const std::string& path);
 
 /// The database set-up as a user does it on a new pair of files: settings.db and machining.db
 /// made fresh in the workbook's folder, chosen into the menu's K24 and K27 through the path
