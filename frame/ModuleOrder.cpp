@@ -23,7 +23,7 @@ constexpr ModuleEntry kOrder[] = {
     // 10 AxisAlignForm
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
     // 12 NcOutputForm
-    // 13 EndmillForm
+    StatelessModule(13),  // EndmillForm: its variable is the form instance's
     // 14 GenerationDrawing
     // 15 ToolKindGeometry
     // 16 FlankModification
