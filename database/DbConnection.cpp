@@ -106,6 +106,11 @@ void OpenSettingsDb(bool& withRs) { OpenOn(kSettingsPathRow, withRs); }
 
 void OpenMachiningDb(bool& withRs) { OpenOn(kMachiningPathRow, withRs); }
 
+host::Connection& SharedConnection() {
+  if (!db_connection.dbConnection) throw krv::RuntimeError(krv::err::kObjectNotSet);
+  return *db_connection.dbConnection;
+}
+
 void CloseDb(bool& withRs) {
   DbConnectionModule& m = db_connection;
   if (withRs) {

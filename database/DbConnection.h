@@ -67,6 +67,9 @@ inline constexpr std::string_view kCancelledMessage = "キャンセルされま�
 void OpenSettingsDb(bool& withRs);
 /// The same on the machining-data database (K27).
 void OpenMachiningDb(bool& withRs);
+/// dbConnection, for work on the connection a caller opened: 91 when there is none.
+host::Connection& SharedConnection();
+
 /// Closes dbRecordset (with `withRs`) and dbConnection, then releases both references.
 void CloseDb(bool& withRs);
 

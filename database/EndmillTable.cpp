@@ -164,14 +164,14 @@ int32_t UpdateRow(host::Form& form) {
   DbConnectionModule& m = db_connection;
   m.sqlText = DisplayText(s);
   int32_t rows = 0;
-  m.dbConnection->Execute(s, &rows);
+  SharedConnection().Execute(s, &rows);
   return rows;
 }
 
 void Execute(const host::Statement& s) {
   DbConnectionModule& m = db_connection;
   m.sqlText = DisplayText(s);
-  m.dbConnection->Execute(s);
+  SharedConnection().Execute(s);
 }
 
 class Picker final : public frame::EndmillPicker {

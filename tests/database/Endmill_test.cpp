@@ -368,6 +368,15 @@ TEST_F(Endmill, DeleteResetsFiltersAndInputsAndNamesTheModel) {
   EXPECT_EQ(Rows(), 6);
 }
 
+TEST_F(Endmill, UpdateWithoutAnOpenConnectionEndsQuietly) {
+  Opened();
+  FillInputs("SQ-6");
+  EXPECT_RUNTIME_ERROR(UpdateEndmillRecord(), krv::err::kObjectNotSet);
+  Call("EndmillTable_UpdateEndmillRecord");
+  EXPECT_EQ(krv::ToDouble(Row("SQ-6")[3]), 0.0);
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
 TEST_F(Endmill, CheckRecordMissingAnswersEveryCall) {
   workbench::Form& f = Opened();
   const krv::Value self(krv::ObjectRef(frame::CurrentDefaultInstance(frame::kEndmillForm)));
