@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@
 
 namespace krv::workbench {
 namespace {
+
+// The square end mill the demo types into the end-mill form.
+constexpr const char* kDemoEndmill = "SQ-8";
 
 constexpr const char* kSetupButtons[] = {"CommandButton1", "CommandButton2", "CommandButton3",
                                          "CommandButton4"};
@@ -66,6 +70,46 @@ std::string MasterRows(const std::string& settings) {
     out += "    extensions " + field(13) + " / " + field(14) + "  controller " + field(15) + "\n";
   }
   c->Close();
+  return out;
+}
+
+/// The newest loaded form of that name, or nullptr.
+Form* LoadedForm(Host& host, std::string_view name) {
+  const auto& loaded = host.FormsPackage().LoadedForms();
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+    if ((*it)->Name() == name) return it->get();
+  return nullptr;
+}
+
+std::string ListText(Control& list) {
+  std::string out;
+  for (int32_t i = 0; i < list.ListCount(); ++i) out += (i ? ", " : "") + list.List(i);
+  return out;
+}
+
+/// The end-mill editor on the sample ENDMIL: the form's lists filled as the generation
+/// sheets' launcher fills them, the form shown modeless, a square end mill typed and loaded.
+std::string EndmillBlock(Host& host, const std::string& settings) {
+  if (!host.Lib().Find("EndmillTable_InitEndmillForm")) return "";
+  CreateEndmillTable(settings);
+  if (host.Call("EndmillTable_InitEndmillForm", {}, nullptr) != CallStatus::Ok)
+    throw ScriptError("the end-mill form's lists could not be filled");
+  Form* form = LoadedForm(host, "EndmillForm");
+  if (!form) throw ScriptError("the end-mill form was not created");
+  form->Show(host::vbModeless);
+  std::string out = "end mills (ENDMIL created in settings.db with the sample rows):\n";
+  out += "  models: " + ListText(form->Control("ComboBox1")) + "\n";
+  out += "  nose radii: " + ListText(form->Control("ComboBox6")) +
+         "  top lands: " + ListText(form->Control("ComboBox7")) + "\n";
+  form->Control("ComboBox1").UserType(kDemoEndmill);
+  form->Control("CommandButton1").UserClick();
+  out += "  loaded " + form->Control("ComboBox1").Text() + ":";
+  for (const char* control : {"ComboBox2", "ComboBox3", "TextBox1", "TextBox2", "TextBox3",
+                              "TextBox4", "TextBox5", "TextBox6", "TextBox7", "TextBox8"})
+    out += " " + form->Control(control).Text();
+  out += "\n";
+  form->UserClose();
+  host.App().AfterCommand();
   return out;
 }
 
@@ -119,6 +163,7 @@ std::string RunDatabaseDemo(Host& host) {
   out += TableLine(host, "POST", "POST_PROGRAM_KRV_E", "settings.db");
   out += TableLine(host, "DATA", "ALL_DATA_KRV_E", "machining.db");
   out += MasterRows(settings);
+  out += EndmillBlock(host, settings);
   if (!boxes->Failures().empty()) throw ScriptError("the database set-up showed an unexpected box");
   return out;
 }

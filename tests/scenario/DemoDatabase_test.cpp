@@ -64,6 +64,12 @@ TEST_F(DemoDatabase, LeavesASettingsDatabaseHoldingBothMasters) {
   EXPECT_NE(report.find("tools T3.01 T2.01 T1.01 T6.01 T5.01 T4.01  offsets '' '' '' '' '' ''"),
             std::string::npos)
       << report;
+  // The end-mill form: the model typed and loaded with the values of the sample row.
+  EXPECT_NE(report.find("models: SQ-6, RD-6, SQ-8, RD-10, sq-6, NUL-1\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("loaded SQ-8: スクエア メーカーB 0.5 0.2 1 16 90 8 6000 250\n"),
+            std::string::npos)
+      << report;
   // The demo's boxes were answered by its own script; the application's answerer is back.
   EXPECT_TRUE(boxes->Boxes().empty());
   EXPECT_EQ(app->MessageBoxResponder(), boxes);
