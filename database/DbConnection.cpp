@@ -106,6 +106,11 @@ void OpenSettingsDb(bool& withRs) { OpenOn(kSettingsPathRow, withRs); }
 
 void OpenMachiningDb(bool& withRs) { OpenOn(kMachiningPathRow, withRs); }
 
+host::Connection& SharedConnection() {
+  if (!db_connection.dbConnection) throw krv::RuntimeError(krv::err::kObjectNotSet);
+  return *db_connection.dbConnection;
+}
+
 void CloseDb(bool& withRs) {
   DbConnectionModule& m = db_connection;
   if (withRs) {
@@ -162,6 +167,23 @@ std::string BuildUpdateSql(const std::string& tableName, const krv::Array& field
   list.pop_back();
   return "UPDATE " + tableName + " SET " + list + " WHERE [" + keyField + "]=" +
          Apostrophed(krv::ToText(keyValue)) + ";";
+}
+
+void RollBackAndClose() {
+  DbConnectionModule& m = db_connection;
+  if (m.dbConnection && m.dbConnection->IsOpen()) {
+    if (m.dbConnection->InTransaction()) m.dbConnection->RollbackTrans();
+    m.dbConnection->Close();
+  }
+  m.dbRecordset = nullptr;
+  m.dbConnection = nullptr;
+}
+
+void ReportDatabaseError(const krv::RuntimeError& e) {
+  const std::string& text = e.description();
+  frame::MsgBox(text, host::vbOKOnly);
+  frame::DebugPrint(text);
+  frame::DebugPrint(db_connection.sqlText);
 }
 
 }  // namespace krv::database

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "host/Database.h"
+#include "runtime/Errors.h"
 #include "runtime/Array.h"
 #include "runtime/Value.h"
 
@@ -66,6 +67,9 @@ inline constexpr std::string_view kCancelledMessage = "キャンセルされま�
 void OpenSettingsDb(bool& withRs);
 /// The same on the machining-data database (K27).
 void OpenMachiningDb(bool& withRs);
+/// dbConnection, for work on the connection a caller opened: 91 when there is none.
+host::Connection& SharedConnection();
+
 /// Closes dbRecordset (with `withRs`) and dbConnection, then releases both references.
 void CloseDb(bool& withRs);
 
@@ -94,5 +98,16 @@ std::string BuildInsertSql(const std::string& tableName, const krv::Array& field
 ///   UPDATE ALL_DATA_KRV_E SET [productionNum]='A-1',[Z]=20,[Mn]=Null WHERE [ID]='12';
 std::string BuildUpdateSql(const std::string& tableName, const krv::Array& fields,
                            const std::string& keyField, const krv::Value& keyValue);
+
+// ---- The handlers of the database operations ------------------------------------------------
+
+/// After a failure on the shared connection: rolls back a transaction that is open (only
+/// then), closes the connection when it is open, and releases both references.
+void RollBackAndClose();
+/// The same without a transaction to consider.
+inline void CloseAfterError() { RollBackAndClose(); }
+/// The handler's report: the error's text in a box (OK only, default title), then the text
+/// and sqlText, the statement built last, to the debug output.
+void ReportDatabaseError(const krv::RuntimeError& e);
 
 }  // namespace krv::database

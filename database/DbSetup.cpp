@@ -115,31 +115,6 @@ std::string CreateTableSql(std::string_view table, std::span<const ColumnDefinit
 
 constexpr const char* kLineBreak = "\r\n";
 
-/// The message of an error caught by a handler: the error's text (the provider's message for
-/// a failure of the database).
-std::string ErrorText(const krv::RuntimeError& e) { return e.description(); }
-
-/// Releases the shared references after a handler closed (or could not close) the
-/// connection.
-void CloseQuietlyAfterError() {
-  DbConnectionModule& m = db_connection;
-  if (m.dbConnection && m.dbConnection->IsOpen()) {
-    bool without_rs = false;
-    CloseDb(without_rs);
-  }
-  m.dbRecordset = nullptr;
-  m.dbConnection = nullptr;
-}
-
-/// The handler's report: the error's text in a box (OK only, default title), then the text
-/// and the statement that failed to the debug output.
-void ReportDatabaseError(const krv::RuntimeError& e) {
-  const std::string text = ErrorText(e);
-  frame::MsgBox(text, host::vbOKOnly);
-  frame::DebugPrint(text);
-  frame::DebugPrint(db_connection.sqlText);
-}
-
 void CreateTable(std::string_view kind, std::string_view table, std::string_view ready_message,
                  void (*open)(bool&), std::string sql) {
   if (TableExists(std::string(kind), std::string(table))) {
@@ -156,7 +131,7 @@ void CreateTable(std::string_view kind, std::string_view table, std::string_view
   } catch (const krv::RuntimeError& e) {
     // The statement failed on an open connection (a view or table of that name, a read-only
     // file): close it rather than leave it open for the next open to replace.
-    CloseQuietlyAfterError();
+    CloseAfterError();
     ReportDatabaseError(e);
     return;
   }
@@ -273,8 +248,7 @@ void AddMasterPost(const MasterPost& master) {
     for (const auto& group : master.groups) Execute(GroupUpdate(group, name));
     m.dbConnection->CommitTrans();
   } catch (const krv::RuntimeError& e) {
-    if (m.dbConnection && m.dbConnection->InTransaction()) m.dbConnection->RollbackTrans();
-    CloseQuietlyAfterError();
+    RollBackAndClose();
     ReportDatabaseError(e);
     return;
   }

@@ -28,7 +28,7 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(10),  // AxisAlignForm: its variables are the form instance's
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
     StatelessModule(12),  // NcOutputForm: its variable is the form instance's
-    // 13 EndmillForm
+    StatelessModule(13),  // EndmillForm: its variable is the form instance's
     // 14 GenerationDrawing
     KRV_MODULE(15, generation::tool_kind_geometry),  // ToolKindGeometry
     StatelessModule(16),  // FlankModification: its fields are the instance's

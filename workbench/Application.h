@@ -99,6 +99,8 @@ class Application final : public host::Application,
   void SetMessageBoxResponder(std::shared_ptr<host::MessageBoxResponder> responder) {
     responder_ = std::move(responder);
   }
+  /// The answerer installed (to put it back after a scripted passage).
+  std::shared_ptr<host::MessageBoxResponder> MessageBoxResponder() const { return responder_; }
   /// Installs the file dialogs (Application.FileDialog(type)).
   void SetFileDialogFactory(std::function<host::FileDialogRef(int32_t)> factory) {
     file_dialogs_ = std::move(factory);

@@ -11,6 +11,7 @@
 #include "library/Abi.h"
 #include "runtime/Convert.h"
 #include "workbench/Application.h"
+#include "workbench/DemoDatabase.h"
 #include "workbench/DemoGeneration.h"
 #include "workbench/DemoHob.h"
 #include "workbench/Documents.h"
@@ -153,6 +154,7 @@ DemoRun RunDemo(Host& host) {
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
   AppendHobLines(host, *sheet, run.gear);
+  run.database = RunDatabaseDemo(host);
   run.nc_output = PlayNcOutputForm(host);
   return run;
 }
@@ -182,6 +184,7 @@ std::string DemoReport(const Host& host, const DemoRun& run) {
     out += "over-ball distance at cutting written to C10  " + DisplayText(form->cutting_value) +
            "\n";
   }
+  out += run.database;
   out += run.nc_output;
   return out;
 }

@@ -43,6 +43,8 @@ struct DemoRun {
   std::optional<DemoFormSession> allowance;
   /// The NC output form's report lines (workbench/demo/NcOutputDemo.h).
   std::string nc_output;
+  /// The database set-up's report block (workbench/DemoDatabase.h); empty without it.
+  std::string database;
 };
 
 /// The stock allowance the demo types: 0.05 mm on each flank, normal to it.

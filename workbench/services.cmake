@@ -2,6 +2,7 @@
 # dialogs and the folder browser, automation objects, text files.
 target_sources(krv_workbench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Automation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DatabaseFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dictionary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp

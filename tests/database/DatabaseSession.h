@@ -100,7 +100,7 @@ class DatabaseSession : public ::testing::Test {
     app = workbench::MakeTemplate(dir.string());
     app->SetMessageBoxResponder(watched);
     app->SetFileDialogFactory(dialogs->FileDialogFactory());
-    forms = workbench::Forms::Create({workbench::layout::DatabaseSetupFormDefinition()});
+    forms = workbench::Forms::Create(workbench::layout::Forms());
     forms->SetHandlers(Glue());
     menu = std::dynamic_pointer_cast<workbench::Worksheet>(
         app->Book()->WorksheetByCodeName("wsMenu"));
@@ -124,7 +124,8 @@ class DatabaseSession : public ::testing::Test {
     SetPath(database::kMachiningPathRow, machining.string());
   }
   void TearDown() override {
-    EXPECT_EQ(boxes->Unanswered(), 0) << "a message box nobody expected";
+    EXPECT_EQ(boxes->Unanswered(), 0) << "a message box nobody expected: "
+                                      << (boxes->Boxes().empty() ? "" : boxes->Boxes().back().prompt);
     EXPECT_EQ(boxes->PendingAnswers(), 0u) << "a message box that never came";
     ::TearDown();
     frame::testing::SetRuntimeLocation("", "");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "database/DbSetup.h"
 #include "host/Constants.h"
 #include "runtime/Array.h"
 #include "tests/database/DatabaseSession.h"
@@ -97,6 +98,9 @@ TEST_F(Connection, PathWithSemicolonAndEqualsOpensExactlyThatFile) {
   EXPECT_FALSE(db_connection.dbRecordset->Eof());
   CloseDb(with_rs);
   EXPECT_FALSE(std::filesystem::exists(dir / "b.db"));
+  // The catalogue takes the same connection text.
+  Run(odd, "CREATE TABLE POST_PROGRAM_KRV_E(POST_NAME TEXT(254));");
+  EXPECT_TRUE(TableExists("POST", "POST_PROGRAM_KRV_E"));
 }
 
 TEST_F(Connection, ExportsPassTheFlagByReferenceAndCloseReleasesBoth) {

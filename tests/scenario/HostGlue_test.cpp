@@ -236,8 +236,6 @@ TEST_F(BoundHost, DemoComputesTheSampleGear) {
 }
 
 TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
-  // The demo's settings database: the set-up form's three notices (table, two masters).
-  for (int i = 0; i < 3; ++i) boxes->Queue(host::vbOK);
   const DemoRun run = RunDemo(*host);
   ASSERT_TRUE(run.allowance);
   const DemoFormSession& form = *run.allowance;
@@ -270,16 +268,10 @@ TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
     EXPECT_EQ(krv::ToText(form.shown[i].value), lines[i].second) << lines[i].first;
   }
   EXPECT_NEAR(transverse, 0.051548, 5e-7);
-  // The forms were closed: no form is left loaded, and no box was shown but the set-up's.
+  // The forms were closed: no form is left loaded, and no box reached the host's responder
+  // (the demo's database step answers its set-up notices itself).
   EXPECT_TRUE(host->FormsPackage().LoadedForms().empty());
-  std::vector<std::string> prompts;
-  for (const auto& b : boxes->Boxes()) prompts.push_back(b.prompt);
-  EXPECT_EQ(prompts, (std::vector<std::string>{
-                         "KRV_Eを使用するためのテーブルをデータベースに追加しました。\r\n"
-                         "KRV_Eを使用することが出来ます。",
-                         "データベースに 「5軸NC旋盤_FANUC（マスター）」 を追加しました。",
-                         "データベースに 「インテグレックス_MELDAS（マスター）」 を追加しました。"}));
-  EXPECT_EQ(boxes->Unanswered(), 0);
+  EXPECT_TRUE(boxes->Boxes().empty());
   const std::string report = DemoReport(*host, run);
   EXPECT_NE(report.find("over-ball distance at cutting written to C10  68.0188983462"),
             std::string::npos)

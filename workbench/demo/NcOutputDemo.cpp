@@ -50,7 +50,12 @@ std::string PlayNcOutputForm(Host& host) {
   if (!host.Lib().Find("DatabaseSetupForm_Initialize") ||
       !host.Lib().Find("NcOutputSettings_ShowNcOutputForm"))
     return "NC output form: not in this library\n";
-  SetUpSettingsDatabase(host, std::filesystem::path(host.App().Book()->Path()) / "settings.db");
+  // The database step of the demo has made the settings database with both masters already;
+  // on its own this step makes one.
+  const krv::Value chosen =
+      host.App().Book()->WorksheetByCodeName("wsMenu")->Cells(24, 11)->GetValue();
+  if (!chosen.IsString() || !std::filesystem::exists(chosen.AsString()))
+    SetUpSettingsDatabase(host, std::filesystem::path(host.App().Book()->Path()) / "settings.db");
   std::vector<krv::Value> none;
   host.Call("NcOutputSettings_ShowNcOutputForm", none, nullptr);
   host.App().AfterCommand();

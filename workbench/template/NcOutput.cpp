@@ -84,8 +84,7 @@ void DbLinkSheet(Workbook& book) {
   ws->Unprotect();
   for (const Label& l : kLabels) ws->Range(l.address)->SetValue(krv::Value(l.text));
 
-  std::vector<krv::Value> makers, labels, rotations, feeds, extensions, controllers, names;
-  for (std::string_view m : kToolMakers) makers.emplace_back(std::string(m));
+  std::vector<krv::Value> labels, rotations, feeds, extensions, controllers, names;
   for (const ProcessKind& k : kProcessKinds) {
     labels.emplace_back(k.label);
     rotations.emplace_back(k.rotation);
@@ -96,7 +95,6 @@ void DbLinkSheet(Workbook& book) {
   names.emplace_back(kDefaultSet);
   for (int32_t k = 0; k < kMacroVariableCount; ++k)
     names.emplace_back("#" + std::to_string(kFirstMacroVariable + k));
-  WriteColumn(*ws, "D3", makers);
   WriteColumn(*ws, "K4", labels);
   WriteColumn(*ws, "L4", rotations);
   WriteColumn(*ws, "M4", feeds);

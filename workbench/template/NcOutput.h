@@ -13,8 +13,6 @@ class Workbook;
 
 namespace krv::workbench::layout {
 
-/// The tool makers the end-mill form offers, D3 down on "DB連携保存".
-inline constexpr std::array<std::string_view, 3> kToolMakers = {"MakerA", "MakerB", "MakerC"};
 /// The configuration that the settings store selects in a new workbook (K16).
 inline constexpr std::string_view kDefaultConfiguration = "5軸NC旋盤_FANUC（マスター）";
 

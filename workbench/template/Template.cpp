@@ -20,7 +20,7 @@ void Settings(Workbook& book) {
 
 std::vector<FormDefinition> Forms() {
   return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition(),
-          DatabaseSetupFormDefinition(), NcOutputFormDefinition()};
+          DatabaseSetupFormDefinition(), EndmillFormDefinition(), NcOutputFormDefinition()};
 }
 
 }  // namespace layout
@@ -31,8 +31,8 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
-  layout::DatabasePathCells(book);
   layout::DbLinkSheet(book);
+  layout::DatabaseSheets(book);
   return app;
 }
 
