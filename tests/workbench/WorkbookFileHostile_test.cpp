@@ -102,6 +102,15 @@ TEST_F(WorkbookFileHostile, MalformedDocumentsAreRefusedNamingTheField) {
       {Replace("\"code_name\":\"wsB\"", "\"code_name\":\"\""), "code_name", "an empty code name"},
       {Replace("\"code_name\":\"wsB\"", "\"code_name\":\"wsA\""), "wsA", "a repeated code name"},
       {Replace("\"name\":\"B\"", "\"name\":\"\""), "name", "an empty sheet name"},
+      {Replace("\"formulas\":[]",
+               "\"formulas\":[{\"cell\":\"C1\",\"formula\":\"=" + Repeat("1+", 29999) + "1\"}]"),
+       "8192", "a formula of 30,000 terms"},
+      {Replace("\"formulas\":[]", "\"formulas\":[{\"cell\":\"C1\",\"formula\":\"=" +
+                                       Repeat("(", 10000) + "1" + Repeat(")", 10000) + "\"}]"),
+       "8192", "10,000 nested parentheses"},
+      {Replace("\"formulas\":[]", "\"formulas\":[{\"cell\":\"C1\",\"formula\":\"=" +
+                                       Repeat("(", 100) + "1" + Repeat(")", 100) + "\"}]"),
+       "64", "100 nested parentheses"},
       {Replace("\"merged\":[]", "\"merged\":[\"A1:B2\",\"B2:C3\"]"), "重なって",
        "overlapping merged areas"},
       {Replace("\"merged\":[]", "\"merged\":[\"C1:D9\",\"A5:F5\"]"), "重なって",
