@@ -777,7 +777,7 @@ class Evaluator {
 
   // Takes `cells` from what one evaluation may read; false when that is spent.
   bool Spend(int64_t cells) {
-    if (cells > cells_left_) return false;
+    if (cells > cells_left_ || !ctx_.SpendCells(cells)) return false;
     cells_left_ -= cells;
     return true;
   }

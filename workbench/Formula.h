@@ -53,6 +53,9 @@ inline constexpr int64_t kMaxCellsReadPerFormula = int64_t{1} << 22;
 /// The largest range passed to a library worksheet function as an array (one whole column);
 /// a larger one gives the cell #VALUE! instead of allocating the whole sheet.
 inline constexpr int64_t kMaxFunctionArrayCells = int64_t{1} << 20;
+/// The cells one recalculation of the workbook may read through ranges (eight formulas at
+/// their own bound); the formulas computed after that show #VALUE!.
+inline constexpr int64_t kMaxCellsReadPerRecalculation = int64_t{1} << 25;
 /// "#VALUE!", "#DIV/0!"... for an error code; "#N/A" style text for any other number.
 std::string ErrorText(int32_t code);
 
@@ -78,6 +81,12 @@ class FormulaContext {
   virtual ~FormulaContext() = default;
   virtual krv::Value CellValue(int32_t sheet, int32_t row, int32_t column) = 0;
   virtual ExternalFunction Resolve(std::string_view name) = 0;
+  /// Takes `cells` from what the whole recalculation may read through ranges; false (the
+  /// formula shows #VALUE!) when that is spent. Unbounded unless the context bounds it.
+  virtual bool SpendCells(int64_t cells) {
+    (void)cells;
+    return true;
+  }
 };
 
 class Formula {

@@ -143,3 +143,34 @@ TEST_F(FormulaHostile, TextsLongerThanACellHoldsShowValueError) {
 
 }  // namespace
 }  // namespace krv::workbench::test
+
+namespace krv::workbench::test {
+namespace {
+
+TEST_F(FormulaHostile, OneRecalculationReadsABoundedNumberOfCells) {
+  // Ten formulas each read four whole columns (2^22 cells, their own bound); a recalculation
+  // reads at most 2^25 cells, so the first eight compute and the last two show #VALUE!.
+  const auto menu = book->Worksheets("メニュー画面");
+  At("A1")->SetValue(krv::Value(1.0));
+  app->SetCalculation(host::xlCalculationManual);
+  for (int i = 1; i <= 10; ++i) {
+    menu->Range("B" + std::to_string(i))->SetFormula("=SUM('ホブ創成図'!A1:D1048576)");
+  }
+  app->Calculate();
+  int computed = 0, refused = 0;
+  for (int i = 1; i <= 10; ++i) {
+    const krv::Value v = menu->Range("B" + std::to_string(i))->GetValue();
+    if (v.IsError()) {
+      EXPECT_EQ(v.AsError(), krv::kErrValue);
+      ++refused;
+    } else {
+      EXPECT_EQ(v.AsDouble(), 1.0);
+      ++computed;
+    }
+  }
+  EXPECT_EQ(computed, 8);
+  EXPECT_EQ(refused, 2);
+}
+
+}  // namespace
+}  // namespace krv::workbench::test
