@@ -1,6 +1,7 @@
 #include "database/Statements.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/Convert.h"
 #include "runtime/Dates.h"
@@ -27,8 +28,15 @@ std::string DisplayValue(const krv::Value& v) {
     case krv::Kind::Boolean: return v.AsBoolean() ? "TRUE" : "FALSE";
     case krv::Kind::Integer: return std::to_string(v.AsInteger());
     case krv::Kind::Long: return std::to_string(v.AsLong());
-    case krv::Kind::Double: return krv::DoubleToText(v.AsDouble());
-    case krv::Kind::Date: return Quoted(krv::DateToText(v.AsDate()));
+    // A non-finite number has no text (and the provider refuses to bind it): shown as "?".
+    case krv::Kind::Double:
+      return std::isfinite(v.AsDouble()) ? krv::DoubleToText(v.AsDouble()) : "?";
+    case krv::Kind::Date:
+      try {
+        return Quoted(krv::DateToText(v.AsDate()));
+      } catch (const krv::RuntimeError&) {  // a serial outside the calendar
+        return "?";
+      }
     case krv::Kind::String: return Quoted(v.AsString());
     default: return "?";  // not bindable: execution raises 13
   }
@@ -65,6 +73,13 @@ std::string DisplayText(const host::Statement& s) {
       close = ']';
     } else if (c == '-' && i + 1 < t.size() && t[i + 1] == '-') {
       const std::size_t end = std::min(t.find('\n', i), t.size());
+      out.append(t.substr(i, end - i));
+      i = end - 1;
+    } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+      // A block comment runs to its "*/" (or to the end of an unterminated one), as SQLite
+      // reads it: a "?" inside is no placeholder.
+      const std::size_t close_at = t.find("*/", i + 2);
+      const std::size_t end = close_at == std::string_view::npos ? t.size() : close_at + 2;
       out.append(t.substr(i, end - i));
       i = end - 1;
     } else if (c == '?' && next < s.params.size()) {

@@ -4,6 +4,14 @@
 // "ADODB.Connection" and "ADODB.Recordset", the catalogue (registry number 8) and the table
 // object (registry number 9). Connections open existing SQLite files only; the provider
 // never creates a database file (CreateEmptyDatabase is for tests and the workbench).
+//
+// Hostile input: a file without SQLite's 16-byte header (an empty file included) is refused
+// on open; ATTACH and DETACH are denied by the connection's authorizer and VACUUM (whose INTO
+// form writes a new file, and which SQLite runs without asking the authorizer) is refused
+// before it is prepared. A text holding a NUL character is refused when it is bound (SQLite's
+// length() stops at the NUL, so a TEXT(n) check would see only its start); every other text
+// is measured whole, in characters. A NaN or infinite Double is refused when it is bound
+// (SQLite would store NaN as NULL).
 #pragma once
 
 #include <chrono>

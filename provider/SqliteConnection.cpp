@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "runtime/Text.h"
@@ -66,7 +69,14 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params
       case Kind::Boolean: rc = sqlite3_bind_int(stmt, i, v.AsBoolean() ? 1 : 0); break;
       case Kind::Integer: rc = sqlite3_bind_int(stmt, i, v.AsInteger()); break;
       case Kind::Long: rc = sqlite3_bind_int(stmt, i, v.AsLong()); break;
-      case Kind::Double: rc = sqlite3_bind_double(stmt, i, v.AsDouble()); break;
+      case Kind::Double:
+        // SQLite stores a bound NaN as NULL and infinities as real values: neither is a number
+        // the database holds.
+        if (!std::isfinite(v.AsDouble()))
+          RaiseProvider("value " + std::to_string(i) + " of the statement: data type mismatch "
+                        "(not a finite number)");
+        rc = sqlite3_bind_double(stmt, i, v.AsDouble());
+        break;
       case Kind::Date: {
         const std::string text = DateToStoredText(v.AsDate());
         rc = sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()),
@@ -77,6 +87,12 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params
         const std::string& s = v.AsString();
         if (s.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
           throw RuntimeError(err::kOverflow, "text too long for the database");
+        // SQLite's length() stops at a NUL, so a TEXT(n) check would count only the part
+        // before it: a text holding a NUL character is refused, and every stored text is
+        // measured whole.
+        if (s.find('\0') != std::string::npos)
+          RaiseProvider("value " + std::to_string(i) +
+                        " of the statement: a text holding a NUL character cannot be stored");
         // The Statement outlives the step: SQLite may use the text where it lies.
         rc = sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         break;
@@ -157,6 +173,47 @@ krv::Value ReadCell(sqlite3_stmt* stmt, int col, ColumnType type) {
   return StoredValue(stmt, col);
 }
 
+// The first keyword of a statement, past blanks and comments.
+std::string_view FirstKeyword(std::string_view sql) {
+  for (std::size_t i = 0; i < sql.size();) {
+    if (IsSpace(sql[i])) {
+      ++i;
+    } else if (sql.substr(i, 2) == "--") {
+      const std::size_t end = sql.find('\n', i);
+      i = end == std::string_view::npos ? sql.size() : end + 1;
+    } else if (sql.substr(i, 2) == "/*") {
+      const std::size_t end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else {
+      std::size_t end = i;
+      while (end < sql.size() && ((sql[end] >= 'A' && sql[end] <= 'Z') ||
+                                  (sql[end] >= 'a' && sql[end] <= 'z')))
+        ++end;
+      return sql.substr(i, end - i);
+    }
+  }
+  return {};
+}
+
+// The authorizer of every connection: no statement may attach (and so create) another
+// database file. VACUUM, which SQLite runs without asking the authorizer and whose INTO form
+// writes a new file, is refused before it is prepared.
+int Authorize(void*, int action, const char*, const char*, const char*, const char*) {
+  return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+// True when the file starts with SQLite's header; an empty file (which SQLite would take for
+// an empty database) or any other file is not a database.
+bool HasDatabaseHeader(const std::string& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return true;  // SQLite reports why it cannot open the file
+  char head[sizeof kHeader] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
+}
+
 // The statement ready to step: the identity query and the program's table definitions
 // translated, every value bound. Only one statement may be given.
 StatementPtr Prepare(sqlite3* db, const host::Statement& statement) {
@@ -170,6 +227,8 @@ StatementPtr Prepare(sqlite3* db, const host::Statement& statement) {
   }
   if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     RaiseProvider("the statement is too long");
+  if (krv::EqualsIgnoringAsciiCase(FirstKeyword(sql), "VACUUM"))
+    RaiseProvider("VACUUM is not allowed: the provider never writes another database file");
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
@@ -220,6 +279,7 @@ void SqliteConnection::Open(std::string_view connection_text) {
   // The path names a file and nothing else: a relative "file:..." would be read as a URI
   // (this SQLite reads URIs) and ":memory:" as a database in memory.
   if (path.front() != '/') path.insert(0, "./");
+  if (!HasDatabaseHeader(path)) RaiseProvider("file is not a database: " + settings.data_source);
   const int flags = (options_.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -227,6 +287,7 @@ void SqliteConnection::Open(std::string_view connection_text) {
   if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, settings.data_source);
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), static_cast<int>(options_.busy_timeout.count()));
+  sqlite3_set_authorizer(db.get(), Authorize, nullptr);
   // Opening reads nothing; the first read tells a database from any other file.
   const int probe = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
   if (probe != SQLITE_OK) RaiseSqlite(db.get(), probe, settings.data_source);

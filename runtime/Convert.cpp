@@ -117,7 +117,7 @@ double ToDouble(const Value& v) {
     case Kind::Integer: return v.AsInteger();
     case Kind::Long: return v.AsLong();
     case Kind::Double: return Finite(v.AsDouble());
-    case Kind::Date: return v.AsDate();
+    case Kind::Date: return Finite(v.AsDate());  // a NaN or infinite serial is no date
     case Kind::String: {
       const auto ascii = NumericAscii(v.AsString());
       if (!ascii) TypeMismatch();

@@ -2,6 +2,7 @@
 //
 // Reading "as number": Empty 0, Boolean -1/0, Integer/Long widened, Date its serial, numeric
 // text (blanks around allowed) its number; "" and other text 13, an error value 13, Null 94.
+// No conversion returns inf or NaN: a non-finite Double or Date serial raises 6.
 // CInt/CLng round halves to even and raise 6 out of range. CStr writes a Double as the
 // shortest text of at most 15 significant digits, "." always, exponent form below 1E-04 and
 // from 1E+15 ("1E-05", "1E+20"). No conversion depends on the process locale.

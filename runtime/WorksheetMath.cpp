@@ -28,7 +28,7 @@ double RoundAtDigits(double x, int digits, detail::RoundMode mode) {
 // ignored by the host's Max, Min and Count.
 bool CountsAsNumber(const Value& v) { return v.IsNumber() || v.kind() == Kind::Date; }
 
-double NumberOf(const Value& v) { return v.kind() == Kind::Date ? v.AsDate() : ToDouble(v); }
+double NumberOf(const Value& v) { return ToDouble(v); }  // a Date its serial, checked finite
 
 // An error value among the elements makes the whole function fail, a host error.
 void CheckNoErrorValue(const Value& v) {

@@ -17,8 +17,14 @@ class Calculation::Context final : public FormulaContext {
   ExternalFunction Resolve(std::string_view name) override {
     return resolver_ ? resolver_(name) : ExternalFunction();
   }
+  bool SpendCells(int64_t cells) override {
+    if (cells > cells_left_) return false;
+    cells_left_ -= cells;
+    return true;
+  }
 
  private:
+  int64_t cells_left_ = kMaxCellsReadPerRecalculation;
   Workbook& book_;
   const FunctionResolver& resolver_;
 };

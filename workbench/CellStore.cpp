@@ -6,6 +6,79 @@
 
 namespace krv::workbench {
 
+// ---- One block, sparse or dense ------------------------------------------------------------
+
+const CellStore::Entry* CellStore::Block::Find(int32_t slot) const {
+  const auto it = std::lower_bound(entries.begin(), entries.end(), slot,
+                                   [](const Entry& e, int32_t s) { return e.slot < s; });
+  return it != entries.end() && it->slot == slot ? &*it : nullptr;
+}
+
+CellKind CellStore::Block::KindAt(int32_t slot) const {
+  if (dense) return dense->kind[slot];
+  const Entry* e = Find(slot);
+  return e ? e->kind : CellKind::Blank;
+}
+
+uint32_t CellStore::Block::FormatAt(int32_t slot) const {
+  if (dense) return dense->format_id[slot];
+  const Entry* e = Find(slot);
+  return e ? e->format : base_format;
+}
+
+CellStore::Entry* CellStore::Block::Slot(int32_t slot) {
+  const auto it = std::lower_bound(entries.begin(), entries.end(), slot,
+                                   [](const Entry& e, int32_t s) { return e.slot < s; });
+  if (it != entries.end() && it->slot == slot) return &*it;
+  if (entries.size() >= kSparseCells) {
+    MakeDense();
+    return nullptr;
+  }
+  Entry e;
+  e.slot = static_cast<uint16_t>(slot);
+  e.format = base_format;
+  return &*entries.insert(it, std::move(e));
+}
+
+void CellStore::Block::MakeDense() {
+  auto d = std::make_unique<Dense>(base_format);
+  for (Entry& e : entries) {
+    d->kind[e.slot] = e.kind;
+    d->number[e.slot] = e.number;
+    d->format_id[e.slot] = e.format;
+    if (e.kind == CellKind::Text) {
+      if (!d->text) d->text = std::make_unique<std::array<std::string, kBlockRows>>();
+      (*d->text)[e.slot] = std::move(e.text);
+    }
+  }
+  std::vector<Entry>().swap(entries);
+  dense = std::move(d);
+}
+
+void CellStore::Block::Prune(int32_t slot) {
+  if (dense) return;
+  const auto it = std::lower_bound(entries.begin(), entries.end(), slot,
+                                   [](const Entry& e, int32_t s) { return e.slot < s; });
+  if (it != entries.end() && it->slot == slot && it->kind == CellKind::Blank &&
+      it->format == base_format) {
+    entries.erase(it);
+  }
+}
+
+void CellStore::Block::SetFormat(int32_t slot, uint32_t id) {
+  if (!dense) {
+    if (const Entry* e = Find(slot); e == nullptr && id == base_format) return;
+    if (Entry* e = Slot(slot)) {
+      e->format = id;
+      Prune(slot);
+      return;
+    }
+  }
+  dense->format_id[slot] = id;
+}
+
+// ---- The sheet ---------------------------------------------------------------------------
+
 const CellStore::Block* CellStore::FindBlock(int32_t row, int32_t column) const {
   if (static_cast<size_t>(column) > columns_.size()) return nullptr;
   const Column& col = columns_[column - 1];
@@ -23,6 +96,26 @@ CellStore::Block& CellStore::BlockFor(int32_t row, int32_t column) {
 }
 
 void CellStore::Put(Block& b, int32_t slot, const krv::Value& v) {
+  if (!b.dense) {
+    if (v.IsEmpty() && b.Find(slot) == nullptr) return;  // blank already
+    if (Entry* e = b.Slot(slot)) {
+      switch (v.kind()) {
+        case Kind::Double: e->kind = CellKind::Number; e->number = v.AsDouble(); break;
+        case Kind::String: e->kind = CellKind::Text; e->number = 0; break;
+        case Kind::Boolean: e->kind = CellKind::Boolean; e->number = v.AsBoolean() ? 1 : 0; break;
+        case Kind::Date: e->kind = CellKind::Date; e->number = v.AsDate(); break;
+        case Kind::Error: e->kind = CellKind::Error; e->number = v.AsError(); break;
+        case Kind::Empty: e->kind = CellKind::Blank; e->number = 0; break;
+        default: b.Prune(slot); throw RuntimeError(err::kTypeMismatch);  // the caller normalises
+      }
+      if (e->kind == CellKind::Text) e->text = v.AsString();
+      else std::string().swap(e->text);
+      b.Prune(slot);
+      return;
+    }
+    // The block turned dense: store below.
+  }
+  Dense& d = *b.dense;
   CellKind kind = CellKind::Blank;
   double number = 0;
   switch (v.kind()) {
@@ -35,25 +128,39 @@ void CellStore::Put(Block& b, int32_t slot, const krv::Value& v) {
     default: throw RuntimeError(err::kTypeMismatch);  // the caller normalises
   }
   if (kind == CellKind::Text) {
-    if (!b.text) b.text = std::make_unique<std::array<std::string, kBlockRows>>();
-    (*b.text)[slot] = v.AsString();
-  } else if (b.kind[slot] == CellKind::Text) {
-    std::string().swap((*b.text)[slot]);
+    if (!d.text) d.text = std::make_unique<std::array<std::string, kBlockRows>>();
+    (*d.text)[slot] = v.AsString();
+  } else if (d.kind[slot] == CellKind::Text) {
+    std::string().swap((*d.text)[slot]);
   }
-  b.kind[slot] = kind;
-  b.number[slot] = number;
+  d.kind[slot] = kind;
+  d.number[slot] = number;
 }
 
-krv::Value CellStore::Take(const Block& b, int32_t slot) {
-  switch (b.kind[slot]) {
+namespace {
+
+krv::Value CellValueOf(CellKind kind, double number, const std::string* text) {
+  switch (kind) {
     case CellKind::Blank: return {};
-    case CellKind::Number: return krv::Value(b.number[slot]);
-    case CellKind::Text: return krv::Value((*b.text)[slot]);
-    case CellKind::Boolean: return krv::Value(b.number[slot] != 0);
-    case CellKind::Date: return krv::Value::Date(b.number[slot]);
-    case CellKind::Error: return krv::Value::Error(static_cast<int32_t>(b.number[slot]));
+    case CellKind::Number: return krv::Value(number);
+    case CellKind::Text: return krv::Value(*text);
+    case CellKind::Boolean: return krv::Value(number != 0);
+    case CellKind::Date: return krv::Value::Date(number);
+    case CellKind::Error: return krv::Value::Error(static_cast<int32_t>(number));
   }
   return {};
+}
+
+}  // namespace
+
+krv::Value CellStore::Take(const Block& b, int32_t slot) {
+  if (b.dense) {
+    const Dense& d = *b.dense;
+    return CellValueOf(d.kind[slot], d.number[slot],
+                       d.kind[slot] == CellKind::Text ? &(*d.text)[slot] : nullptr);
+  }
+  const Entry* e = b.Find(slot);
+  return e ? CellValueOf(e->kind, e->number, &e->text) : krv::Value();
 }
 
 krv::Value CellStore::Get(int32_t row, int32_t column) const {
@@ -63,7 +170,7 @@ krv::Value CellStore::Get(int32_t row, int32_t column) const {
 
 CellKind CellStore::KindAt(int32_t row, int32_t column) const {
   const Block* b = FindBlock(row, column);
-  return b ? b->kind[SlotOf(row)] : CellKind::Blank;
+  return b ? b->KindAt(SlotOf(row)) : CellKind::Blank;
 }
 
 void CellStore::Set(int32_t row, int32_t column, const krv::Value& v) {
@@ -84,14 +191,22 @@ void CellStore::Read(const Rect& r, krv::Array& out) const {
       const Block* b = FindBlock(row, c);
       const int32_t slot = SlotOf(row);
       const int32_t n = std::min(kBlockRows - slot, r.bottom - row + 1);
-      if (b != nullptr) {
+      if (b != nullptr && b->dense) {
+        const Dense& d = *b->dense;
         for (int32_t i = 0; i < n; ++i, at += columns) {
-          if (b->kind[slot + i] == CellKind::Number) {
-            e[at] = krv::Value(b->number[slot + i]);
-          } else if (b->kind[slot + i] != CellKind::Blank) {
+          if (d.kind[slot + i] == CellKind::Number) {
+            e[at] = krv::Value(d.number[slot + i]);
+          } else if (d.kind[slot + i] != CellKind::Blank) {
             e[at] = Take(*b, slot + i);
           }
         }
+      } else if (b != nullptr) {
+        for (const Entry& x : b->entries) {
+          if (x.slot < slot || x.slot >= slot + n || x.kind == CellKind::Blank) continue;
+          e[at + static_cast<size_t>(x.slot - slot) * columns] =
+              CellValueOf(x.kind, x.number, &x.text);
+        }
+        at += static_cast<size_t>(n) * columns;
       } else {
         at += static_cast<size_t>(n) * columns;  // blank cells stay Empty in `out`
       }
@@ -108,12 +223,22 @@ void CellStore::ClearValues(const Rect& r) {
       const int32_t n = std::min(kBlockRows - slot, r.bottom - row + 1);
       const auto bi = static_cast<size_t>(BlockOf(row));
       if (bi >= col.blocks.size()) break;
-      if (Block* b = col.blocks[bi].get()) {
+      Block* b = col.blocks[bi].get();
+      if (b != nullptr && b->dense) {
+        Dense& d = *b->dense;
         for (int32_t i = slot; i < slot + n; ++i) {
-          if (b->kind[i] == CellKind::Text) std::string().swap((*b->text)[i]);
-          b->kind[i] = CellKind::Blank;
-          b->number[i] = 0;
+          if (d.kind[i] == CellKind::Text) std::string().swap((*d.text)[i]);
+          d.kind[i] = CellKind::Blank;
+          d.number[i] = 0;
         }
+      } else if (b != nullptr) {
+        std::erase_if(b->entries, [&](Entry& x) {
+          if (x.slot < slot || x.slot >= slot + n) return false;
+          x.kind = CellKind::Blank;
+          x.number = 0;
+          std::string().swap(x.text);
+          return x.format == b->base_format;
+        });
       }
       row += n;
     }
@@ -123,11 +248,11 @@ void CellStore::ClearValues(const Rect& r) {
 uint32_t CellStore::FormatAt(int32_t row, int32_t column) const {
   if (static_cast<size_t>(column) > columns_.size()) return 0;
   const Block* b = FindBlock(row, column);
-  return b ? b->format_id[SlotOf(row)] : columns_[column - 1].format;
+  return b ? b->FormatAt(SlotOf(row)) : columns_[column - 1].format;
 }
 
 void CellStore::SetFormat(int32_t row, int32_t column, uint32_t id) {
-  BlockFor(row, column).format_id[SlotOf(row)] = id;
+  BlockFor(row, column).SetFormat(SlotOf(row), id);
 }
 
 int32_t CellStore::NonBlankAbove(int32_t row, int32_t column) const {
@@ -144,8 +269,14 @@ int32_t CellStore::NonBlankAbove(int32_t row, int32_t column) const {
       r -= slot + 1;  // skip to the last row of the previous block
       continue;
     }
-    for (int32_t s = slot; s >= 0; --s) {
-      if (b->kind[s] != CellKind::Blank) return r - (slot - s);
+    if (b->dense) {
+      for (int32_t s = slot; s >= 0; --s) {
+        if (b->dense->kind[s] != CellKind::Blank) return r - (slot - s);
+      }
+    } else {
+      for (auto e = b->entries.rbegin(); e != b->entries.rend(); ++e) {
+        if (e->slot <= slot && e->kind != CellKind::Blank) return r - (slot - e->slot);
+      }
     }
     r -= slot + 1;
   }

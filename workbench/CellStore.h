@@ -1,11 +1,13 @@
-// workbench/CellStore.h: the cells of one sheet, stored densely per column block.
+// workbench/CellStore.h: the cells of one sheet, stored per column block, sparse until dense.
 //
-// A column is a list of blocks of kBlockRows rows, allocated on first write; a block keeps
-// the kind, the number (Double, Date serial, Boolean or error code) and the format id of each
-// cell in plain arrays, and the texts in a side array allocated only when the block holds
-// one. A block write or read therefore touches contiguous memory per column, and a sheet of
-// a million numbers costs about 13 MB. Unallocated blocks read as blank cells with the
-// column's format.
+// A column is a list of blocks of kBlockRows rows, allocated on first write. A block starts
+// sparse: a short list, by row, of its cells that are not blank with the block's base format
+// (about 50 bytes a cell), so that a sheet costs memory in proportion to what it holds. Once
+// it holds kSparseCells such cells it turns dense: the kind, the number (Double, Date serial,
+// Boolean or error code) and the format id of each cell in plain arrays, and the texts in a
+// side array allocated only when the block holds one. A block write or read of a dense block
+// touches contiguous memory per column, and a sheet of a million numbers costs about 13 MB.
+// Unallocated blocks read as blank cells with the column's format.
 #pragma once
 
 #include <array>
@@ -25,6 +27,8 @@ enum class CellKind : uint8_t { Blank, Number, Text, Boolean, Date, Error };
 class CellStore {
  public:
   static constexpr int32_t kBlockRows = 4096;
+  /// The cells a sparse block holds before it turns dense (12 KB of 53 KB on x64).
+  static constexpr size_t kSparseCells = 256;
 
   /// The value of a cell: Empty, Double, String, Boolean, Date or Error.
   krv::Value Get(int32_t row, int32_t column) const;
@@ -68,8 +72,8 @@ class CellStore {
   int32_t NonBlankLeftOf(int32_t row, int32_t column) const;
 
  private:
-  struct Block {
-    explicit Block(uint32_t format) {
+  struct Dense {
+    explicit Dense(uint32_t format) {
       kind.fill(CellKind::Blank);
       number.fill(0);
       format_id.fill(format);
@@ -78,6 +82,30 @@ class CellStore {
     std::array<double, kBlockRows> number;
     std::array<uint32_t, kBlockRows> format_id;
     std::unique_ptr<std::array<std::string, kBlockRows>> text;  // only when a text is stored
+  };
+  struct Entry {
+    std::string text;
+    double number = 0;
+    uint32_t format = 0;
+    uint16_t slot = 0;
+    CellKind kind = CellKind::Blank;
+  };
+  struct Block {
+    explicit Block(uint32_t format) : base_format(format) {}
+    // Sparse (dense == nullptr): the cells that differ from a blank with base_format, by slot.
+    std::vector<Entry> entries;
+    uint32_t base_format;
+    std::unique_ptr<Dense> dense;
+
+    const Entry* Find(int32_t slot) const;
+    CellKind KindAt(int32_t slot) const;
+    uint32_t FormatAt(int32_t slot) const;
+    void SetFormat(int32_t slot, uint32_t id);
+    /// The entry of `slot`, inserted blank when missing; nullptr when the block turned dense.
+    Entry* Slot(int32_t slot);
+    void MakeDense();
+    /// Drops the entry of `slot` when it is blank with the base format again.
+    void Prune(int32_t slot);
   };
   struct Column {
     std::vector<std::unique_ptr<Block>> blocks;
@@ -123,7 +151,20 @@ void CellStore::ForEachStoredCell(int32_t column, F&& f) const {
     const Block* b = col.blocks[bi].get();
     if (b == nullptr) continue;
     const auto first = static_cast<int32_t>(bi) * kBlockRows + 1;
-    for (int32_t s = 0; s < kBlockRows; ++s) f(first + s, b->kind[s], b->format_id[s]);
+    if (b->dense) {
+      const Dense& d = *b->dense;
+      for (int32_t s = 0; s < kBlockRows; ++s) f(first + s, d.kind[s], d.format_id[s]);
+      continue;
+    }
+    auto e = b->entries.begin();
+    for (int32_t s = 0; s < kBlockRows; ++s) {
+      if (e != b->entries.end() && e->slot == s) {
+        f(first + s, e->kind, e->format);
+        ++e;
+      } else {
+        f(first + s, CellKind::Blank, b->base_format);
+      }
+    }
   }
 }
 
@@ -136,14 +177,19 @@ void CellStore::MapFormats(const Rect& r, F&& f) {
       col.format = f(col.format);
       for (auto& b : col.blocks) {
         if (!b) continue;
-        for (uint32_t& id : b->format_id) id = f(id);
+        if (b->dense) {
+          for (uint32_t& id : b->dense->format_id) id = f(id);
+        } else {
+          b->base_format = f(b->base_format);
+          for (Entry& e : b->entries) e.format = f(e.format);
+        }
       }
       continue;
     }
     for (int32_t row = r.top; row <= r.bottom; ++row) {
       Block& b = BlockFor(row, c);
-      uint32_t& id = b.format_id[SlotOf(row)];
-      id = f(id);
+      const int32_t slot = SlotOf(row);
+      b.SetFormat(slot, f(b.FormatAt(slot)));
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Utf8.h"
 #include "runtime/WorksheetMath.h"
 
 namespace krv::workbench {
@@ -30,11 +31,16 @@ enum class Builtin : uint8_t {
   Asin, Acos, Atan, Atan2, Sqrt, Radians, Degrees, External
 };
 
+// A formula's tree is as deep as its nesting of parentheses and calls (at most
+// kMaxFormulaNesting), never as long as it is: a run of operators of one precedence
+// ("1+2-3+...") is one Chain node whose operands are combined left to right, and a run of
+// unary minus signs is one Negate node that counts them.
 struct Formula::Node {
-  enum class Type : uint8_t { Literal, Ref, Negate, Binary, Call } type = Type::Literal;
+  enum class Type : uint8_t { Literal, Ref, Negate, Chain, Call } type = Type::Literal;
   krv::Value literal;
   FormulaRef ref;
-  std::string op;  // Binary
+  std::vector<std::string> ops;  // Chain: ops[i] combines the result so far with args[i + 1]
+  int32_t negations = 0;         // Negate: how many minus signs
   Builtin builtin = Builtin::External;
   std::string name;  // Call of a library function
   std::vector<std::unique_ptr<Node>> args;
@@ -45,8 +51,11 @@ namespace {
 using Node = Formula::Node;
 
 [[noreturn]] void SyntaxError(std::string_view text, std::string_view why) {
-  throw RuntimeError(err::kHost, "数式が正しくありません: " + std::string(why) + " (" +
-                                     std::string(text) + ")");
+  // A long formula is named by its beginning.
+  constexpr size_t kShown = 200;
+  std::string shown(text.substr(0, kShown));
+  if (text.size() > kShown) shown += "...";
+  throw RuntimeError(err::kHost, "数式が正しくありません: " + std::string(why) + " (" + shown + ")");
 }
 
 struct BuiltinInfo {
@@ -97,6 +106,9 @@ class Parser {
 
   std::unique_ptr<Node> ParseAll(std::string& rewritten) {
     if (s_.empty() || s_[0] != '=') SyntaxError(s_, "先頭が = ではありません");
+    if (s_.size() > kMaxFormulaLength && krv::detail::CharCount(s_) > kMaxFormulaLength) {
+      SyntaxError(s_, "長さが " + std::to_string(kMaxFormulaLength) + " 文字を超えています");
+    }
     pos_ = 1;
     out_ = "=";
     auto root = Comparison();
@@ -117,62 +129,82 @@ class Parser {
     pos_ += tok.size();
     return true;
   }
+  // Appends `op b` to the chain that `a` is (or starts, when `a` is another node).
   static std::unique_ptr<Node> Binary(std::string op, std::unique_ptr<Node> a,
-                                      std::unique_ptr<Node> b) {
-    auto n = std::make_unique<Node>();
-    n->type = Node::Type::Binary;
-    n->op = std::move(op);
-    n->args.push_back(std::move(a));
-    n->args.push_back(std::move(b));
-    return n;
+                                      std::unique_ptr<Node> b, bool& chained) {
+    if (!chained) {
+      auto n = std::make_unique<Node>();
+      n->type = Node::Type::Chain;
+      n->args.push_back(std::move(a));
+      a = std::move(n);
+      chained = true;
+    }
+    a->ops.push_back(std::move(op));
+    a->args.push_back(std::move(b));
+    return a;
+  }
+  // One more level of parentheses or call arguments.
+  void Enter() {
+    if (++depth_ > kMaxFormulaNesting) {
+      SyntaxError(s_, "入れ子が " + std::to_string(kMaxFormulaNesting) + " 段を超えています");
+    }
   }
 
   std::unique_ptr<Node> Comparison() {
     auto left = Concat();
+    bool chained = false;
     for (;;) {
       std::string op;
       for (std::string_view o : {"<>", "<=", ">=", "=", "<", ">"}) {
         if (Accept(o)) { op = o; break; }
       }
       if (op.empty()) return left;
-      left = Binary(op, std::move(left), Concat());
+      left = Binary(op, std::move(left), Concat(), chained);
     }
   }
   std::unique_ptr<Node> Concat() {
     auto left = Additive();
-    while (Accept("&")) left = Binary("&", std::move(left), Additive());
+    bool chained = false;
+    while (Accept("&")) left = Binary("&", std::move(left), Additive(), chained);
     return left;
   }
   std::unique_ptr<Node> Additive() {
     auto left = Term();
+    bool chained = false;
     for (;;) {
-      if (Accept("+")) left = Binary("+", std::move(left), Term());
-      else if (Accept("-")) left = Binary("-", std::move(left), Term());
+      if (Accept("+")) left = Binary("+", std::move(left), Term(), chained);
+      else if (Accept("-")) left = Binary("-", std::move(left), Term(), chained);
       else return left;
     }
   }
   std::unique_ptr<Node> Term() {
     auto left = Power();
+    bool chained = false;
     for (;;) {
-      if (Accept("*")) left = Binary("*", std::move(left), Power());
-      else if (Accept("/")) left = Binary("/", std::move(left), Power());
+      if (Accept("*")) left = Binary("*", std::move(left), Power(), chained);
+      else if (Accept("/")) left = Binary("/", std::move(left), Power(), chained);
       else return left;
     }
   }
   std::unique_ptr<Node> Power() {
     auto left = Unary();
-    while (Accept("^")) left = Binary("^", std::move(left), Unary());
+    bool chained = false;
+    while (Accept("^")) left = Binary("^", std::move(left), Unary(), chained);
     return left;
   }
   std::unique_ptr<Node> Unary() {
-    if (Accept("-")) {
-      auto n = std::make_unique<Node>();
-      n->type = Node::Type::Negate;
-      n->args.push_back(Unary());
-      return n;
+    int32_t negations = 0;
+    for (;;) {  // a loop, not a recursion: "=------1" is one node
+      if (Accept("-")) ++negations;
+      else if (!Accept("+")) break;
     }
-    if (Accept("+")) return Unary();
-    return Primary();
+    auto operand = Primary();
+    if (negations == 0) return operand;
+    auto n = std::make_unique<Node>();
+    n->type = Node::Type::Negate;
+    n->negations = negations;
+    n->args.push_back(std::move(operand));
+    return n;
   }
 
   std::unique_ptr<Node> Primary() {
@@ -181,8 +213,10 @@ class Parser {
     const char c = s_[pos_];
     if (c == '(') {
       Accept("(");
+      Enter();
       auto inner = Comparison();
       if (!Accept(")")) SyntaxError(s_, ") がありません");
+      --depth_;
       return inner;
     }
     if (c == '"') return Text();
@@ -342,6 +376,7 @@ class Parser {
       out_ += word;
     }
     Accept("(");
+    Enter();
     SkipBlanks();
     if (!Accept(")")) {
       do {
@@ -349,6 +384,7 @@ class Parser {
       } while (Accept(","));
       if (!Accept(")")) SyntaxError(s_, ") がありません");
     }
+    --depth_;
     const int count = static_cast<int>(n->args.size());
     if (info != nullptr &&
         (count < info->min_args || (info->max_args >= 0 && count > info->max_args))) {
@@ -363,6 +399,7 @@ class Parser {
   int32_t dr_, dc_;
   std::vector<FormulaRef>& refs_;
   size_t pos_ = 0;
+  int32_t depth_ = 0;
   std::string out_;
 };
 
@@ -485,21 +522,32 @@ class Evaluator {
         const krv::Value v = Scalar(*n.args[0]);
         int32_t e = 0;
         const double d = ArithmeticNumber(v, &e);
-        return {e ? ErrorValue(e) : NumberResult(-d)};
+        return {e ? ErrorValue(e) : NumberResult(n.negations % 2 != 0 ? -d : d)};
       }
-      case Node::Type::Binary: return {EvalBinary(n)};
+      case Node::Type::Chain: {
+        krv::Value acc = Scalar(*n.args[0]);
+        for (size_t i = 1; i < n.args.size(); ++i) {
+          acc = Apply(n.ops[i - 1], acc, Scalar(*n.args[i]));
+        }
+        return {std::move(acc)};
+      }
       case Node::Type::Call: return {EvalCall(n)};
     }
     return {ErrorValue(krv::kErrValue)};
   }
 
-  krv::Value EvalBinary(const Node& n) {
-    const krv::Value a = Scalar(*n.args[0]);
-    const krv::Value b = Scalar(*n.args[1]);
+  static krv::Value Apply(const std::string& op, const krv::Value& a, const krv::Value& b) {
     if (a.IsError()) return a;
     if (b.IsError()) return b;
-    const std::string& op = n.op;
-    if (op == "&") return krv::Value(ConcatText(a) + ConcatText(b));
+    if (op == "&") {
+      std::string x = ConcatText(a);
+      const std::string y = ConcatText(b);
+      // A text longer than a cell holds is #VALUE!, as in the host; measured before it is built.
+      if (krv::detail::CharCount(x) + krv::detail::CharCount(y) > kMaxCellTextLength) {
+        return ErrorValue(krv::kErrValue);
+      }
+      return krv::Value(std::move(x += y));
+    }
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
       const int c = CompareCells(a, b);
       bool r = false;
@@ -535,6 +583,7 @@ class Evaluator {
         continue;
       }
       const Rect& r = o.ref->rect;
+      if (!Spend(r.Count())) return ErrorValue(krv::kErrValue);
       for (int32_t row = r.top; row <= r.bottom; ++row) {
         for (int32_t c = r.left; c <= r.right; ++c) {
           const krv::Value v = ctx_.CellValue(o.ref->sheet, row, c);
@@ -688,6 +737,10 @@ class Evaluator {
         args.push_back(ctx_.CellValue(o.ref->sheet, r.top, r.left));
         continue;
       }
+      // A range larger than a library function takes gives the cell #VALUE!.
+      if (r.Count() > kMaxFunctionArrayCells || !Spend(r.Count())) {
+        return ErrorValue(krv::kErrValue);
+      }
       krv::Array block = krv::Array::Block(r.Rows(), r.Columns());
       for (int32_t row = r.top; row <= r.bottom; ++row) {
         for (int32_t c = r.left; c <= r.right; ++c) {
@@ -722,7 +775,15 @@ class Evaluator {
     }
   }
 
+  // Takes `cells` from what one evaluation may read; false when that is spent.
+  bool Spend(int64_t cells) {
+    if (cells > cells_left_ || !ctx_.SpendCells(cells)) return false;
+    cells_left_ -= cells;
+    return true;
+  }
+
   FormulaContext& ctx_;
+  int64_t cells_left_ = kMaxCellsReadPerFormula;
 };
 
 }  // namespace
@@ -744,6 +805,10 @@ krv::Value Formula::Evaluate(FormulaContext& ctx) const {
   Evaluator ev(ctx);
   krv::Value v = ev.Scalar(*root_);
   if (v.IsEmpty()) return krv::Value(0.0);  // a blank cell referenced alone shows 0
+  if (v.IsString() && v.AsString().size() > kMaxCellTextLength &&
+      krv::detail::CharCount(v.AsString()) > kMaxCellTextLength) {
+    return ErrorValue(krv::kErrValue);  // more than a cell holds
+  }
   return v;
 }
 

@@ -11,6 +11,10 @@
 //  - any other name followed by "(" calls a library worksheet function through the
 //    workbook's resolver; a single-cell argument passes the cell's value, a larger one a
 //    1-based 2-D array.
+// Limits (below): 8,192 characters, 64 levels of parentheses and calls, 32,767 characters of
+// text, and a bound on the cells one evaluation reads; beyond the last two the cell shows
+// #VALUE!. Parsing and evaluation recurse only as deep as the nesting, never as long as the
+// formula.
 // Evaluation follows the host: TRUE is 1 in arithmetic, numeric text counts as a number,
 // text compares case-insensitively, an error operand propagates, 1/0 is #DIV/0!, a non-finite
 // result #NUM!, a failing or unknown library function #VALUE! / #NAME?.
@@ -35,6 +39,23 @@ inline constexpr int32_t kErrRef = 2023;    // #REF!
 inline constexpr int32_t kErrName = 2029;   // #NAME?
 inline constexpr int32_t kErrNum = 2036;    // #NUM!
 inline constexpr int32_t kErrNA = 2042;     // #N/A
+
+// The host's limits, which bound the work of parsing and of one recalculation.
+/// The longest formula, in characters ("=" included); a longer one is a syntax error.
+inline constexpr size_t kMaxFormulaLength = 8192;
+/// The deepest nesting of parentheses and function calls; a deeper one is a syntax error.
+inline constexpr int32_t kMaxFormulaNesting = 64;
+/// The longest text a cell holds, in characters: a longer result shows #VALUE!.
+inline constexpr size_t kMaxCellTextLength = 32767;
+/// The cells one evaluation of a formula may read through ranges (four whole columns); a
+/// formula whose ranges add up to more shows #VALUE! instead of running for minutes.
+inline constexpr int64_t kMaxCellsReadPerFormula = int64_t{1} << 22;
+/// The largest range passed to a library worksheet function as an array (one whole column);
+/// a larger one gives the cell #VALUE! instead of allocating the whole sheet.
+inline constexpr int64_t kMaxFunctionArrayCells = int64_t{1} << 20;
+/// The cells one recalculation of the workbook may read through ranges (eight formulas at
+/// their own bound); the formulas computed after that show #VALUE!.
+inline constexpr int64_t kMaxCellsReadPerRecalculation = int64_t{1} << 25;
 /// "#VALUE!", "#DIV/0!"... for an error code; "#N/A" style text for any other number.
 std::string ErrorText(int32_t code);
 
@@ -60,6 +81,12 @@ class FormulaContext {
   virtual ~FormulaContext() = default;
   virtual krv::Value CellValue(int32_t sheet, int32_t row, int32_t column) = 0;
   virtual ExternalFunction Resolve(std::string_view name) = 0;
+  /// Takes `cells` from what the whole recalculation may read through ranges; false (the
+  /// formula shows #VALUE!) when that is spent. Unbounded unless the context bounds it.
+  virtual bool SpendCells(int64_t cells) {
+    (void)cells;
+    return true;
+  }
 };
 
 class Formula {

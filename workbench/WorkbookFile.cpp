@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -11,6 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
@@ -126,7 +131,7 @@ krv::Value DecodeValue(const Json& j) {
   if (j.is_object() && j.size() == 1 && j.contains("error")) {
     return krv::Value::Error(Int32(j, "error"));
   }
-  HostError("値の形が正しくありません: " + j.dump());
+  HostError(std::string("値の形が正しくありません (") + j.type_name() + ")");
 }
 
 Rect AddressAt(const Json& j, const char* key) {
@@ -427,6 +432,25 @@ void DecodeCells(const Json& columns, Worksheet& sheet, const std::vector<uint32
   }
 }
 
+// Merged areas never overlap (merging an area unmerges what it touches). Swept by top row:
+// the areas still open at a row all hold that row, so they are disjoint in columns, and a new
+// area overlaps one of them exactly when it overlaps the open area that starts nearest left
+// of its right edge.
+void CheckMergesDisjoint(std::vector<Rect> merges) {
+  std::sort(merges.begin(), merges.end(),
+            [](const Rect& a, const Rect& b) { return a.top < b.top; });
+  std::map<int32_t, Rect> open;  // by left column
+  for (const Rect& r : merges) {
+    std::erase_if(open, [&](const auto& entry) { return entry.second.bottom < r.top; });
+    auto it = open.upper_bound(r.right);
+    if (it != open.begin() && std::prev(it)->second.right >= r.left) {
+      HostError("結合範囲 " + RectAddress(r, false) + " と " +
+                RectAddress(std::prev(it)->second, false) + " が重なっています");
+    }
+    open.emplace(r.left, r);
+  }
+}
+
 void DecodeSheet(const Json& j, Workbook& book, Worksheet& sheet,
                  const std::vector<uint32_t>& formats,
                  std::vector<Calculation::SavedFormula>& formulas) {
@@ -439,12 +463,16 @@ void DecodeSheet(const Json& j, Workbook& book, Worksheet& sheet,
     }
     formulas.push_back(Calculation::SavedFormula{sheet.Index(), cell.top, cell.left, std::move(text)});
   }
+  std::vector<Rect> merges;
   for (const Json& m : ArrayAt(j, "merged")) {
     if (!m.is_string()) HostError("結合範囲が文字列ではありません");
     const auto r = ParseRectAddress(m.get<std::string>());
     if (!r) HostError("結合範囲 " + m.get<std::string>() + " が正しくありません");
-    sheet.RestoreMerge(*r);
+    if (r->Count() == 1) HostError("結合範囲 " + m.get<std::string>() + " が一つのセルです");
+    merges.push_back(*r);
   }
+  CheckMergesDisjoint(merges);
+  for (const Rect& r : merges) sheet.RestoreMerge(r);
   for (const Json& h : ArrayAt(j, "hyperlinks")) {
     sheet.RestoreHyperlink(HyperlinkRecord{AddressAt(h, "anchor"), Text(h, "address"), Text(h, "text")});
   }
@@ -503,22 +531,44 @@ void DecodeWorkbook(const Json& doc, Workbook& book) {
     book.SetSetting(name, value.get<std::string>());
   }
   std::vector<uint32_t> formats;
-  for (const Json& f : ArrayAt(doc, "formats")) formats.push_back(book.Formats().Intern(DecodeFormat(f)));
+  for (const Json& f : ArrayAt(doc, "formats")) {
+    try {
+      formats.push_back(book.Formats().Intern(DecodeFormat(f)));
+    } catch (const RuntimeError& e) {
+      HostError("formats[" + std::to_string(formats.size()) + "]: " + e.description());
+    }
+  }
   if (formats.empty() || formats[0] != FormatTable::kDefault) {
     HostError("書式の最初が新しいセルの書式ではありません");
   }
   const Json& sheets = ArrayAt(doc, "sheets");
+  if (sheets.empty()) HostError("sheets: シートが一つもありません");
   std::set<int32_t> documents;
-  for (const Json& s : sheets) {
+  std::set<std::string> code_names;
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const Json& s = sheets[i];
+    const std::string where = "sheets[" + std::to_string(i) + "].";
     const int32_t number = Int32(s, "document", 0);
     if (number != 0 && !documents.insert(number).second) {
-      HostError("文書番号 " + std::to_string(number) + " が二度あります");
+      HostError(where + "document: 文書番号 " + std::to_string(number) + " が二度あります");
     }
-    book.AddWorksheet(Text(s, "code_name"), Text(s, "name"), number);
+    const std::string code_name = Text(s, "code_name");
+    if (code_name.empty()) HostError(where + "code_name: コード名が空です");
+    if (!code_names.insert(code_name).second) {
+      HostError(where + "code_name: コード名 " + code_name + " が二度あります");
+    }
+    const std::string name = Text(s, "name");
+    if (name.empty()) HostError(where + "name: シート名が空です");
+    book.AddWorksheet(code_name, name, number);
   }
   std::vector<Calculation::SavedFormula> formulas;
   for (size_t i = 0; i < sheets.size(); ++i) {
-    DecodeSheet(sheets[i], book, *book.Sheet(static_cast<int32_t>(i)), formats, formulas);
+    Worksheet& sheet = *book.Sheet(static_cast<int32_t>(i));
+    try {
+      DecodeSheet(sheets[i], book, sheet, formats, formulas);
+    } catch (const RuntimeError& e) {
+      HostError("sheets[" + std::to_string(i) + "] (" + sheet.Name() + "): " + e.description());
+    }
   }
   book.Calc().RestoreFormulas(formulas);
   if (!sheets.empty()) {
@@ -533,47 +583,113 @@ void DecodeWorkbook(const Json& doc, Workbook& book) {
   for (const auto& [form, controls] : At(doc, "form_controls").items()) {
     if (!controls.is_object()) HostError("フォーム " + form + " の値がオブジェクトではありません");
     auto& values = book.FormValues()[form];
-    for (const auto& [control, value] : controls.items()) values[control] = DecodeValue(value);
+    for (const auto& [control, value] : controls.items()) {
+      try {
+        values[control] = DecodeValue(value);
+      } catch (const RuntimeError& e) {
+        HostError("form_controls." + form + "." + control + ": " + e.description());
+      }
+    }
   }
 }
 
 // ---- Files -------------------------------------------------------------------------------
 
-// Writes `bytes` to a temporary file beside `file`, syncs it and renames it into place.
+// The offset of the first bracket that opens more than kMaxWorkbookNesting arrays and objects
+// at once, outside strings; nothing when the text stays within the limit. Checked before the
+// JSON is parsed, so that nothing recurses over a hostile depth.
+std::optional<size_t> FirstTooDeep(std::string_view text) {
+  int32_t depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxWorkbookNesting) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+// The file a save replaces: `file` itself, or where its chain of symbolic links ends (the
+// links stay links). Nothing when the chain does not end (a loop).
+std::optional<std::filesystem::path> SaveTarget(const std::string& file) {
+  std::filesystem::path p = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(p, ec)) return p;
+    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) return std::nullopt;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+// Writes `bytes` to a temporary file beside the target of `file`, syncs it and renames it
+// into place. The temporary file has one name per target ("<target>.krv-saving"), so a save
+// that was killed leaves at most one, which the next save removes; a save still writing holds
+// a lock on it, and a second save of the same file fails instead of taking it away.
 void ReplaceFile(const std::string& file, const std::string& bytes, const SaveFault& fault) {
   const auto Fail = [&](const char* step, int e) {
     HostError("ブック " + file + " を保存できません (" + step + ": " + std::strerror(e) + ")");
   };
   const auto Inject = [&](SaveStep step) { return fault ? fault(step) : 0; };
-  // Owns the temporary file until it is renamed: closes and removes it on every failure.
-  struct Pending {
-    std::string path;
-    int fd = -1;
-    bool renamed = false;
-    ~Pending() {
-      if (fd >= 0) ::close(fd);
-      if (!renamed && !path.empty()) ::unlink(path.c_str());
-    }
-  } pending;
-
-  std::string temp = file + ".XXXXXX";  // the same folder, so the rename cannot cross devices
-  int e = Inject(SaveStep::Create);
-  if (e == 0) {
-    pending.fd = ::mkstemp(temp.data());
-    if (pending.fd < 0) e = errno;
-  }
-  if (e != 0) Fail("作成", e);
-  pending.path = temp;
+  const auto resolved = SaveTarget(file);
+  if (!resolved) Fail("リンク", ELOOP);
+  const std::string target = resolved->string();
   // A replaced file keeps its permissions; a new one gets the usual ones (0666 less umask).
+  // A file nobody may write is read-only, as the host treats it (root included).
   mode_t mode = 0;
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0) {
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) Fail("置き換え", EISDIR);
+    if ((st.st_mode & 0222) == 0) {
+      HostError("ブック " + file + " を保存できません: 読み取り専用のファイルです");
+    }
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+
+  // Owns the temporary file until it is renamed: closes and removes it on every failure.
+  struct Pending {
+    std::string path;
+    int fd = -1;
+    bool renamed = false;
+    ~Pending() {
+      if (!renamed && !path.empty()) ::unlink(path.c_str());
+      if (fd >= 0) ::close(fd);
+    }
+  } pending;
+
+  const std::string temp = target + ".krv-saving";  // same folder: the rename stays on one device
+  int e = Inject(SaveStep::Create);
+  if (e == 0) {
+    // A stale temporary file of a killed save goes; one that another save holds stays.
+    const int stale = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (stale >= 0) {
+      if (::flock(stale, LOCK_EX | LOCK_NB) != 0) e = errno == EWOULDBLOCK ? EBUSY : errno;
+      else if (::unlink(temp.c_str()) != 0 && errno != ENOENT) e = errno;
+      ::close(stale);
+    } else if (errno == ELOOP) {  // a link in its place: removed, never followed
+      if (::unlink(temp.c_str()) != 0 && errno != ENOENT) e = errno;
+    }
+  }
+  if (e == 0) {
+    pending.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (pending.fd < 0) e = errno;
+  }
+  if (e != 0) Fail("作成", e);
+  pending.path = temp;
+  if (::flock(pending.fd, LOCK_EX | LOCK_NB) != 0) Fail("ロック", errno);
   if (::fchmod(pending.fd, mode) != 0) Fail("権限", errno);
 
   e = Inject(SaveStep::Write);
@@ -589,13 +705,20 @@ void ReplaceFile(const std::string& file, const std::string& bytes, const SaveFa
   e = Inject(SaveStep::Sync);
   if (e == 0 && ::fsync(pending.fd) != 0) e = errno;
   if (e != 0) Fail("同期", e);
-  const int fd = pending.fd;
-  pending.fd = -1;
-  if (::close(fd) != 0) Fail("クローズ", errno);
+  // The name must still be ours: the file renamed is the one written.
+  struct stat mine {}, named {};
+  if (::fstat(pending.fd, &mine) != 0 || ::lstat(temp.c_str(), &named) != 0 ||
+      mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+    pending.path.clear();  // not ours to remove
+    Fail("名前の変更", EBUSY);
+  }
   e = Inject(SaveStep::Rename);
-  if (e == 0 && ::rename(temp.c_str(), file.c_str()) != 0) e = errno;
+  if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;
   if (e != 0) Fail("名前の変更", e);
   pending.renamed = true;
+  const int fd = pending.fd;
+  pending.fd = -1;
+  ::close(fd);  // the data was synced; the lock goes with the descriptor
 }
 
 }  // namespace
@@ -623,14 +746,30 @@ std::shared_ptr<Application> OpenWorkbook(const std::string& file) {
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) HostError("ファイル " + file + " を開けません: " + std::strerror(errno));
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) HostError("ファイル " + file + " を読めません");
+  // The size is checked on the open file, before anything is read.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || !in) HostError("ファイル " + file + " を読めません");
+  if (static_cast<uint64_t>(size) > kMaxWorkbookFileBytes) {
+    NotAWorkbook("大きすぎます (" + std::to_string(size) + " バイト、上限 " +
+                 std::to_string(kMaxWorkbookFileBytes) + " バイト)");
+  }
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.gcount() != static_cast<std::streamsize>(text.size())) {
+    HostError("ファイル " + file + " を読めません");
+  }
+  if (const auto deep = FirstTooDeep(text)) {
+    NotAWorkbook("入れ子が " + std::to_string(kMaxWorkbookNesting) + " 段を超えています (" +
+                 std::to_string(*deep) + " バイト目)");
+  }
 
   Json doc;
   try {
     doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    NotAWorkbook(std::string("JSON ではありません (") + e.what() + ")");
+  } catch (const Json::exception& e) {  // a syntax error, a number beyond a double (1e400)
+    NotAWorkbook(std::string("JSON として読めません (") + e.what() + ")");
   }
   if (!doc.is_object()) NotAWorkbook("JSON のオブジェクトではありません");
   const auto tag = doc.find("format");

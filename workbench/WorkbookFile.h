@@ -34,23 +34,34 @@ class Workbook;
 
 inline constexpr std::string_view kWorkbookFormatTag = "krv-workbook";
 inline constexpr int32_t kWorkbookFormatVersion = 1;
+/// The largest workbook file that opens (checked before the file is read): 256 MB, far above
+/// any real workbook (the template saves in about 100 KB).
+inline constexpr uint64_t kMaxWorkbookFileBytes = uint64_t{256} << 20;
+/// The deepest nesting of arrays and objects a workbook file may have; the document itself
+/// needs about ten levels.
+inline constexpr int32_t kMaxWorkbookNesting = 64;
 
 /// The steps of saving, where tests inject failures.
 enum class SaveStep : uint8_t { Create, Write, Sync, Rename };
 /// Called before each step; a non-zero errno makes the step fail with it.
 using SaveFault = std::function<int(SaveStep step)>;
 
-/// Saves `book` to `file`: the document is written to a temporary file in the same folder,
-/// synced and renamed into place, so the old file stays whole until the new one replaces it
-/// (a replaced file keeps its permissions). A value the document cannot hold (a non-finite
-/// number, a text that is not UTF-8) or a failing step raises 1004 naming the file; then the
-/// old file is untouched and no temporary file is left.
+/// Saves `book` to `file`: the document is written to a temporary file in the same folder
+/// ("<file>.krv-saving", removed on every failure the process survives, and removed by the
+/// next save when a killed save left it), synced and renamed into place, so the old file stays
+/// whole until the new one replaces it (a replaced file keeps its permissions). A symbolic
+/// link is followed: its target is replaced, the link stays. A value the document cannot hold
+/// (a non-finite number, a text that is not UTF-8), a read-only file (no write permission for
+/// anyone) or a failing step raises 1004 naming the file; then the old file is untouched.
 void SaveWorkbook(Workbook& book, const std::string& file, const SaveFault& fault = {});
 
 /// Opens a saved workbook: a new application whose workbook is the file's, with Path the
-/// file's folder and Name its file name. A file that cannot be read, is not JSON, has another
-/// shape, or lacks the format tag or version raises 1004 with a message naming the file and
-/// what is wrong; nothing is created then.
+/// file's folder and Name its file name. A file that cannot be read, is larger than
+/// kMaxWorkbookFileBytes (checked before reading), nests deeper than kMaxWorkbookNesting, is
+/// not JSON (a number beyond a double included), has another shape, lacks the format tag or
+/// version, or holds what a workbook cannot (no sheets, an empty or repeated code name, an
+/// empty sheet name, a one-cell or overlapping merged area) raises 1004 with a message naming
+/// the file and the field; nothing is created then.
 std::shared_ptr<Application> OpenWorkbook(const std::string& file);
 
 }  // namespace krv::workbench
