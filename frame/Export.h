@@ -330,7 +330,9 @@ int32_t RunProperty(Value* args, int32_t count, Value* result) {
   return kOk;
 }
 
-/// The read and write exports of a public field: PropertyGet<&GearGeometryFields::z>.
+/// The read and write exports of a public field of a class's fields struct T derived from
+/// rt::InstanceFields: PropertyGet<&T::field>, PropertyLet<&T::field>. A class that keeps its
+/// fields private exports accessors instead (MemberCall<&gear::GearGeometry::Teeth>::Call).
 template <class M>
 struct MemberOf;
 template <class T, class F>

@@ -1,8 +1,11 @@
 #include "frame/HostBridge.h"
 
+#include <iterator>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "frame/Angles.h"
 #include "frame/BridgeState.h"
 #include "frame/Export.h"
 #include "frame/Modules.h"
@@ -54,13 +57,19 @@ std::span<const ModuleEntry>& Order() {
   return order;
 }
 
-// The fixed strings in the order InitAllModules allocates them.
-enum Fixed { kBackspace, kCarriageReturn, kLineBreak, kFormFeed, kLineFeed, kNewLine,
-             kNullChar, kTab, kVerticalTab };
+// The fixed strings in the order InitAllModules allocates them: the runtime's texts
+// (runtime/Text.h), one copy each.
+enum class Fixed { Backspace, CarriageReturn, LineBreak, FormFeed, LineFeed, NewLine, NullChar,
+                   Tab, VerticalTab };
+constexpr std::string_view kFixedTexts[] = {krv::kBackspace, krv::kCr,       krv::kCrLf,
+                                            krv::kFormFeed,  krv::kLf,       krv::kNewLine,
+                                            krv::kNullChar,  krv::kTab,      krv::kVerticalTab};
+static_assert(std::size(kFixedTexts) == std::tuple_size_v<decltype(detail::BridgeState::fixed)>);
 
 std::string_view FixedString(Fixed which) noexcept {
   const auto& b = Bridge();
-  return b.fixed_allocated ? std::string_view(b.fixed[which]) : krv::kNullString;
+  return b.fixed_allocated ? std::string_view(b.fixed[static_cast<std::size_t>(which)])
+                           : krv::kNullString;
 }
 
 constexpr const char* kLiteralSources[] = {"Controls", "座標情報NCﾌﾟﾛｸﾞﾗﾑ"};
@@ -85,7 +94,7 @@ const ProjectConstants& Constants() noexcept { return Bridge().constants; }
 
 void ModuleConstants() {
   ProjectConstants& c = Bridge().constants;
-  c.PI = 3.14159265358979;
+  c.PI = krv::kPI;
   c.lead_first_column = 5;
   c.lead_last_column = 21;
   c.measurement_first_column = 4;
@@ -101,16 +110,16 @@ std::string_view LiteralText(Literal literal) noexcept {
   return b.literals[static_cast<int>(literal)];
 }
 
-std::string_view Backspace() noexcept { return FixedString(kBackspace); }
-std::string_view CarriageReturn() noexcept { return FixedString(kCarriageReturn); }
-std::string_view LineBreak() noexcept { return FixedString(kLineBreak); }
-std::string_view FormFeed() noexcept { return FixedString(kFormFeed); }
-std::string_view LineFeed() noexcept { return FixedString(kLineFeed); }
-std::string_view NewLine() noexcept { return FixedString(kNewLine); }
-std::string_view NullChar() noexcept { return FixedString(kNullChar); }
+std::string_view Backspace() noexcept { return FixedString(Fixed::Backspace); }
+std::string_view CarriageReturn() noexcept { return FixedString(Fixed::CarriageReturn); }
+std::string_view LineBreak() noexcept { return FixedString(Fixed::LineBreak); }
+std::string_view FormFeed() noexcept { return FixedString(Fixed::FormFeed); }
+std::string_view LineFeed() noexcept { return FixedString(Fixed::LineFeed); }
+std::string_view NewLine() noexcept { return FixedString(Fixed::NewLine); }
+std::string_view NullChar() noexcept { return FixedString(Fixed::NullChar); }
 std::string_view NullString() noexcept { return krv::kNullString; }
-std::string_view Tab() noexcept { return FixedString(kTab); }
-std::string_view VerticalTab() noexcept { return FixedString(kVerticalTab); }
+std::string_view Tab() noexcept { return FixedString(Fixed::Tab); }
+std::string_view VerticalTab() noexcept { return FixedString(Fixed::VerticalTab); }
 
 void InitAllModules() {
   const rt::RuntimeEntries* rt = Runtime();
@@ -120,9 +129,7 @@ void InitAllModules() {
   rt->register_literals(kLiteralSources, b.literals.data(),
                         static_cast<int32_t>(Literal::kCount));
   b.literals_registered = true;
-  b.fixed = {std::string(krv::kBackspace), std::string(krv::kCr),      std::string(krv::kCrLf),
-             std::string(krv::kFormFeed),  std::string(krv::kLf),      std::string(krv::kNewLine),
-             std::string(krv::kNullChar),  std::string(krv::kTab),     std::string(krv::kVerticalTab)};
+  for (std::size_t i = 0; i < std::size(kFixedTexts); ++i) b.fixed[i] = std::string(kFixedTexts[i]);
   b.fixed_allocated = true;
   krv::ObjectRef app;
   rt->get_application(&app);

@@ -1,6 +1,7 @@
 // frame/Registry.h: the object registry: the project's forms (0..7), the database provider's
-// catalogue and table objects (8, 9) and the project's classes (10..17), created by the host
-// through callback 6 and known to the library by their instance records.
+// catalogue and table objects (8, 9) and the project's classes (10..17), numbered by name in
+// frame/RegistryNumbers.h, created by the host through callback 6 and known to the library by
+// their instance records.
 //
 // A form or class is a C++ struct derived from krv::rt::InstanceFields holding the module-level
 // variables of its module, with `static constexpr int32_t kRegistryNumber`. The host object is
@@ -8,8 +9,8 @@
 // holds the fields:
 //
 //   krv::ObjectRef g = frame::NewInstance(frame::kGearGeometry);   // callback 6 → factory export
-//   frame::Fields<gear::GearGeometryFields>(g).z = 20;
-//   frame::DefaultInstance(frame::kRackProfileForm);              // created once, then reused
+//   frame::Fields<gear::GearGeometry>(g).SetTeeth(20);
+//   frame::DefaultInstance(frame::kStockAllowanceForm);           // created once, then reused
 //
 // One set of names across the project: NewInstance, AutoInstance (the as-new accessor) and
 // ReleaseInstanceRecord (the destructor).

@@ -1,16 +1,12 @@
-// gear/Constants.h: the workbook's own constants, shared by every layer from gear/ up.
-//
-// PI is the workbook's 15-digit 3.14159265358979, not the nearest double to pi (M_PI is
-// 3.141592653589793): every stored job and every sheet result was computed with it, so the
-// library keeps it wherever the workbook does.
+// gear/Constants.h: the workbook's own constants, shared by every layer from gear/ up. The
+// workbook's PI and the degree conversions are the frame's (frame/Angles.h), included here.
 #pragma once
 
 #include <string_view>
 
-namespace krv {
+#include "frame/Angles.h"
 
-/// The workbook's PI, 3.14159265358979 (differs from pi by 3.2e-15).
-inline constexpr double kPI = 3.14159265358979;
+namespace krv {
 
 /// Flag texts of the sheets ("present" / "absent"), compared exactly.
 inline constexpr std::string_view kYes = "あり";

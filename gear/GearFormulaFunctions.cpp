@@ -21,8 +21,6 @@ using std::cos;
 using std::sin;
 using std::tan;
 
-double Radians(double deg) { return deg * kPI / 180; }
-
 /// xn of one thickness value. NormalProfileShift answers an unknown kind with Empty; a
 /// difference of two such zeros would look like a valid "no allowance", so it is an error.
 double ShiftOf(double z, double mn, double alpha_n_deg, double beta_deg, double t, double aux,
@@ -65,8 +63,8 @@ double AllowanceToFlankRotationDeg(double z, double mn, double alpha_n_deg, doub
                                    const std::string& kind, double t1, double t2, double aux) {
   const double x1 = ShiftOf(z, mn, alpha_n_deg, beta_deg, t1, aux, kind);
   const double x2 = ShiftOf(z, mn, alpha_n_deg, beta_deg, t2, aux, kind);
-  const double psi_1 = BaseSpaceAngle(z, alpha_n_deg, beta_deg, x1) * 180 / kPI;
-  const double psi_2 = BaseSpaceAngle(z, alpha_n_deg, beta_deg, x2) * 180 / kPI;
+  const double psi_1 = Degrees(BaseSpaceAngle(z, alpha_n_deg, beta_deg, x1));
+  const double psi_2 = Degrees(BaseSpaceAngle(z, alpha_n_deg, beta_deg, x2));
   return Finite((psi_1 - psi_2) * 0.5);
 }
 
@@ -87,7 +85,7 @@ double AllowanceToRotationDeg(double z, double mn, double alpha_n_deg, double be
   const double rb = BaseDiameter(z, mn, alpha_n_deg, beta_deg) / 2;
   const double beta_b = BaseHelixAngle(z, mn, alpha_n_deg, beta_deg);
   const double t = Div(v, cos(beta_b));
-  return Div(t, rb) * 180 / kPI;
+  return Degrees(Div(t, rb));
 }
 
 // ---- Crowning ------------------------------------------------------------------------------
@@ -139,7 +137,7 @@ double TransverseAngleDeg(double mn, double alpha_n_deg, double beta_deg, double
     a = alpha_n2_deg;
     h = Converted(mn, alpha_n_deg, beta_deg, alpha_n2_deg, kConvertHelixAngle, 0, 30);
   }
-  return atan(Div(tan(Radians(a)), cos(Radians(h)))) * 180 / kPI;
+  return Degrees(atan(Div(tan(Radians(a)), cos(Radians(h)))));
 }
 
 double LinearInterpolate(double y1, double y2, double x1, double x2, double x) {

@@ -28,13 +28,6 @@ using std::cos;
 using std::sin;
 using std::tan;
 
-/// cos βb = √(1 − cos²αn·sin²β).
-double CosBaseHelix(double alpha_n, double beta) {
-  const double c = cos(alpha_n);
-  const double s = sin(beta);
-  return Sqrt(1 - (c * c) * (s * s));
-}
-
 // Working-array limits of the point lists: the flanks share one array of 100001 columns (so at
 // most 50000 points each beside the separator), the tip path one of 1001 rows.
 constexpr int32_t kMaxFlankPoints = 50000;
@@ -44,9 +37,9 @@ constexpr int32_t kMaxTipPathRows = 1001;
 
 // ---- Transverse and base quantities --------------------------------------------------------
 
-double GearGeometry::NormalPressureAngleRad() const { return alpha_n_deg_ * kPI / 180; }
+double GearGeometry::NormalPressureAngleRad() const { return Radians(alpha_n_deg_); }
 
-double GearGeometry::HelixAngleRad() const { return beta_deg_ * kPI / 180; }
+double GearGeometry::HelixAngleRad() const { return Radians(beta_deg_); }
 
 double GearGeometry::TransverseModule() const { return Div(mn_, cos(HelixAngleRad())); }
 
@@ -55,20 +48,22 @@ double GearGeometry::TransversePressureAngle() const {
 }
 
 double GearGeometry::TransversePressureAngleDeg() const {
-  return TransversePressureAngle() * 180 / kPI;
+  return Degrees(TransversePressureAngle());
 }
 
 double GearGeometry::PitchDiameter() const { return Finite(z_ * TransverseModule()); }
 
+// Twin of gear::BaseDiameter kept: stored results depend on z·mt·cos αt vs (mn·z)·cos αt/cos β.
 double GearGeometry::BaseDiameter() const {
   return Finite(z_ * TransverseModule() * cos(TransversePressureAngle()));
 }
 
+// Twin of gear::BaseHelixAngle kept: stored results depend on db/d here vs rb/r there.
 double GearGeometry::BaseHelixAngle() const {
   return atan(Div(BaseDiameter(), PitchDiameter()) * tan(HelixAngleRad()));
 }
 
-double GearGeometry::BaseHelixAngleDeg() const { return BaseHelixAngle() * 180 / kPI; }
+double GearGeometry::BaseHelixAngleDeg() const { return Degrees(BaseHelixAngle()); }
 
 double GearGeometry::Lead() const {
   if (beta_deg_ == 0) return 0;
@@ -85,27 +80,11 @@ double GearGeometry::NormalShift() const {
   const double s = s_;
   if (kind_ == kKindNormalShift) return s;
   if (kind_ == kKindTransverseShift) return Div(s, cos(HelixAngleRad()));
-  if (kind_ == kKindOverBall) {
-    // The ball centres lie on the circle dm with dm·cos φ = db, where
-    // inv φ = inv αt + (2·xn·tan αn + dB/(mn·cos αn) − PI/2)/z; solved for xn.
-    const double dB = aux_;
-    const double alpha_n = NormalPressureAngleRad();
-    const double M_even = EvenTeeth() ? s : Div(s - dB, OddFactor()) + dB;
-    const double dm = M_even - dB;
-    const double c = Div(z_ * mn_ * cos(alpha_n), dm * CosBaseHelix(alpha_n, HelixAngleRad()));
-    const double phi = ArcCos(c);
-    return Div(z_ * ((tan(phi) - phi) - Involute(TransversePressureAngle())) -
-                   Div(dB, mn_ * cos(alpha_n)) + 0.5 * kPI,
-               tan(alpha_n) + tan(alpha_n));
-  }
-  if (kind_ == kKindSpan) {
-    const double k = aux_;
-    const double alpha_n = NormalPressureAngleRad();
-    const double W0 =
-        mn_ * cos(alpha_n) * ((k - 0.5) * kPI + z_ * Involute(TransversePressureAngle()));
-    return Div(s - W0, 2 * mn_ * sin(alpha_n));
-  }
+  if (kind_ == kKindOverBall)
+    return ProfileShiftFromOverBall(z_, mn_, alpha_n_deg_, beta_deg_, s, aux_);
+  if (kind_ == kKindSpan) return ProfileShiftFromSpan(z_, mn_, alpha_n_deg_, beta_deg_, s, aux_);
   if (kind_ == kKindArcThickness) {
+    // Twin of ProfileShiftFromThickness kept: stored results depend on mt here vs zv there.
     return Div(Div(s, TransverseModule()) - kPI / 2, 2 * tan(NormalPressureAngleRad()));
   }
   if (kind_ == kKindBaseSpaceAngle) return ShiftFromBaseSpaceAngle(s);
@@ -122,19 +101,19 @@ double GearGeometry::TransverseShift() const {
 double GearGeometry::BaseSpaceAngle() const {
   const double alpha_t = TransversePressureAngle();
   // A pressure angle of 0 has no involute: the value is taken as the angle itself.
-  if (alpha_t == 0) return Finite(s_ * kPI / 180);
-  return Finite(Div(kPI, z_) - 2 * Involute(alpha_t) -
-                Div(4 * tan(alpha_t) * TransverseShift(), z_));
+  if (alpha_t == 0) return Finite(Radians(s_));
+  return gear::BaseSpaceAngle(z_, alpha_n_deg_, beta_deg_, NormalShift());
 }
 
-double GearGeometry::BaseSpaceAngleDeg() const { return BaseSpaceAngle() * 180 / kPI; }
+double GearGeometry::BaseSpaceAngleDeg() const { return Degrees(BaseSpaceAngle()); }
 
 double GearGeometry::ShiftFromBaseSpaceAngle(double w_deg) const {
-  const double psi = w_deg * kPI / 180;
+  const double psi = Radians(w_deg);
   return Div(kPI - 2 * z_ * Involute(TransversePressureAngle()) - z_ * psi,
              4 * tan(NormalPressureAngleRad()));
 }
 
+// Twin of OverBallFromProfileShift kept: stored results depend on the grouping of inv φ.
 double GearGeometry::OverBallDistance(double dB) const {
   const double alpha_n = NormalPressureAngleRad();
   const double inv_phi =
@@ -163,9 +142,7 @@ double GearGeometry::BallContactDiameter(double dB) const {
 }
 
 double GearGeometry::SpanMeasurement(int16_t k) const {
-  const double alpha_n = NormalPressureAngleRad();
-  return Finite(mn_ * cos(alpha_n) * ((k - 0.5) * kPI + z_ * Involute(TransversePressureAngle())) +
-                2 * NormalShift() * mn_ * sin(alpha_n));
+  return SpanFromProfileShift(z_, mn_, alpha_n_deg_, beta_deg_, k, NormalShift());
 }
 
 // The span touches the flanks near the circle d + 2·xn·mn; K is the spanned angle over PI.
@@ -186,6 +163,7 @@ double GearGeometry::SpanTeeth() const {
 
 // sy = dy·(PI/z − ψb/2 − inv αy): half the angular pitch less half the space, measured on the
 // base circle and carried out to dy along the involute.
+// Twin of gear::ArcThicknessAt kept: stored results depend on xt = xn·cos β vs mn·xn/mt.
 double GearGeometry::ArcThicknessAt(double dy) const {
   const double alpha_t = TransversePressureAngle();
   const double psi = Div(kPI - 4 * TransverseShift() * tan(alpha_t), z_) - 2 * Involute(alpha_t);
@@ -196,7 +174,7 @@ double GearGeometry::ArcThicknessAt(double dy) const {
 double GearGeometry::BallSectionSpaceAngleDeg(double v) const {
   const double psi_b = BaseSpaceAngle();
   const double beta_b = BaseHelixAngle();
-  return Finite((psi_b - Div(v * tan(beta_b) * sin(beta_b), 0.5 * BaseDiameter())) * 180 / kPI);
+  return Finite(Degrees(psi_b - Div(v * tan(beta_b) * sin(beta_b), 0.5 * BaseDiameter())));
 }
 
 // ---- Matching tool, flank distances and the involute ---------------------------------------
@@ -204,7 +182,7 @@ double GearGeometry::BallSectionSpaceAngleDeg(double v) const {
 // Same base helix and transverse base pitch: sin β1 = sin βb / cos α0, and
 // mn1 = mt·cos αt·cos β1 / cos α1 with tan α1 = tan α0 / cos β1.
 double GearGeometry::ToolModule(double alpha_tool_deg) const {
-  const double a0 = alpha_tool_deg * kPI / 180;
+  const double a0 = Radians(alpha_tool_deg);
   const double beta_1 = ArcSin(Div(sin(BaseHelixAngle()), cos(a0)));
   const double alpha_1 = atan(Div(tan(a0), cos(beta_1)));
   return Div(Div(mn_ * cos(TransversePressureAngle()), cos(HelixAngleRad())) * cos(beta_1),
@@ -212,9 +190,9 @@ double GearGeometry::ToolModule(double alpha_tool_deg) const {
 }
 
 double GearGeometry::ToolHelixAngle(double alpha_tool_deg) const {
-  const double a0 = alpha_tool_deg * kPI / 180;
+  const double a0 = Radians(alpha_tool_deg);
   const double beta_1 = ArcSin(Div(sin(BaseHelixAngle()), cos(a0)));
-  return beta_1 * 180 / kPI;
+  return Degrees(beta_1);
 }
 
 double GearGeometry::DivideByCosBaseHelix(double v) const { return Div(v, cos(BaseHelixAngle())); }
@@ -263,11 +241,11 @@ double GearGeometry::InverseInvolute(double v) const {
 krv::Array GearGeometry::InvolutePoints(double D, double w_deg) const {
   const double db = BaseDiameter();
   const double rb = db / 2;
-  const double h = (w_deg * kPI / 180) / 2;
+  const double h = Radians(w_deg) / 2;
   const double half_D = 0.5 * D;
   const double half_db = 0.5 * db;
   const double t_end = Div(Sqrt(half_D * half_D - half_db * half_db), half_db);
-  const double step = 0.2 * kPI / 180;
+  const double step = Radians(0.2);
 
   // Sized once: the points up to t_end, within the working-array limit.
   const double expected = std::min(t_end / step + 2, static_cast<double>(kMaxFlankPoints));
@@ -298,7 +276,7 @@ krv::Array GearGeometry::InvolutePoints(double D, double w_deg) const {
 krv::Array GearGeometry::CirclePoints(double D) const {
   krv::Array points = krv::Array::Matrix(0, 270, 0, 1);
   for (int32_t i = 0; i <= 270; ++i) {
-    const double theta = i * kPI / 180;
+    const double theta = Radians(i);
     points(i, 0) = 0.5 * D * cos(theta);
     points(i, 1) = 0.5 * D * sin(theta);
   }
@@ -325,7 +303,7 @@ namespace {
 krv::Array BallCircle(double r, double yc) {
   krv::Array points = krv::Array::Matrix(0, 120, 0, 1);
   for (int32_t i = 0; i <= 120; ++i) {
-    const double theta = 3 * i * kPI / 180;
+    const double theta = Radians(3 * i);
     points(i, 0) = r * cos(theta);
     points(i, 1) = r * sin(theta) + yc;
   }
@@ -361,7 +339,7 @@ krv::Array GearGeometry::TipPathPoints(double z2, double da2, double a) const {
   const double delta = Involute(alpha_a2) - Involute(alpha_w);
   const double ratio = Div(z2, z_);
   const double offset = ratio * delta;
-  const double step = 0.1 * kPI / 180;
+  const double step = Radians(0.1);
 
   std::vector<double> rows;
   rows.reserve(3 * kMaxTipPathRows);
@@ -374,7 +352,7 @@ krv::Array GearGeometry::TipPathPoints(double z2, double da2, double a) const {
     const double y = a - ra2 * cos(theta);
     rows.push_back(x * cos(phi) - y * sin(phi));
     rows.push_back(x * sin(phi) + y * cos(phi));
-    rows.push_back(phi * 180 / kPI);
+    rows.push_back(Degrees(phi));
   }
 
   const auto n = static_cast<int32_t>(rows.size() / 3);

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <utility>
 
+#include "frame/RegistryNumbers.h"
 #include "runtime/Array.h"
 #include "runtime/Value.h"
 #include "runtime/cbinrtl/Entries.h"
@@ -51,7 +52,7 @@ inline constexpr std::string_view kBadThicknessKindMessage =
 /// Registry class 10: the fields of one instance live in its instance record.
 class GearGeometry : public krv::rt::InstanceFields {
  public:
-  static constexpr int32_t kRegistryNumber = 10;
+  static constexpr int32_t kRegistryNumber = frame::kGearGeometry;
 
   // ---- Properties: plain fields; setting stores the value and does nothing else ------------
 

@@ -19,18 +19,8 @@ using std::cos;
 using std::sin;
 using std::tan;
 
-/// Degrees to radians with the workbook's PI, the product first.
-double Radians(double deg) { return kPI * deg / 180; }
-
 /// αt = atan(tan αn / cos β), both arguments in radians.
 double AlphaT(double alpha_n, double beta) { return atan(Div(tan(alpha_n), cos(beta))); }
-
-/// cos βb = √(1 − cos²αn·sin²β), both arguments in radians.
-double CosBaseHelix(double alpha_n, double beta) {
-  const double c = cos(alpha_n);
-  const double s = sin(beta);
-  return Sqrt(1 - (c * c) * (s * s));
-}
 
 /// z counts as even when z − 2·⌊0.5·z⌋ = 0; a count that is not whole is odd.
 bool IsEven(double z) { return z - 2 * std::floor(0.5 * z) == 0; }
@@ -45,6 +35,12 @@ void RadiansInPlace10(double& deg) { deg = 3.141592654 * deg / 180; }
 [[noreturn]] void NoConvergence() { throw RuntimeError(err::kInvalidArgument); }
 
 }  // namespace
+
+double CosBaseHelix(double alpha_n, double beta) {
+  const double c = cos(alpha_n);
+  const double s = sin(beta);
+  return Sqrt(1 - (c * c) * (s * s));
+}
 
 // ---- Involute core -------------------------------------------------------------------------
 
@@ -86,12 +82,14 @@ double InverseInvolute(double v) {
   return a;
 }
 
+// Twin of GearGeometry::BaseDiameter kept: stored results depend on each grouping.
 double BaseDiameter(double z, double mn, double alpha_n_deg, double beta_deg) {
   const double beta = Radians(beta_deg);
   const double alpha_t = AlphaT(Radians(alpha_n_deg), beta);
   return Div((mn * z) * cos(alpha_t), cos(beta));
 }
 
+// Twin of GearGeometry::BaseHelixAngle kept: stored results depend on each grouping.
 double BaseHelixAngle(double z, double mn, double alpha_n_deg, double beta_deg) {
   const double beta = Radians(beta_deg);
   const double alpha_t = AlphaT(Radians(alpha_n_deg), beta);
@@ -146,6 +144,7 @@ double ProfileShiftFromSpan(double z, double mn, double alpha_n_deg, double beta
   return Div(W - W0, (mn + mn) * sin(alpha_n));
 }
 
+// Twin of GearGeometry::NormalShift (arc thickness) kept: stored results depend on each grouping.
 // Through the virtual number of teeth zv = z / cos³β.
 double ProfileShiftFromThickness(double z, double mn, double alpha_n_deg, double beta_deg,
                                  double sn) {
@@ -154,6 +153,7 @@ double ProfileShiftFromThickness(double z, double mn, double alpha_n_deg, double
   return Finite((Div(Div(sn, zv), mn) - Div(kPI, 2 * zv)) * Div(zv, 2 * tan(alpha_n)));
 }
 
+// Twin of GearGeometry::OverBallDistance kept: stored results depend on each grouping.
 double OverBallFromProfileShift(double z, double mn, double alpha_n_deg, double beta_deg,
                                 double dp, double xn) {
   const double alpha_n = Radians(alpha_n_deg);
@@ -190,6 +190,7 @@ double BaseSpaceAngle(double z, double alpha_n_deg, double beta_deg, double xn) 
                 Div(4 * tan(alpha_t) * (xn * cos(beta)), z));
 }
 
+// Twin of GearGeometry::ArcThicknessAt kept: stored results depend on each grouping.
 // sy = dy·(st/d + inv αt − inv αy), written through the base space angle ψb.
 double ArcThicknessAt(double z, double mn, double alpha_n_deg, double beta_deg, double xn,
                       double dy) {
@@ -271,7 +272,7 @@ krv::Value PressureAngleConversion(double mn, double alpha_n_deg, double beta_de
   const double beta_b = atan(tan(beta) * cos(alpha_t));
   const double beta2 = ArcSin(Div(sin(beta_b), cos(alpha_n2)));
   const double alpha_t2 = atan(Div(tan(alpha_n2), cos(beta2)));
-  const double beta2_deg = (180 * beta2) / kPI;
+  const double beta2_deg = Degrees(beta2);
   const double mn2 = Div(Div(mn * cos(alpha_t), cos(beta)) * cos(beta2), cos(alpha_t2));
   if (kind == kConvertModule) return mn2;
   if (kind == kConvertHelixAngle) return beta2_deg;
@@ -281,13 +282,13 @@ krv::Value PressureAngleConversion(double mn, double alpha_n_deg, double beta_de
   }
   if (kind == kConvertBaseSpaceAngle) {
     const double psi_b = BaseSpaceAngle(z, alpha_n_deg, beta_deg, xn);
-    return (180 * psi_b) / kPI;
+    return Degrees(psi_b);
   }
   return krv::Value();
 }
 
 double BaseHelixAngleDeg(double alpha_n_deg, double beta_deg) {
-  return (180 * ArcSin(sin(Radians(beta_deg)) * cos(Radians(alpha_n_deg)))) / kPI;
+  return Degrees(ArcSin(sin(Radians(beta_deg)) * cos(Radians(alpha_n_deg))));
 }
 
 double TransverseBaseModule(double x, double alpha_n_deg, double beta_deg) {

@@ -65,6 +65,9 @@ double BaseDiameter(double z, double mn, double alpha_n_deg, double beta_deg);
 double BaseHelixAngle(double z, double mn, double alpha_n_deg, double beta_deg);
 /// Transverse pressure angle αt = atan(tan αn / cos β), radians.
 double TransversePressureAngle(double alpha_n_deg, double beta_deg);
+/// cos βb = √(1 − cos²αn·sin²β), the cosine of the base helix angle from αn and β in radians
+/// (not degrees: GearGeometry and this module call it with their converted angles).
+double CosBaseHelix(double alpha_n, double beta);
 
 // ---- Tooth thickness -----------------------------------------------------------------------
 

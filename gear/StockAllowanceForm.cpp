@@ -16,6 +16,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Format.h"
+#include "runtime/ScopedValue.h"
 
 // Symbols: xn the finished normal profile-shift coefficient (GearGeometry.NormalShift), x the
 // one at cutting, αt the transverse pressure angle, βb the base helix angle. A flank moved by
@@ -86,12 +87,7 @@ void ClearAllowances(host::Form& form) {
 /// shown rounded to four decimals, and recomputing the allowances from that text would
 /// replace the allowance the user typed by a rounded one.
 void WriteCuttingValueText(StockAllowanceForm& self, host::Form& form, const std::string& text) {
-  struct Hold {
-    bool& flag;
-    bool was;
-    ~Hold() { flag = was; }
-  } hold{self.writingCuttingValue, self.writingCuttingValue};
-  self.writingCuttingValue = true;
+  const krv::ScopedValue writing(self.writingCuttingValue, true);
   form.Controls("TextBox2")->SetValue(Value(text));
 }
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/RegistryNumbers.h"
 #include "runtime/Value.h"
 #include "runtime/cbinrtl/Entries.h"
 
@@ -42,7 +43,7 @@ inline constexpr std::string_view kEnterAllowanceMessage = "取り代の値を�
 /// Registry form 3: the form-level variables of one instance, in declaration order, and the
 /// flag that keeps the form's own writes to TextBox2 from re-entering its change handler.
 struct StockAllowanceForm : krv::rt::InstanceFields {
-  static constexpr int32_t kRegistryNumber = 3;
+  static constexpr int32_t kRegistryNumber = frame::kStockAllowanceForm;
 
   /// The allowance measured normal to the tooth flank.
   double normalAllowance = 0;

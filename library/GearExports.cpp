@@ -1,5 +1,6 @@
-// Exports of the gear-math module: every function is a worksheet function of the workbook's
-// cells; the test procedure is a command.
+// library/GearExports.cpp: the exports of gear/: the gear-math module (every function a
+// worksheet function of the workbook's cells, its test procedure a command), the gear formula
+// functions, the GearGeometry class and the stock-allowance form.
 #include "frame/Export.h"
 #include "gear/GearFormulaFunctions.h"
 #include "gear/GearGeometry.h"
@@ -58,7 +59,7 @@ KRV_EXPORT(WorksheetFunction, GearFormulaFunctions_LeadPhaseAngle, krv::gear::Le
 KRV_EXPORT(WorksheetFunction, GearFormulaFunctions_TransverseAngleDeg, krv::gear::TransverseAngleDeg)
 KRV_EXPORT(WorksheetFunction, GearFormulaFunctions_LinearInterpolate, krv::gear::LinearInterpolate)
 
-// GearGeometry, registry class 10: factory, release, the seven properties and the operations.
+// GearGeometry, registry class frame::kGearGeometry: factory, release, the seven properties and the operations.
 KRV_EXPORT(Factory, GearGeometry_Initialize, krv::frame::NoStep<krv::gear::GearGeometry>)
 KRV_EXPORT(Release, GearGeometry_Terminate, krv::frame::NoStep<krv::gear::GearGeometry>)
 KRV_EXPORT(Property, GearGeometry_Get_Teeth, krv::frame::MemberCall<&krv::gear::GearGeometry::Teeth>::Call)
@@ -112,7 +113,7 @@ KRV_EXPORT(ClassMember, GearGeometry_BallPoints, krv::frame::MemberCall<&krv::ge
 KRV_EXPORT(ClassMember, GearGeometry_BallPointsTransverse, krv::frame::MemberCall<&krv::gear::GearGeometry::BallPointsTransverse>::Call)
 KRV_EXPORT(ClassMember, GearGeometry_TipPathPoints, krv::frame::MemberCall<&krv::gear::GearGeometry::TipPathPoints>::Call)
 
-// StockAllowanceForm, registry form 3: its initialisation, the events of its controls and its
+// StockAllowanceForm, registry form frame::kStockAllowanceForm: its initialisation, the events of its controls and its
 // termination, each with the form object as first argument; ConvertAllowance is a procedure
 // of the form called with the form as the current instance.
 KRV_EXPORT(FormInit, StockAllowanceForm_Initialize, krv::gear::StockAllowanceFormInitialize)

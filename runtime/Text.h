@@ -43,6 +43,13 @@ std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 /// StrComp binary: -1, 0 or 1, code point by code point.
 int StrComp(std::string_view a, std::string_view b);
+/// One character's ASCII case: letters A..Z and a..z change, every other byte stays.
+constexpr char AsciiUpper(char c) noexcept {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char AsciiLower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 /// Equality that ignores the case of ASCII letters only (program identifiers, control names,
 /// database keywords and column names); every other character compares exactly.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;

@@ -70,6 +70,10 @@ Array Transpose(const Array& a) {
   return out;
 }
 
+double RoundHalfAway(double x, int digits) {
+  return RoundAtDigits(x, digits, detail::RoundMode::HalfAwayFromZero);
+}
+
 double RoundUp(double x, int digits) {
   return RoundAtDigits(x, digits, detail::RoundMode::AwayFromZero);
 }

@@ -11,6 +11,10 @@ namespace krv {
 /// becomes a 1-based n x 1 column. Empty elements stay Empty. An unallocated or empty array
 /// raises 13.
 Array Transpose(const Array& a);
+/// The worksheet's ROUND(x, digits): halves away from zero, the operand first taken at 15
+/// significant digits, rounded in decimal (ROUND(2.675, 2) = 2.68, ROUND(-2.5, 0) = -3,
+/// ROUND(1234, -2) = 1200); any number of digits, negative ones rounding left of the point.
+double RoundHalfAway(double x, int digits);
 /// RoundUp/RoundDown(x, digits): away from / toward zero, the operand first taken at 15
 /// significant digits (RoundDown(0.29 * 100, 0) = 29).
 double RoundUp(double x, int digits);

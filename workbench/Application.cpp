@@ -4,6 +4,7 @@
 #include "runtime/Errors.h"
 #include "runtime/WorksheetMath.h"
 #include "workbench/Documents.h"
+#include "workbench/HostError.h"
 #include "workbench/Range.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -11,8 +12,6 @@
 namespace krv::workbench {
 
 namespace {
-
-[[noreturn]] void HostError(const std::string& what) { throw RuntimeError(err::kHost, what); }
 
 // The values of a worksheet-function argument as an array: a range's cells, an array as it
 // is, a scalar as a 1 × 1 block.

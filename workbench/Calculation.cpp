@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/Errors.h"
+#include "runtime/ScopedValue.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 
@@ -211,11 +212,7 @@ void Calculation::Evaluate(const std::set<Key>& seeds, bool with_dependents) {
       }
     }
   }
-  calculating_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{calculating_};
+  const krv::ScopedValue calculating(calculating_, true);
   Context ctx(book_, resolver_);
   for (const Key& k : order_) {
     if (!dirty.contains(k)) continue;

@@ -6,6 +6,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "workbench/Application.h"
+#include "workbench/HostError.h"
 #include "workbench/Range.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -13,8 +14,6 @@
 namespace krv::workbench {
 
 namespace {
-
-[[noreturn]] void HostError(const std::string& what) { throw RuntimeError(err::kHost, what); }
 
 std::shared_ptr<Worksheet> SheetOf(const std::weak_ptr<Worksheet>& sheet) {
   auto s = sheet.lock();

@@ -10,6 +10,7 @@
 #include "host/Constants.h"
 #include "library/Abi.h"
 #include "runtime/Convert.h"
+#include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/DemoDatabase.h"
 #include "workbench/DemoGeneration.h"
@@ -44,12 +45,8 @@ struct SampleGear {
 
 constexpr int16_t kSpanTeeth = 4;
 
-// Characters of a UTF-8 text, for lining up the report's columns.
-std::size_t Characters(std::string_view s) {
-  std::size_t n = 0;
-  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
+// Characters of a UTF-8 text (the runtime's Len), for lining up the report's columns.
+std::size_t Characters(std::string_view s) { return static_cast<std::size_t>(krv::Len(s)); }
 
 // The label of each line of the stock-allowance form and the control beside it.
 constexpr std::pair<const char*, const char*> kAllowanceFormLines[] = {

@@ -481,26 +481,6 @@ int CompareCells(krv::Value a, krv::Value b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-/// x taken at 15 significant digits, as the host reads a number before rounding it.
-double Significant15(double x) {
-  if (x == 0 || !std::isfinite(x)) return x;
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
-  double y = x;
-  std::from_chars(buf, r.ptr, y);
-  return y;
-}
-
-/// ROUND: half away from zero at `digits` decimals (negative digits round left of the point).
-double RoundHalfAway(double x, int digits) {
-  const double scale = std::pow(10.0, std::abs(digits));
-  const double m = std::abs(Significant15(x));
-  const double scaled = Significant15(digits >= 0 ? m * scale : m / scale);
-  const double rounded = std::floor(scaled + 0.5);
-  const double back = digits >= 0 ? rounded / scale : rounded * scale;
-  return x < 0 ? -back : back;
-}
-
 class Evaluator {
  public:
   explicit Evaluator(FormulaContext& ctx) : ctx_(ctx) {}
@@ -663,7 +643,7 @@ class Evaluator {
         if (!Arg(n, 0, &x, &error) || !Arg(n, 1, &y, &error)) return error;
         if (std::abs(y) > 300) return ErrorValue(kErrNum);  // no double has such digits
         const int digits = static_cast<int>(std::trunc(y));
-        if (n.builtin == Builtin::Round) return NumberResult(RoundHalfAway(x, digits));
+        if (n.builtin == Builtin::Round) return NumberResult(krv::RoundHalfAway(x, digits));
         if (n.builtin == Builtin::RoundUp) return NumberResult(krv::RoundUp(x, digits));
         return NumberResult(krv::RoundDown(x, digits));
       }

@@ -12,6 +12,7 @@
 #include "host/Callbacks.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/Automation.h"
 #include "workbench/Dialogs.h"
@@ -30,15 +31,6 @@ constexpr std::array<std::string_view, 8> kClassNames = {
     "ToolShape",     "ToolPositionResult", "FlankModification", "CrowningArc",
 };
 static_assert(frame::kCrowningArc - frame::kGearGeometry + 1 == kClassNames.size());
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 /// A host callback that runs a function of the host.
 class FunctionCallback final : public host::Callback {

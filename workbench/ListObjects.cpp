@@ -5,6 +5,7 @@
 
 #include "runtime/Errors.h"
 #include "workbench/CellStore.h"
+#include "workbench/HostError.h"
 #include "workbench/Range.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -12,8 +13,6 @@
 namespace krv::workbench {
 
 namespace {
-
-[[noreturn]] void HostError(const std::string& what) { throw RuntimeError(err::kHost, what); }
 
 // The host's sort classes: numbers and dates, texts, logical values, errors; blanks apart.
 int SortClass(CellKind kind) {

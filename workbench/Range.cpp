@@ -6,14 +6,13 @@
 #include "runtime/Errors.h"
 #include "workbench/Application.h"
 #include "workbench/Formula.h"
+#include "workbench/HostError.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 
 namespace krv::workbench {
 
 namespace {
-
-[[noreturn]] void HostError(const std::string& what) { throw RuntimeError(err::kHost, what); }
 
 /// The colours of the palette indexes the program uses (ColorIndex → RGB).
 int32_t PaletteColor(int32_t index) {

@@ -4,13 +4,12 @@
 
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "workbench/HostError.h"
 #include "workbench/Worksheet.h"
 
 namespace krv::workbench {
 
 namespace {
-
-[[noreturn]] void HostError(const std::string& what) { throw RuntimeError(err::kHost, what); }
 
 using host::ControlKind;
 

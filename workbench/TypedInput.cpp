@@ -5,21 +5,11 @@
 #include <system_error>
 
 #include "runtime/Dates.h"
+#include "runtime/Text.h"
 
 namespace krv::workbench {
 
 namespace {
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Blanks, sign, digits with at most one point, optional exponent, blanks: nothing else.
 bool ParseNumber(std::string_view s, double* out) {

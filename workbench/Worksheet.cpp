@@ -8,6 +8,7 @@
 #include "host/SheetControl.h"
 #include "runtime/Errors.h"
 #include "workbench/Application.h"
+#include "workbench/HostError.h"
 #include "workbench/Range.h"
 #include "workbench/TypedInput.h"
 #include "workbench/Workbook.h"
@@ -15,8 +16,6 @@
 namespace krv::workbench {
 
 namespace {
-
-[[noreturn]] void HostError(const std::string& what) { throw RuntimeError(err::kHost, what); }
 
 // A read or write larger than this is refused rather than allocated (the host has no memory
 // for it either): 64 M cells.

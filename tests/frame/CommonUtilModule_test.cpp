@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/Range.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/support/Assertions.h"
 
 extern "C" {

@@ -8,7 +8,7 @@
 #include "frame/Host.h"
 #include "host/Range.h"
 #include "runtime/Checked.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/support/Assertions.h"
 
 extern "C" {

@@ -9,7 +9,7 @@
 #include "host/Range.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/support/Assertions.h"
 
 extern "C" {

@@ -8,7 +8,8 @@
 #include "frame/Host.h"
 #include "host/Range.h"
 #include "runtime/cbinrtl/Entries.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/Assertions.h"
+#include "tests/support/BoundWorkbook.h"
 #include "workbench/Address.h"
 
 extern "C" {
@@ -79,13 +80,8 @@ TEST_F(WorkbookEvents, OpenWithoutTheArchiveEndsQuietlyOnTheJobList) {
 TEST_F(WorkbookEvents, UnavailableArchiveRaisesAClearError) {
   archive::InstallJobArchive(nullptr);
   bool ok = true;
-  try {
-    archive::InstalledJobArchive().SaveJobToDatabase(ok);
-    ADD_FAILURE() << "nothing raised";
-  } catch (const krv::RuntimeError& e) {
-    EXPECT_EQ(e.number(), krv::err::kObjectNotSet);
-    EXPECT_EQ(e.description(), archive::kJobArchiveUnavailable);
-  }
+  EXPECT_RUNTIME_ERROR_DESCRIPTION(archive::InstalledJobArchive().SaveJobToDatabase(ok),
+                                   krv::err::kObjectNotSet, archive::kJobArchiveUnavailable);
   EXPECT_TRUE(ok);
 }
 

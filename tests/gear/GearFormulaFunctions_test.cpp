@@ -21,9 +21,6 @@ namespace ref = krv::test::gear_ref;
 
 constexpr double kRel = 1e-9;
 
-#define EXPECT_REL(actual, expected, rel) \
-  EXPECT_NEAR((actual), (expected), (rel)*std::abs(expected) + 1e-12)
-
 const std::string kWith = "あり", kWithout = "なし";
 const std::string kShiftKind(kKindNormalShift);
 

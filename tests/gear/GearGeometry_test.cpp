@@ -11,7 +11,7 @@
 #include "gear/GearMath.h"
 #include "runtime/Convert.h"
 #include "tests/gear/GearReference.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/support/Assertions.h"
 
 // Expected values come from the textbook formulas of tests/gear/GearReference.h (true π), from
@@ -25,9 +25,6 @@ namespace ref = krv::test::gear_ref;
 
 constexpr double kRel = 1e-9;
 constexpr double kTable = 5e-5;  // published values are rounded to 4 decimals
-
-#define EXPECT_REL(actual, expected, rel) \
-  EXPECT_NEAR((actual), (expected), (rel)*std::abs(expected) + 1e-12)
 
 struct GearCase {
   double z, mn, an, b, xn, dB;

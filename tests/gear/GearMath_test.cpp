@@ -21,9 +21,6 @@ namespace {
 constexpr double kRel = 1e-9;
 constexpr double kRel10 = 1e-8;  // functions that convert angles with 3.141592654
 
-#define EXPECT_REL(actual, expected, rel)                                     \
-  EXPECT_NEAR((actual), (expected), (rel) * std::abs(expected) + 1e-300)
-
 // ---- Independent reference: textbook formulas with the true π --------------------------------
 namespace ref {
 constexpr double kPi = std::numbers::pi;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,19 +32,16 @@
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 #include "tests/gear/GearReference.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/support/FakeHost.h"
 #include "workbench/Application.h"
 #include "workbench/Forms.h"
-#include "workbench/MessageBoxes.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/template/HobSheet.h"
 #include "workbench/template/Template.h"
 
 extern "C" {
-int32_t SetThisWorkbook(const krv::ObjectRef* workbook);
-int32_t TearDown();
-int32_t SetHostObject(int32_t number, const krv::ObjectRef* object);
 int32_t SetHostCallback(int32_t number, const krv::ObjectRef* callback);
 const krv::frame::ManifestEntry* KrvManifest(int32_t* count);
 }
@@ -56,15 +52,8 @@ namespace {
 namespace ref = krv::test::gear_ref;
 using workbench::Form;
 
-constexpr int32_t kHobGenerationDocument = 12;
 constexpr const char* kFormName = "StockAllowanceForm";
 const std::string kKindMessage = "歯厚入力選択が正しく有りません。\r\n処理を中止します。";
-
-constexpr frame::ModuleEntry kOrder[] = {
-    frame::StatelessModule(3),   // GearMath
-    frame::StatelessModule(11),  // StockAllowanceForm
-    frame::StatelessModule(20),  // GearGeometry
-};
 
 /// The host's object of a class instance: ending it raises the class's release export.
 struct ClassObject : krv::Object {};
@@ -77,30 +66,20 @@ double ShiftOfNormalAllowance(double tn, double mn, double an_deg) {
   return tn / (mn * std::sin(ref::Rad(an_deg)));
 }
 
-class StockAllowanceSession : public ::testing::Test {
+class StockAllowanceSession : public test::BoundWorkbook {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(frame::testing::SetRuntimeLocation(KRV_TEST_LIB_DIR, "libcbinrtl.so"));
-    frame::InstallModuleOrder(kOrder);
-    app = workbench::MakeTemplate(std::filesystem::temp_directory_path().string());
-    boxes->SetDefaultAnswer(workbench::ScriptedMessageBoxes::kFirstButton);
-    app->SetMessageBoxResponder(boxes);
-    hob = app->Book()->WorksheetByCodeName("wsHobGeneration");
+    BoundWorkbook::SetUp();
+    if (HasFatalFailure()) return;
+    // Every box here is an OK box: answered OK unless a test queues another answer.
+    msgbox->default_answer = host::vbOK;
+    hob = book->WorksheetByCodeName("wsHobGeneration");
     ASSERT_NE(hob, nullptr);
     forms = workbench::Forms::Create({workbench::layout::StockAllowanceFormDefinition()});
     forms->SetHandlers(Glue());
-
-    const krv::ObjectRef book = app->ThisWorkbook();
-    ASSERT_EQ(SetThisWorkbook(&book), 1);
-    const krv::ObjectRef sheet = hob;
-    SetHostObject(kHobGenerationDocument, &sheet);
     Register(host::kCallbackNewInstance, [this](std::span<krv::Value> a) { return New(a); });
     const krv::ObjectRef unload = forms->UnloadCallback();
     SetHostCallback(host::kCallbackUnloadForm, &unload);
-  }
-  void TearDown() override {
-    ::TearDown();
-    frame::testing::SetRuntimeLocation("", "");
   }
 
   void Register(int32_t n, std::function<krv::Value(std::span<krv::Value>)> fn) {
@@ -176,9 +155,6 @@ class StockAllowanceSession : public ::testing::Test {
   static std::string Caption(Form& f, const char* label) { return f.Control(label).Caption(); }
   static std::string Text(Form& f, const char* box) { return f.Control(box).Text(); }
 
-  std::shared_ptr<workbench::Application> app;
-  std::shared_ptr<workbench::ScriptedMessageBoxes> boxes =
-      std::make_shared<workbench::ScriptedMessageBoxes>();
   host::WorksheetRef hob;
   std::shared_ptr<workbench::Forms> forms;
   std::map<int32_t, int> created;
@@ -217,7 +193,7 @@ TEST_F(StockAllowanceSession, InitialisationLabelsTheLinesByTheKind) {
       EXPECT_EQ(f.Control("OptionButton2").GroupName(), "GroupA");
     });
   }
-  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 // ---- Typed allowance -----------------------------------------------------------------------
@@ -239,7 +215,7 @@ TEST_F(StockAllowanceSession, SpurGearAllowanceGivesTheCoefficientAtCutting) {
   ASSERT_TRUE(Cell("C10").IsNumber());
   EXPECT_NEAR(Cell("C10").AsDouble(), expected, 1e-12);
   EXPECT_NEAR(expected, 0.3461902, 5e-8);
-  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 TEST_F(StockAllowanceSession, OwnWriteOfTheValueAtCuttingKeepsTheTypedAllowance) {
@@ -319,7 +295,7 @@ TEST_F(StockAllowanceSession, ConfirmWritesTheValueAtCuttingOnlyForTheFourKinds)
     SCOPED_TRACE(std::string(c.kind) + ": " + c.why);
     EnterGear(SampleGear(), c.kind, c.finished, c.aux);
     SetCell("C10", 12.3456);
-    boxes->ClearBoxes();
+    msgbox->boxes.clear();
     Session([&](Form& f) {
       f.Control("TextBox1").UserType("0.05");
       f.Control("CommandButton1").UserClick();
@@ -328,11 +304,11 @@ TEST_F(StockAllowanceSession, ConfirmWritesTheValueAtCuttingOnlyForTheFourKinds)
       ASSERT_TRUE(Cell("C10").IsNumber());
       // The over-ball conversions solve inv φ by Newton's method to 1e-11 in the involute.
       EXPECT_NEAR(Cell("C10").AsDouble(), *c.at_cutting, 1e-8);
-      EXPECT_TRUE(boxes->Boxes().empty());
+      EXPECT_TRUE(msgbox->boxes.empty());
     } else {
       EXPECT_EQ(Cell("C10").AsDouble(), 12.3456);
-      ASSERT_FALSE(boxes->Boxes().empty());
-      const workbench::ShownBox& box = boxes->Boxes().back();
+      ASSERT_FALSE(msgbox->boxes.empty());
+      const test::Box& box = msgbox->boxes.back();
       EXPECT_EQ(box.prompt, kKindMessage);
       EXPECT_EQ(box.style, 0);
       EXPECT_FALSE(box.title.has_value());
@@ -348,8 +324,8 @@ TEST_F(StockAllowanceSession, UnknownKindIsReportedOncePerConversion) {
     EXPECT_EQ(Caption(f, "Label7"), "");
     f.Control("CommandButton1").UserClick();  // refused before converting
   });
-  ASSERT_EQ(boxes->Boxes().size(), 2u);
-  for (const workbench::ShownBox& box : boxes->Boxes()) EXPECT_EQ(box.prompt, kKindMessage);
+  ASSERT_EQ(msgbox->boxes.size(), 2u);
+  for (const test::Box& box : msgbox->boxes) EXPECT_EQ(box.prompt, kKindMessage);
 }
 
 // ---- The value at cutting typed -------------------------------------------------------------
@@ -404,8 +380,8 @@ TEST_F(StockAllowanceSession, ConfirmWithoutAllowanceAsksForItAndWritesNothing) 
     f.Control("CommandButton1").UserClick();
   });
   EXPECT_EQ(Cell("C10").AsDouble(), 0.25);
-  ASSERT_EQ(boxes->Boxes().size(), 2u);
-  for (const workbench::ShownBox& box : boxes->Boxes()) {
+  ASSERT_EQ(msgbox->boxes.size(), 2u);
+  for (const test::Box& box : msgbox->boxes) {
     EXPECT_EQ(box.prompt, "取り代の値を入力してください");
     EXPECT_EQ(box.style, 0);
     EXPECT_FALSE(box.title.has_value());
@@ -415,7 +391,7 @@ TEST_F(StockAllowanceSession, ConfirmWithoutAllowanceAsksForItAndWritesNothing) 
 TEST_F(StockAllowanceSession, TextInAGearCellEndsTheInitialisationQuietly) {
   SetCell("C6", "2mm");  // read as a number: 13, ended by the export without a message
   Session([&](Form& f) { EXPECT_EQ(Caption(f, "Label6"), ""); });
-  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 // ---- Lifecycle -----------------------------------------------------------------------------

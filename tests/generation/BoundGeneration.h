@@ -15,7 +15,7 @@
 #include "generation/ToolKindGeometry.h"
 #include "host/Callbacks.h"
 #include "runtime/Convert.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/support/FakeHost.h"
 
 extern "C" {

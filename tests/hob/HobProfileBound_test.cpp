@@ -14,7 +14,7 @@
 #include "host/Callbacks.h"
 #include "host/Constants.h"
 #include "runtime/Convert.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/hob/Envelope.h"
 #include "tests/support/Assertions.h"
 #include "tests/support/FakeHost.h"

@@ -20,7 +20,7 @@
 #include "host/Chart.h"
 #include "host/Range.h"
 #include "runtime/Convert.h"
-#include "tests/frame/BoundWorkbook.h"
+#include "tests/support/BoundWorkbook.h"
 #include "tests/support/Assertions.h"
 #include "tests/support/FakeHost.h"
 #include "workbench/Automation.h"

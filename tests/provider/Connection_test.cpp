@@ -47,14 +47,8 @@ TEST_F(Connection, TextFileFailsAtOpen) {
   std::ofstream(text_file) << "This is a text file, long enough to fill a database header.\n"
                               "It has a second line so that it is more than 100 bytes long.\n";
   auto c = provider::NewConnection();
-  try {
-    c->Open(krv::database::ConnectionText(text_file.string()));
-    ADD_FAILURE() << "opened a text file";
-  } catch (const krv::RuntimeError& e) {
-    EXPECT_EQ(e.number(), dberr::kProvider);
-    EXPECT_NE(e.description().find("file is not a database"), std::string::npos)
-        << e.description();
-  }
+  EXPECT_RUNTIME_ERROR_CONTAINING(c->Open(krv::database::ConnectionText(text_file.string())),
+                                  dberr::kProvider, "file is not a database");
   EXPECT_FALSE(c->IsOpen());
 }
 
@@ -161,13 +155,7 @@ TEST_F(Connection, WrongTypesAndLengthsFail) {
   };
   for (const auto& b : cases) {
     SCOPED_TRACE(b.message);
-    try {
-      c->Execute({b.sql, {b.value}});
-      ADD_FAILURE() << "stored";
-    } catch (const krv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), dberr::kProvider);
-      EXPECT_NE(e.description().find(b.message), std::string::npos) << e.description();
-    }
+    EXPECT_RUNTIME_ERROR_CONTAINING(c->Execute({b.sql, {b.value}}), dberr::kProvider, b.message);
   }
   EXPECT_TRUE(c->Execute("SELECT * FROM ALL_DATA_KRV_E")->Eof());
   // Values that cannot be stored, and a count that does not match the placeholders.
@@ -265,13 +253,8 @@ TEST_F(Connection, DroppedConnectionReleasesItsLock) {
   first->BeginTrans();
   first->Execute("INSERT INTO ENDMIL(model) VALUES('lost')");
   auto second = Connect({.busy_timeout = std::chrono::milliseconds(50)});
-  try {
-    second->BeginTrans();
-    ADD_FAILURE() << "a second writer got the lock";
-  } catch (const krv::RuntimeError& e) {
-    EXPECT_EQ(e.number(), dberr::kProvider);
-    EXPECT_NE(e.description().find("database is locked"), std::string::npos) << e.description();
-  }
+  // A second writer does not get the lock.
+  EXPECT_RUNTIME_ERROR_CONTAINING(second->BeginTrans(), dberr::kProvider, "database is locked");
   first.reset();  // replaced, never closed: the last reference goes
   second->BeginTrans();
   second->Execute("INSERT INTO ENDMIL(model) VALUES('kept')");

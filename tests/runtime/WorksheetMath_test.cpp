@@ -26,6 +26,26 @@ TEST(RoundUpDown, WorkOnFifteenSignificantDigits) {
   }
 }
 
+TEST(RoundHalfAway, RoundsTheFifteenDigitValueInDecimal) {
+  struct Case { double in; int digits; double out; const char* why; };
+  static const Case kCases[] = {
+      {2.675, 2, 2.68, "the double is 2.67499999999999982..., 2.675 at 15 digits"},
+      {100 * 0.285, 0, 29, "28.499999999999996 is 28.5 at 15 digits: the half goes up"},
+      {-2.5, 0, -3, "away from zero below zero"},
+      {2.4999, 0, 2, ""},
+      {1234, -2, 1200, "negative digits round to hundreds"},
+      {1250, -2, 1300, "a half hundred goes up"},
+      {0.5, 400, 0.5, "more digits than a double has: unchanged (10^400 overflows a double)"},
+      {123, -400, 0, "fewer digits than the number has: 0"},
+      {1.0 / 3, 20, 0.333333333333333, "taken at 15 digits"},
+      {0.0, 3, 0, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(RoundHalfAway(c.in, c.digits), c.out);
+  }
+}
+
 TEST(MaxMinCount, IgnoreTextsBooleansAndBlanks) {
   Array a = Array::Matrix(0, 1, 2, 5);
   a(0, 2) = 3.5;

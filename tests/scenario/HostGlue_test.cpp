@@ -17,6 +17,7 @@
 #include "library/Abi.h"
 #include "runtime/Convert.h"
 #include "runtime/cbinrtl/Entries.h"
+#include "tests/support/Assertions.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Demo.h"
@@ -102,12 +103,8 @@ TEST_F(BoundHost, ClassInstanceOfCallbackSixIsReleasedWithItsLastReference) {
 
 TEST_F(BoundHost, NumbersTheHostCannotCreateRaise429) {
   for (int32_t number : {-1, 18, 99}) {
-    try {
-      host->NewInstance(number);
-      ADD_FAILURE() << number;
-    } catch (const krv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), 429) << number;
-    }
+    SCOPED_TRACE(number);
+    EXPECT_RUNTIME_ERROR(host->NewInstance(number), 429);
   }
 }
 

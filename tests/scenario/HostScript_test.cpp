@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/Abi.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/workbench/TempFolder.h"
@@ -163,7 +164,7 @@ TEST_F(ScriptedHost, TypedInputPrintsAndSavesWithTheWorkbook) {
 
 TEST_F(ScriptedHost, LinesAfterAModalShowPlayTheUserUntilTheScriptEnds) {
   // A sheet whose change shows the stock-allowance form modally, as a button would.
-  const auto form = std::dynamic_pointer_cast<Form>(host->NewInstance(3));
+  const auto form = std::dynamic_pointer_cast<Form>(host->NewInstance(frame::kStockAllowanceForm));
   ASSERT_TRUE(form);
   const auto sheet = app->Book()->FindSheet("wsHiddenPage");
   ASSERT_TRUE(sheet);

@@ -1,6 +1,6 @@
 // Small test doubles of the host: an application that answers message boxes from a queue and
-// records them, a workbook, sheets that know only their names, and callbacks that run a
-// std::function. Members a test does not need raise the host's error 1004.
+// records them (tests/support/MessageBoxes.h), a workbook, sheets that know only their names,
+// and callbacks that run a std::function. Members a test does not need raise the host's 1004.
 #pragma once
 
 #include <deque>
@@ -13,10 +13,11 @@
 
 #include "host/Application.h"
 #include "host/Callbacks.h"
-#include "host/MessageBox.h"
+#include "host/Constants.h"
 #include "host/Workbook.h"
 #include "host/Worksheet.h"
 #include "runtime/Errors.h"
+#include "tests/support/MessageBoxes.h"
 
 namespace krv::test {
 
@@ -58,17 +59,12 @@ class FakeSheet final : public host::Worksheet {
   std::string code_, tab_;
 };
 
-/// One message box as the application saw it.
-struct ShownBox {
-  std::string prompt;
-  int32_t style;
-  std::optional<std::string> title;
-};
-
 /// The application; it also answers message boxes (the runtime finds the responder by asking
-/// the Application for host::MessageBoxResponder), from a queue (OK when it is empty).
-class FakeApplication final : public host::Application, public host::MessageBoxResponder {
+/// the Application for host::MessageBoxResponder): the tests' recorder, answering from its
+/// queue, and OK when the queue is empty.
+class FakeApplication final : public host::Application, public AnsweringBoxes {
  public:
+  FakeApplication() { default_answer = host::vbOK; }
   bool EnableEvents() override { return events_; }
   void SetEnableEvents(bool on) override { events_ = on; }
   bool ScreenUpdating() override { return true; }
@@ -88,18 +84,7 @@ class FakeApplication final : public host::Application, public host::MessageBoxR
   host::WorksheetFunctionRef WorksheetFunction() override { NotModelled(); }
   host::FileDialogRef FileDialog(int32_t) override { NotModelled(); }
 
-  int32_t MsgBox(const std::string& prompt, int32_t style,
-                 const std::optional<std::string>& title) override {
-    boxes.push_back({prompt, style, title});
-    if (answers.empty()) return 1;
-    const int32_t a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-
   void SetBook(const host::WorkbookRef& book) { book_ = book; }
-  std::deque<int32_t> answers;
-  std::vector<ShownBox> boxes;
 
  private:
   bool events_ = true;

@@ -89,13 +89,8 @@ TEST(Automation, UnknownProgramIdentifiersRaise429WithTheHostsText) {
   for (const char* prog_id : {"Scripting.FileSystemObject", "Excel.Application", "ADODB.Command",
                               "", "Scripting.Dictionary "}) {
     SCOPED_TRACE(prog_id);
-    try {
-      factory.CreateObject(prog_id);
-      ADD_FAILURE() << "created";
-    } catch (const krv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), 429);
-      EXPECT_EQ(e.description(), "ActiveX コンポーネントはオブジェクトを作成できません。");
-    }
+    EXPECT_RUNTIME_ERROR_DESCRIPTION(factory.CreateObject(prog_id), 429,
+                                     "ActiveX コンポーネントはオブジェクトを作成できません。");
   }
   EXPECT_RUNTIME_ERROR(factory.CreateObject("Scripting.Dictionary", "server1"), 429);
   EXPECT_RUNTIME_ERROR(Automation().CreateObject("Shell.Application"), 429);  // no shell

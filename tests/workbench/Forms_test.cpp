@@ -10,6 +10,7 @@
 
 #include "host/Application.h"
 #include "host/Constants.h"
+#include "library/Abi.h"
 #include "runtime/Convert.h"
 #include "tests/support/Assertions.h"
 #include "workbench/Application.h"
@@ -21,7 +22,7 @@ namespace {
 using host::ControlKind;
 
 std::vector<FormDefinition> TestForms() {
-  FormDefinition rack{.number = 4, .name = "RackProfileForm", .caption = "基準ラック"};
+  FormDefinition rack{.number = frame::kRackProfileForm, .name = "RackProfileForm", .caption = "基準ラック"};
   rack.controls = {
       {.name = "TextBox1", .kind = ControlKind::TextBox},
       {.name = "ComboBox1", .kind = ControlKind::ComboBox, .style = host::fmStyleDropDownList},
@@ -42,7 +43,7 @@ std::vector<FormDefinition> TestForms() {
       {.name = "CommandButton2", .kind = ControlKind::CommandButton, .caption = "閉じる"},
       {.name = "TextBox_PP1", .kind = ControlKind::TextBox, .value = "0.5"},
   };
-  FormDefinition zoom{.number = 1, .name = "ChartZoomForm", .caption = "拡大"};
+  FormDefinition zoom{.number = frame::kChartZoomForm, .name = "ChartZoomForm", .caption = "拡大"};
   zoom.controls = {{.name = "TextBox1", .kind = ControlKind::TextBox}};
   return {rack, zoom};
 }
@@ -74,14 +75,14 @@ struct FormsTest : ::testing::Test {
   }
 
   std::shared_ptr<Form> Rack() {
-    auto f = forms->New(4);
+    auto f = forms->New(frame::kRackProfileForm);
     log.clear();
     return f;
   }
 };
 
 TEST_F(FormsTest, CreationRaisesInitializeAndKeepsTheFormLoadedAndHidden) {
-  const host::FormRef f = forms->New(4);
+  const host::FormRef f = forms->New(frame::kRackProfileForm);
   EXPECT_EQ(log, (std::vector<std::string>{"RackProfileForm_Initialize"}));
   EXPECT_EQ(f->Name(), "RackProfileForm");
   EXPECT_EQ(f->Caption(), "基準ラック");
@@ -91,7 +92,7 @@ TEST_F(FormsTest, CreationRaisesInitializeAndKeepsTheFormLoadedAndHidden) {
 }
 
 TEST_F(FormsTest, UnknownRegistryNumberCannotBeCreated) {
-  EXPECT_RUNTIME_ERROR(forms->New(7), 429);
+  EXPECT_RUNTIME_ERROR(forms->New(frame::kEndmillForm), 429);
   EXPECT_RUNTIME_ERROR(forms->New("CalendarForm"), 429);
 }
 
@@ -333,7 +334,7 @@ TEST_F(FormsTest, MultiPagePages) {
 }
 
 TEST(FormDefinitions, RepeatedNamesAreRefused) {
-  FormDefinition a{.number = 0, .name = "NcOutputForm"};
+  FormDefinition a{.number = frame::kNcOutputForm, .name = "NcOutputForm"};
   FormDefinition b{.number = 0, .name = "Other"};
   EXPECT_RUNTIME_ERROR(Forms::Create({a, b}), 5);
   a.controls = {{.name = "TextBox1"}, {.name = "textbox1"}};

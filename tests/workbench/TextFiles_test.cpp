@@ -113,13 +113,9 @@ TEST_F(TextFiles, AnUnencodableCharacterOnLineThreeLeavesTheOldFileIntact) {
   const host::TextFileRef out = files.CreateTextFile(target);
   out->PrintLine("O6014");
   out->PrintLine("G90");
-  try {
-    out->PrintLine("(한)");  // Hangul is not in CP932
-    ADD_FAILURE() << "wrote an unencodable character";
-  } catch (const krv::RuntimeError& e) {
-    EXPECT_EQ(e.number(), 5);
-    EXPECT_EQ(e.description(), "3 行目の文字「한」(U+D55C) は CP932 で書けません。");
-  }
+  // Hangul is not in CP932.
+  EXPECT_RUNTIME_ERROR_DESCRIPTION(out->PrintLine("(한)"), 5,
+                                   "3 行目の文字「한」(U+D55C) は CP932 で書けません。");
   EXPECT_EQ(test::ReadBytes(target), old_program);
   EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});  // no temporary
   EXPECT_RUNTIME_ERROR(out->PrintLine("M30"), 52);
@@ -150,12 +146,7 @@ TEST_F(TextFiles, EveryFailedStepLeavesTheOldFileIntact) {
     test::WriteBytes(target, old_program);
     stand_in.SetFaultHook(
         [&c](FileStep step, int32_t nth) { return step == c.step && nth == c.nth ? c.error : 0; });
-    try {
-      Write({"O6014", "G90", "M30"});
-      ADD_FAILURE() << "the injected failure passed unnoticed";
-    } catch (const krv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), c.number) << e.description();
-    }
+    EXPECT_RUNTIME_ERROR(Write({"O6014", "G90", "M30"}), c.number);
     EXPECT_EQ(test::ReadBytes(target), old_program);
     EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
   }

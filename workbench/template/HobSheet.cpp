@@ -7,6 +7,7 @@
 
 #include "host/Form.h"
 #include "host/Range.h"
+#include "library/Abi.h"
 #include "runtime/Value.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -62,7 +63,7 @@ void HobSheetInputs(Workbook& book) {
 
 FormDefinition StockAllowanceFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = 3, .name = "StockAllowanceForm", .caption = "取り代換算"};
+  FormDefinition form{.number = frame::kStockAllowanceForm, .name = "StockAllowanceForm", .caption = "取り代換算"};
   form.controls = {
       {.name = "OptionButton1",
        .kind = ControlKind::OptionButton,

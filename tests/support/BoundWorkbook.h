@@ -1,6 +1,8 @@
-// The frame linked in-process and bound to a fresh template workbook of the stand-in, with the
-// project's module order and the runtime loaded from the build's lib folder. Message boxes are
-// answered from a queue and recorded; a box nobody queued an answer for fails the test.
+// tests/support/BoundWorkbook.h: the one bound-host fixture. The frame linked in-process (a test
+// links krv_binding, and krv_exports for the exports it calls) and bound to a fresh template
+// workbook of the stand-in, with the project's module order and the runtime loaded from the
+// build's lib folder (KRV_TEST_LIB_DIR). Message boxes are answered from a queue and recorded
+// (tests/support/MessageBoxes.h); a box nobody queued an answer for fails the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,11 +21,11 @@
 #include "frame/RuntimeLibrary.h"
 #include "host/Application.h"
 #include "host/Constants.h"
-#include "host/MessageBox.h"
 #include "host/Workbook.h"
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
+#include "tests/support/MessageBoxes.h"
 #include "workbench/template/Template.h"
 
 extern "C" {
@@ -34,34 +36,6 @@ void BeforeCloseRelay(int16_t* cancel);
 }
 
 namespace krv::test {
-
-struct Box {
-  std::string prompt;
-  int32_t style = 0;
-  std::optional<std::string> title;  // nullopt: the host's default title
-};
-
-/// Answers message boxes from a queue and records them; a box nobody queued an answer for
-/// fails the test.
-class AnsweringBoxes final : public host::MessageBoxResponder {
- public:
-  int32_t MsgBox(const std::string& prompt, int32_t style,
-                 const std::optional<std::string>& title) override {
-    boxes.push_back({prompt, style, title});
-    if (on_box) on_box();
-    if (answers.empty()) {
-      ADD_FAILURE() << "a message box nobody expected: " << prompt;
-      return host::vbCancel;
-    }
-    const int32_t answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-
-  std::deque<int32_t> answers;
-  std::vector<Box> boxes;
-  std::function<void()> on_box;  // runs while a box is shown
-};
 
 /// One export call as the host makes it: the arguments (by-reference ones updated) and the
 /// result.
