@@ -55,3 +55,16 @@ KRV_EXPORT(ClassMember, HobProfile_ProfilePoints, krv::frame::MemberCall<&krv::h
 KRV_EXPORT(ClassMember, HobProfile_TransverseProfile, krv::frame::MemberCall<&krv::hob::HobProfile::TransverseProfile>::Call)
 KRV_EXPORT(ClassMember, HobProfile_RackPositions, krv::frame::MemberCall<&krv::hob::HobProfile::RackPositions>::Call)
 KRV_EXPORT(ClassMember, HobProfile_GeneratedProfile, krv::frame::MemberCall<&krv::hob::HobProfile::GeneratedProfile>::Call)
+
+// HobProfileSheet: the hob generation drawing. The two readers return the new object, with the
+// worksheet-function wrapper (#VALUE! on an error); the commands end quietly on one.
+#include "hob/HobProfileSheet.h"
+
+KRV_EXPORT(Command, HobProfileSheet_RunHobProfile, krv::hob::RunHobProfile)
+KRV_EXPORT(WorksheetFunction, HobProfileSheet_ReadGearInputs, krv::hob::ReadGearInputs)
+KRV_EXPORT(WorksheetFunction, HobProfileSheet_ReadHobInputs, krv::hob::ReadHobInputs)
+KRV_EXPORT(Command, HobProfileSheet_FillProfileTable, krv::hob::FillProfileTable)
+KRV_EXPORT(Command, HobProfileSheet_ClearProfileTable, krv::hob::ClearProfileTable)
+KRV_EXPORT(Command, HobProfileSheet_RefreshGearOnly, krv::hob::RefreshGearOnly)
+KRV_EXPORT(Command, HobProfileSheet_UpdateProfileChart, krv::hob::UpdateProfileChart)
+KRV_EXPORT(Command, HobProfileSheet_UpdateThicknessLabels, krv::hob::UpdateThicknessLabels)

@@ -7,6 +7,7 @@
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
 #include "generation/ToolKindGeometry.h"
+#include "hob/HobProfileSheet.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr ModuleEntry kOrder[] = {
     //  1 DbConnection
-    //  2 HobProfileSheet
+    KRV_MODULE(2, hob::hob_profile_sheet),  // HobProfileSheet
     StatelessModule(3),  // GearMath
     //  4 NcFileExport
     //  5 NcOutputSettings

@@ -1,0 +1,298 @@
+// The hob generation drawing on the built library, driven as a user drives the hob sheet
+// (cells typed, buttons clicked through the workbook's stubs): the point table, the chart
+// series of "グラフ 1", the result cells S5:S11 against textbook involute geometry, the
+// over-ball drawing, an invalid rack, the optional circles, the thickness labels, and the
+// state (events, protection, visibility) left after success and failure.
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/Constants.h"
+#include "host/Range.h"
+#include "runtime/Convert.h"
+#include "tests/workbench/TempFolder.h"
+#include "workbench/Application.h"
+#include "workbench/Charts.h"
+#include "workbench/Host.h"
+#include "workbench/HostScript.h"
+#include "workbench/Script.h"
+#include "workbench/SheetControls.h"
+#include "workbench/Workbook.h"
+#include "workbench/Worksheet.h"
+#include "workbench/template/Template.h"
+
+namespace krv::workbench {
+namespace {
+
+constexpr double kPI = 3.14159265358979;
+constexpr double kRad = kPI / 180;
+
+double Inv(double a) { return std::tan(a) - a; }
+
+// Half the tooth angle at diameter D of the tooth a straight rack flank of pressure angle
+// `alpha` generates, when that flank crosses the pitch line (rolling on the pitch diameter d)
+// at half tooth thickness `half_on_pitch` of the gear.
+double HalfAngle(double D, double d, double alpha, double half_on_pitch) {
+  const double aD = std::acos(d * std::cos(alpha) / D);
+  return half_on_pitch / (d / 2) + Inv(alpha) - Inv(aD);
+}
+
+class HobSheets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->SetMessageBoxResponder(boxes);
+    HostOptions options;
+    options.library = KRV_TEST_LIBRARY;
+    host = std::make_unique<Host>(app, std::move(options));
+    ASSERT_EQ(host->Bind(), 1);
+    runner = std::make_unique<ScriptRunner>(*host, *boxes, out, folder.path / "book.json");
+  }
+  void TearDown() override {
+    runner.reset();
+    host->TearDown();
+  }
+  void Run(const std::string& script) {
+    std::istringstream in(script);
+    runner->Run(in);
+  }
+  std::shared_ptr<Worksheet> Sheet(const char* code_name) {
+    return std::dynamic_pointer_cast<Worksheet>(app->Book()->WorksheetByCodeName(code_name));
+  }
+  krv::Value Cell(const char* code_name, const std::string& address) {
+    return Sheet(code_name)->Range(address)->GetValue();
+  }
+  krv::Value Hob(const std::string& address) { return Cell("wsHobGeneration", address); }
+  krv::Value Table(const std::string& address) { return Cell("wsHobProfileTable", address); }
+  std::shared_ptr<workbench::Chart> HobChart() {
+    auto object = std::dynamic_pointer_cast<ChartObject>(
+        Sheet("wsHobGeneration")->ChartObjects("グラフ 1"));
+    return object ? object->TheChart() : nullptr;
+  }
+  // The bound rectangle of series `n`: "F4:F280".
+  std::string XRange(int n) { return SourceText(HobChart()->AllSeries()[n - 1]->Definition().x_values); }
+  std::string YRange(int n) { return SourceText(HobChart()->AllSeries()[n - 1]->Definition().values); }
+  bool Filtered(int n) { return HobChart()->AllSeries()[n - 1]->Definition().filtered; }
+  // The last row written in column `column` of the point table, from row 4.
+  int LastRow(const std::string& column) {
+    const krv::Value v = Sheet("wsHobProfileTable")->Range(column + "4:" + column + "20000")->GetValue();
+    const krv::Array& a = v.AsArray();
+    int last = 3;
+    for (int r = a.LBound(1); r <= a.UBound(1); ++r)
+      if (!a(r, a.LBound(2)).IsEmpty()) last = 3 + r - a.LBound(1) + 1;
+    return last;
+  }
+  bool ObdButtonVisible() {
+    return Sheet("wsHobGeneration")->OLEObjects("CommandButton_obdOnOff")->Visible();
+  }
+  // The worked rack on z 30, β 0, x 0, tip diameter 64.
+  void TypeWorkedRack(const std::string& kind = "歯直転位係数") {
+    Run("set wsHobGeneration!C5 30\nset wsHobGeneration!C6 2\nset wsHobGeneration!C7 20\n"
+        "set wsHobGeneration!C8 0\nset wsHobGeneration!C9 " + kind + "\n"
+        "set wsHobGeneration!C10 0\nset wsHobGeneration!C11 0\nset wsHobGeneration!C12 0\n"
+        "set wsHobGeneration!C13 64\nset wsHobGeneration!C17 1\nset wsHobGeneration!C18 20\n"
+        "set wsHobGeneration!C19 2.5\nset wsHobGeneration!C20 3.14159265358979\n"
+        "set wsHobGeneration!C21 4.5\nset wsHobGeneration!C22 0.5\n"
+        "set wsHobGeneration!C23 あり\nset wsHobGeneration!C24 3.9\n"
+        "set wsHobGeneration!C25 35\nset wsHobGeneration!C26 なし\n");
+  }
+  void ExpectStateRestored() {
+    EXPECT_TRUE(app->EnableEvents());
+    EXPECT_TRUE(app->ScreenUpdating());
+    EXPECT_TRUE(Sheet("wsHobGeneration")->ProtectContents());
+    EXPECT_TRUE(Sheet("wsHobProfileTable")->ProtectContents());
+    EXPECT_EQ(Sheet("wsHobProfileTable")->Visible(), host::xlSheetHidden);
+  }
+  krv::Value Call(const std::string& name) {
+    krv::Value result;
+    EXPECT_EQ(host->Call(name, {}, &result), CallStatus::Ok) << name;
+    return result;
+  }
+
+  test::TempFolder folder;
+  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
+  std::ostringstream out;
+  std::shared_ptr<ScriptMessageBoxes> boxes = std::make_shared<ScriptMessageBoxes>(out);
+  std::unique_ptr<Host> host;
+  std::unique_ptr<ScriptRunner> runner;
+};
+
+TEST_F(HobSheets, TemplateHoldsTheDrawingSheetAndHiddenTable) {
+  ASSERT_TRUE(HobChart());
+  EXPECT_GE(HobChart()->AllSeries().size(), 15u);
+  EXPECT_EQ(XRange(1), "'wsHobProfileTable'!$F$4:$F$3000");
+  EXPECT_EQ(XRange(14), "'wsHobProfileTable'!$R$4:$R$274");
+  EXPECT_EQ(Sheet("wsHobProfileTable")->Visible(), host::xlSheetHidden);
+  EXPECT_TRUE(Sheet("wsHobProfileTable")->ProtectContents());
+  for (const char* input : {"C13", "C14", "C17", "C22", "C29", "S17", "S18"})
+    EXPECT_FALSE(Sheet("wsHobGeneration")->Range(input)->Locked()) << input;
+  for (const char* result : {"S5", "S11", "F10", "F22"})
+    EXPECT_TRUE(Sheet("wsHobGeneration")->Range(result)->Locked()) << result;
+  // The standard rack of m 2: 2.5, PI, 5, and the largest tip radius of that rack.
+  app->Calculate();
+  EXPECT_NEAR(ToDouble(Hob("F19")), 2.5, 1e-12);
+  EXPECT_NEAR(ToDouble(Hob("F20")), kPI, 1e-12);
+  EXPECT_NEAR(ToDouble(Hob("F21")), 5, 1e-12);
+  EXPECT_NEAR(ToDouble(Hob("F22")), 0.943821, 1e-6);
+}
+
+TEST_F(HobSheets, WorkedRackDrawsEveryListAndTheResults) {
+  TypeWorkedRack();
+  Run("click wsHobGeneration.CommandButton_draw");
+  ExpectStateRestored();
+
+  // The rack outline: 13 tip-arc points per side, 2·13 + 14 rows.
+  EXPECT_EQ(LastRow("B"), 3 + 2 * 13 + 14);
+  EXPECT_EQ(LastRow("D"), 3 + 2 * 13 + 14);
+  // Circles of 271 points end in row 274.
+  for (const char* column : {"H", "J", "L", "N", "P"}) EXPECT_EQ(LastRow(column), 274) << column;
+  EXPECT_EQ(LastRow("Z"), 3 + 5);
+  // Nothing of the over-ball drawing or the optional circles.
+  for (const char* column : {"R", "T", "AB", "AD", "AF", "AH"}) EXPECT_EQ(LastRow(column), 3) << column;
+
+  // Rack positions: blocks of 40 rows, one empty row between two.
+  const int positions = LastRow("F") - 3;
+  EXPECT_EQ((positions + 1) % 41, 0);
+  EXPECT_EQ(XRange(1), "'wsHobProfileTable'!$F$4:$F$" + std::to_string(positions + 9));
+  EXPECT_EQ(YRange(1), "'wsHobProfileTable'!$G$4:$G$" + std::to_string(positions + 9));
+  const int contour = LastRow("V") - 3;
+  EXPECT_GT(contour, 10);
+  EXPECT_EQ(XRange(2), "'wsHobProfileTable'!$V$4:$V$" + std::to_string(contour + 10));
+  const int involute = LastRow("X") - 3;
+  EXPECT_GT(involute, 2);
+  EXPECT_EQ(YRange(7), "'wsHobProfileTable'!$Y$4:$Y$" + std::to_string(involute + 10));
+  EXPECT_FALSE(Filtered(1));
+  EXPECT_TRUE(Filtered(2));
+  for (int s = 10; s <= 15; ++s) EXPECT_TRUE(Filtered(s)) << s;
+  EXPECT_FALSE(ObdButtonVisible());
+
+  // Textbook geometry of the generated teeth (β 0, x 0, d 60): the involute of α 20 with half
+  // thickness PI·m/4 on the pitch circle; the chamfer flank (γ 35 from height 3.9, 1.4 above
+  // the datum line) crosses the pitch line where the tool is 2·(PI/2 + 1.4·tan 20 − 1.4·tan 35)
+  // thick. Its crossing with the involute, found by scanning and halving:
+  const double d = 60, a = 20 * kRad, g = 35 * kRad;
+  const double involute_half = kPI / 2;
+  const double chamfer_half = kPI - (kPI / 2 + 1.4 * std::tan(a) - 1.4 * std::tan(g));
+  auto gap = [&](double D) { return HalfAngle(D, d, a, involute_half) - HalfAngle(D, d, g, chamfer_half); };
+  double lo = 0, hi = 0;
+  for (double D = 60.5; D < 64.5; D += 0.01) {
+    if (gap(D) * gap(D + 0.01) <= 0) {
+      lo = D;
+      hi = D + 0.01;
+      break;
+    }
+  }
+  ASSERT_GT(lo, 0);
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (lo + hi) / 2;
+    (gap(lo) * gap(mid) <= 0 ? hi : lo) = mid;
+  }
+  const double start = (lo + hi) / 2;
+  const double tip_chamfered = 64 * HalfAngle(64, d, g, chamfer_half);
+  const double tip_involute = 64 * HalfAngle(64, d, a, involute_half);
+  // Form diameter: the flank ends r·(1 − sin α) above the tip line, 2.5 − 0.5·(1 − sin 20)
+  // below the datum line.
+  const double h_form = 2.5 - 0.5 * (1 - std::sin(a));
+  const double db = d * std::cos(a);
+  const double form = std::sqrt(db * db + std::pow(d * std::sin(a) - 2 * h_form / std::sin(a), 2));
+
+  EXPECT_NEAR(ToDouble(Hob("S5")), start, 1e-6);
+  EXPECT_NEAR(ToDouble(Hob("S6")), tip_chamfered, 1e-6);
+  EXPECT_NEAR(ToDouble(Hob("S7")), (64 - start) / 2, 1e-6);
+  EXPECT_NEAR(ToDouble(Hob("S8")), (tip_involute - tip_chamfered) / 2, 1e-6);
+  EXPECT_EQ(ToText(Hob("S9")), "なし");
+  EXPECT_NEAR(ToDouble(Hob("S10")), form, 1e-6);
+  EXPECT_NEAR(ToDouble(Hob("S11")), 60 - 5, 1e-9);
+}
+
+TEST_F(HobSheets, OverBallKindDrawsTheBallAndShowsItsButton) {
+  TypeWorkedRack("OBD");
+  Run("set wsHobGeneration!C10 65.8\nset wsHobGeneration!C11 65.7\nset wsHobGeneration!C12 3.5\n"
+      "click wsHobGeneration.CommandButton_draw");
+  ExpectStateRestored();
+  for (const char* column : {"AB", "AD", "AH"}) EXPECT_GT(LastRow(column), 4) << column;
+  EXPECT_EQ(LastRow("AF"), 274);
+  EXPECT_TRUE(ObdButtonVisible());
+}
+
+TEST_F(HobSheets, InvalidRackNarrowsTheSeriesAndKeepsTheResults) {
+  TypeWorkedRack();
+  Run("click wsHobGeneration.CommandButton_draw");
+  const double s5 = ToDouble(Hob("S5"));
+  // A chamfer height above the whole depth fails the check.
+  Run("set wsHobGeneration!C24 5\nanswer ok\nanswer ok\nclick wsHobGeneration.CommandButton_draw");
+  EXPECT_NE(out.str().find("描画を中止します。"), std::string::npos);
+  EXPECT_EQ(XRange(1), "'wsHobProfileTable'!$F$4:$F$10");
+  EXPECT_EQ(YRange(2), "'wsHobProfileTable'!$W$4:$W$10");
+  EXPECT_EQ(XRange(7), "'wsHobProfileTable'!$X$4:$X$10");
+  EXPECT_EQ(LastRow("B"), 3);
+  EXPECT_EQ(LastRow("F"), 3);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("S5")), s5);
+  ExpectStateRestored();
+}
+
+TEST_F(HobSheets, FirstOptionalCircleAlone) {
+  TypeWorkedRack();
+  Run("set wsHobGeneration!S17 62\nclick wsHobGeneration.CommandButton_draw");
+  EXPECT_EQ(LastRow("R"), 274);
+  EXPECT_EQ(LastRow("T"), 3);
+  EXPECT_FALSE(Filtered(14));
+  EXPECT_TRUE(Filtered(15));
+  // A point of the circle lies on diameter 62.
+  const double x = ToDouble(Table("R100")), y = ToDouble(Table("S100"));
+  EXPECT_NEAR(std::hypot(x, y), 31, 1e-9);
+}
+
+TEST_F(HobSheets, TextInANumberCellLeavesTheWorkbookUsable) {
+  TypeWorkedRack();
+  Run("set wsHobGeneration!C13 abc\nclick wsHobGeneration.CommandButton_draw");
+  ExpectStateRestored();
+  EXPECT_EQ(LastRow("B"), 3);
+}
+
+struct LabelCase {
+  const char* kind;
+  const char* b10;
+  const char* b11;
+  const char* b12;
+  bool diagonal;
+  bool button;
+};
+
+TEST_F(HobSheets, ThicknessLabelsFollowTheKind) {
+  const LabelCase cases[] = {
+      {"歯直転位係数", " 歯直転位係数（歯切時）", " 歯直転位係数（完成）", "", true, false},
+      {"OBD", "OBD（歯切時）", "OBD（完成）", "ﾎﾞｰﾙ径", false, true},
+      {"軸直転位係数", " 軸直転位係数（歯切時）", " 軸直転位係数（完成）", "", true, false},
+      {"ﾏﾀｷﾞ歯厚", " ﾏﾀｷﾞ歯厚  （歯切時）", " ﾏﾀｷﾞ歯厚  （完成）", "　　 ﾏﾀｷﾞ枚数", false, false},
+  };
+  auto ws = Sheet("wsHobGeneration");
+  for (const LabelCase& c : cases) {
+    ws->Unprotect();
+    ws->Range("C9")->SetValue(krv::Value(std::string(c.kind)));
+    ws->Protect();
+    Call("HobProfileSheet_UpdateThicknessLabels");
+    EXPECT_EQ(ToText(Hob("B10")), c.b10);
+    EXPECT_EQ(ToText(Hob("B11")), c.b11);
+    EXPECT_EQ(ToTextOrEmpty(Hob("B12")), c.b12);
+    EXPECT_EQ(ws->Range("C12")->Borders(host::xlDiagonalDown)->LineStyle(),
+              c.diagonal ? host::xlContinuous : host::xlLineStyleNone) << c.kind;
+    EXPECT_EQ(ws->Range("C12")->Interior()->Color(),
+              c.diagonal ? krv::RGB(166, 166, 166) : krv::RGB(230, 184, 183)) << c.kind;
+    EXPECT_EQ(ObdButtonVisible(), c.button) << c.kind;
+    EXPECT_TRUE(app->EnableEvents());
+    EXPECT_TRUE(ws->ProtectContents());
+  }
+  // A kind differing only in case changes nothing.
+  ws->Unprotect();
+  ws->Range("C9")->SetValue(krv::Value(std::string("obd")));
+  ws->Protect();
+  Call("HobProfileSheet_UpdateThicknessLabels");
+  EXPECT_EQ(ToText(Hob("B10")), " ﾏﾀｷﾞ歯厚  （歯切時）");
+}
+
+}  // namespace
+}  // namespace krv::workbench
