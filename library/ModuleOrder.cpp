@@ -8,6 +8,7 @@
 #include "generation/ContourTrace.h"
 #include "generation/ToolKindGeometry.h"
 #include "hob/HobProfileSheet.h"
+#include "hob/HobSheets.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
 
@@ -22,7 +23,7 @@ constexpr ModuleEntry kOrder[] = {
     //  5 NcOutputSettings
     //  6 MainNcProgram
     //  7 CoordNcProgram
-    //  8 RackProfileForm
+    StatelessModule(8),  // RackProfileForm: its variables are the form instance's
     StatelessModule(9),   // ChartZoomForm: its variables are the form instance's
     StatelessModule(10),  // AxisAlignForm: its variables are the form instance's
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
@@ -38,8 +39,8 @@ constexpr ModuleEntry kOrder[] = {
     // 21 ProcessConditions
     StatelessModule(22),  // CrowningArc: its fields are the instance's
     // 23 wsAdjustNcOutput
-    // 24 wsHobGeneration
-    // 25 wsHobRackDesign
+    StatelessModule(24),  // wsHobGeneration
+    KRV_MODULE(25, hob::rack_design),  // wsHobRackDesign
     // 26 wsLeadModification
     // 27 wsMeasurementInput
     // 28 wsMenu

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,228 @@ TEST_F(HobSheets, ThicknessLabelsFollowTheKind) {
   ws->Protect();
   Call("HobProfileSheet_UpdateThicknessLabels");
   EXPECT_EQ(ToText(Hob("B10")), " ﾏﾀｷﾞ歯厚  （歯切時）");
+}
+
+// ---- The hob sheet's commands and the rack design sheet ----------------------------------
+
+TEST_F(HobSheets, ScaleHobChartOnTheWorkedExample) {
+  TypeWorkedRack();
+  Run("click wsHobGeneration.CommandButton_draw\nclick wsHobGeneration.CommandButton_scale");
+  const AxisScale y = HobChart()->Value()->Scale(), x = HobChart()->Category()->Scale();
+  EXPECT_EQ(y.minimum, 26);
+  EXPECT_EQ(y.maximum, 34);
+  EXPECT_EQ(y.major_unit, 2);
+  EXPECT_EQ(x.minimum, -4);
+  EXPECT_EQ(x.maximum, 4);
+  EXPECT_TRUE(Sheet("wsHobGeneration")->ProtectContents());
+}
+
+TEST_F(HobSheets, ScaleHobChartWindows) {
+  struct Case {
+    double z, da, df;
+    double y_min, y_max, half;
+  };
+  const Case cases[] = {
+      // v = Int(50·tan 18°) + 1 = 17 wins; e = 78 − 51 = 27 lowers the window by 9.
+      {10, 100, 90, 35, 69, 17},
+      // u = Int(5)/2 + 2 = 4.5 rounds to 4 (half to even).
+      {200, 100, 90, 44, 52, 4},
+      // u = 5.5 rounds to 6; e = 3 does not shift.
+      {200, 100, 86, 42, 54, 6},
+  };
+  auto ws = Sheet("wsHobGeneration");
+  for (const Case& c : cases) {
+    ws->Unprotect();
+    ws->Range("C5")->SetValue(krv::Value(c.z));
+    ws->Range("C13")->SetValue(krv::Value(c.da));
+    ws->Range("S11")->SetValue(krv::Value(c.df));
+    ws->Protect();
+    Run("activate wsHobGeneration\nclick wsHobGeneration.CommandButton_scale");
+    EXPECT_EQ(HobChart()->Value()->Scale().minimum, c.y_min) << c.z << " " << c.df;
+    EXPECT_EQ(HobChart()->Value()->Scale().maximum, c.y_max) << c.z << " " << c.df;
+    EXPECT_EQ(HobChart()->Category()->Scale().maximum, c.half) << c.z << " " << c.df;
+    EXPECT_EQ(HobChart()->Category()->Scale().minimum, -c.half) << c.z << " " << c.df;
+  }
+}
+
+TEST_F(HobSheets, BallToggleDecidesBySeriesTenAlone) {
+  TypeWorkedRack();
+  Run("click wsHobGeneration.CommandButton_draw\nactivate wsHobGeneration");
+  Call("wsHobGeneration_ToggleBallSeries");  // 10 hidden after the drawing: show the ball
+  for (int s = 10; s <= 13; ++s) EXPECT_FALSE(Filtered(s)) << s;
+  EXPECT_TRUE(Filtered(1));
+  EXPECT_FALSE(Filtered(2));
+  Call("wsHobGeneration_ToggleBallSeries");
+  for (int s = 10; s <= 13; ++s) EXPECT_TRUE(Filtered(s)) << s;
+  EXPECT_FALSE(Filtered(1));
+  EXPECT_TRUE(Filtered(2));
+  Call("wsHobGeneration_ToggleRackContourSeries");
+  EXPECT_TRUE(Filtered(1));
+  EXPECT_FALSE(Filtered(2));
+  const bool involute = Filtered(7);
+  Call("wsHobGeneration_ToggleInvoluteSeries");
+  EXPECT_EQ(Filtered(7), !involute);
+  EXPECT_TRUE(Sheet("wsHobGeneration")->ProtectContents());
+}
+
+TEST_F(HobSheets, StandardTipValuesCapTheRadius) {
+  auto ws = Sheet("wsHobGeneration");
+  ws->Unprotect();
+  ws->Range("C6")->SetValue(krv::Value(1.23456));
+  ws->Range("F22")->SetValue(krv::Value(1.0));
+  ws->Protect();
+  Run("click wsHobGeneration.CommandButton_standardTip");
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C19")), 1.25 * 1.23456);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C20")), kPI * 1.23456 / 2);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C21")), 2.5 * 1.23456);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C22")), 0.3703);
+  EXPECT_EQ(ToText(Hob("C23")), "なし");
+  EXPECT_EQ(ToText(Hob("C26")), "なし");
+  // Below the cap: F22 rounded down to 4 decimals.
+  ws->Unprotect();
+  ws->Range("F22")->SetValue(krv::Value(0.123456789));
+  ws->Protect();
+  Call("wsHobGeneration_SetStandardTipValues");
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C22")), 0.1234);
+}
+
+TEST_F(HobSheets, RackDesignRoundTrip) {
+  TypeWorkedRack();
+  Run("click wsHobGeneration.CommandButton_draw\nclick wsHobGeneration.CommandButton_rackDesign");
+  auto rack = Sheet("wsHobRackDesign");
+  EXPECT_EQ(rack->Visible(), host::xlSheetVisible);
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobRackDesign");
+  const double expected[] = {2, 20, 2.5, kPI, 4.5, 0.5};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_DOUBLE_EQ(ToDouble(Cell("wsHobRackDesign", "D" + std::to_string(5 + i))), expected[i]);
+  EXPECT_EQ(ToText(Cell("wsHobRackDesign", "D11")), "あり");
+  EXPECT_EQ(ToText(Cell("wsHobRackDesign", "D14")), "なし");
+
+  Run("click wsHobRackDesign.CommandButton_draw");
+  auto chart = std::dynamic_pointer_cast<ChartObject>(rack->ChartObjects(1))->TheChart();
+  EXPECT_EQ(chart->Value()->Scale().minimum, -3);
+  EXPECT_NEAR(chart->Value()->Scale().maximum, -3 + 2 * 5 / 1.4, 1e-12);
+  EXPECT_EQ(chart->Category()->Scale().minimum, -5);
+  EXPECT_EQ(chart->Category()->Scale().maximum, 5);
+  EXPECT_DOUBLE_EQ(ToDouble(Cell("wsHobRackDesign", "X5")), -kPI * 2 * 0.5);
+  EXPECT_DOUBLE_EQ(ToDouble(Cell("wsHobRackDesign", "Y5")), -20);
+  EXPECT_DOUBLE_EQ(ToDouble(Cell("wsHobRackDesign", "X9")), kPI * 2 * 0.5);
+  EXPECT_DOUBLE_EQ(ToDouble(Cell("wsHobRackDesign", "Y9")), 20);
+  EXPECT_TRUE(rack->ProtectContents());
+  EXPECT_TRUE(Sheet("wsHobProfileTable")->ProtectContents());
+
+  // The chamfer height that starts the chamfer at the drawing's S5 is the rack's 3.9.
+  const double start = ToDouble(Hob("S5"));
+  Run("set wsHobRackDesign!K11 " + DoubleToText(start) + "\nclick wsHobRackDesign.CommandButton_chamfer");
+  EXPECT_NEAR(ToDouble(Cell("wsHobRackDesign", "K12")), 3.9, 1e-5);
+
+  // No copies nothing and still returns to the hob sheet.
+  Run("set wsHobRackDesign!D7 2.25\nanswer no\nclick wsHobRackDesign.CommandButton_reflect");
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C19")), 2.5);
+  EXPECT_EQ(rack->Visible(), host::xlSheetHidden);
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
+  EXPECT_NE(out.str().find("prompt=\"内容をホブ創成図へ反映して大丈夫ですか？\""), std::string::npos);
+  EXPECT_NE(out.str().find("style=36 title=\"確認\""), std::string::npos);
+
+  Run("click wsHobGeneration.CommandButton_rackDesign\nset wsHobRackDesign!D7 2.25\n"
+      "answer yes\nclick wsHobRackDesign.CommandButton_reflect");
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C19")), 2.25);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C6")), 2);
+  EXPECT_EQ(ToText(Hob("C23")), "あり");
+  EXPECT_TRUE(app->EnableEvents());
+  EXPECT_EQ(rack->Visible(), host::xlSheetHidden);
+}
+
+TEST_F(HobSheets, ChamferHeightWithATextLeavesTheSheetsProtected) {
+  TypeWorkedRack();
+  Run("click wsHobGeneration.CommandButton_rackDesign\nset wsHobRackDesign!K11 abc\n"
+      "click wsHobRackDesign.CommandButton_chamfer\nset wsHobRackDesign!D5 abc\n"
+      "click wsHobRackDesign.CommandButton_draw");
+  EXPECT_TRUE(Sheet("wsHobRackDesign")->ProtectContents());
+  EXPECT_TRUE(Sheet("wsHobProfileTable")->ProtectContents());
+  EXPECT_TRUE(app->EnableEvents());
+}
+
+// ---- The rack profile form ------------------------------------------------------------------
+
+TEST_F(HobSheets, RackProfileFormWritesTheStandardUnrounded) {
+  Run("activate wsHobGeneration\nclick wsHobGeneration.CommandButton_rackForm\n"
+      "pick RackProfileForm.ComboBox1 仕上げ用歯形\npick RackProfileForm.ComboBox2 標準歯形\n"
+      "print RackProfileForm.Label_hk\nprint RackProfileForm.Label_s\n"
+      "print RackProfileForm.Label_h\nprint RackProfileForm.Label_r\n"
+      "click RackProfileForm.CommandButton1\nclose RackProfileForm");
+  EXPECT_NE(out.str().find("2.5\n3.142\n5\n0.75\n"), std::string::npos) << out.str();
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C20")), kPI);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C22")), 0.75);
+  EXPECT_EQ(ToText(Hob("C23")), "なし");
+}
+
+TEST_F(HobSheets, RackProfileFormPreGrindingProtuberanceAndItsReset) {
+  Run("set wsHobGeneration!C6 3\nactivate wsHobGeneration\n"
+      "click wsHobGeneration.CommandButton_rackForm\n"
+      "pick RackProfileForm.ComboBox1 前加工用歯形\npick RackProfileForm.ComboBox2 プリグラインディング歯形\n"
+      "click RackProfileForm.CheckBox2\nprint RackProfileForm.Label_p_theta\n"
+      "click RackProfileForm.CommandButton1\n"
+      // Another standard unticks the box: the protuberance goes back to none.
+      "pick RackProfileForm.ComboBox2 プリシェービング歯形\nclick RackProfileForm.CommandButton1\n"
+      "close RackProfileForm");
+  EXPECT_NE(out.str().find("8\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C20")), (kPI / 2 + 0.02) * 3 - 0.06);
+  EXPECT_EQ(ToText(Hob("C26")), "なし");
+  for (const char* c : {"C27", "C28", "C29"}) EXPECT_EQ(ToDouble(Hob(c)), 0) << c;
+}
+
+TEST_F(HobSheets, RackProfileFormProtuberanceValues) {
+  Run("set wsHobGeneration!C6 3\nactivate wsHobGeneration\n"
+      "click wsHobGeneration.CommandButton_rackForm\n"
+      "pick RackProfileForm.ComboBox1 前加工用歯形\npick RackProfileForm.ComboBox2 プリグラインディング歯形\n"
+      "click RackProfileForm.CheckBox2\nclick RackProfileForm.CommandButton1\nclose RackProfileForm");
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C20")), (kPI / 2 + 0.02) * 3 - 0.25);
+  EXPECT_EQ(ToText(Hob("C26")), "あり");
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C27")), 0.7 * 0.25 / 2);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C28")), 8);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C29")), 0.2774 * 3 + 7.0283 * 0.0875);
+}
+
+TEST_F(HobSheets, RackProfileFormTwoOpeningsListFourPurposes) {
+  Run("activate wsHobGeneration\nclick wsHobGeneration.CommandButton_rackForm\nclose RackProfileForm\n"
+      "click wsHobGeneration.CommandButton_rackForm\nprint RackProfileForm.ComboBox1\n"
+      "pick RackProfileForm.ComboBox1 仕上げ用歯形\npick RackProfileForm.ComboBox2 標準歯形\n"
+      "answer ok\nclick RackProfileForm.CheckBox1\nprint RackProfileForm.Label_chamfer\n"
+      "click RackProfileForm.CommandButton1\nclose RackProfileForm");
+  // The chamfer notice, "あり" shown, yet "なし" written.
+  EXPECT_NE(out.str().find("prompt=\"面取りは、まだ設定出来ていません\""), std::string::npos);
+  EXPECT_NE(out.str().find("あり\n"), std::string::npos);
+  EXPECT_EQ(ToText(Hob("C23")), "なし");
+  EXPECT_NE(out.str().find("仕上げ用歯形\t前加工用歯形\tJIS インボリュートスプライン\t"
+                           "DIN・ANSI・SAE インボリュートスプライン\n"),
+            std::string::npos)
+      << out.str();
+}
+
+struct AllowanceCase {
+  double m;
+  double shaving;  // < 0: none
+  double grinding;
+};
+
+TEST_F(HobSheets, AllowanceTablesAndTheirGaps) {
+  const AllowanceCase cases[] = {{1, 0.04, 0.2},       {1.995, -1, 0.2}, {2, 0.05, 0.2},
+                                 {2.005, 0.05, -1},    {3, 0.06, 0.25},  {3.005, 0.06, -1},
+                                 {4.995, -1, 0.35},    {5.995, -1, -1},  {6, 0.08, 0.4},
+                                 {10, 0.08, 0.5},      {0.5, -1, -1},    {10.5, -1, -1}};
+  for (const AllowanceCase& c : cases) {
+    for (const auto& [name, want] : {std::pair{"RackProfileForm_PreShavingAllowance", c.shaving},
+                                     std::pair{"RackProfileForm_PreGrindingAllowance", c.grinding}}) {
+      krv::Value result;
+      std::vector<krv::Value> args{krv::Value(c.m)};
+      ASSERT_EQ(host->Call(name, args, &result), CallStatus::Ok);
+      if (want < 0)
+        EXPECT_TRUE(result.IsEmpty()) << name << " " << c.m;
+      else
+        EXPECT_DOUBLE_EQ(ToDouble(result), want) << name << " " << c.m;
+    }
+  }
 }
 
 }  // namespace

@@ -223,4 +223,54 @@ FormDefinition StockAllowanceFormDefinition() {
   return form;
 }
 
+FormDefinition RackProfileFormDefinition() {
+  using host::ControlKind;
+  FormDefinition form{.number = 4, .name = "RackProfileForm", .caption = "ホブ標準歯形"};
+  form.controls = {
+      {.name = "ComboBox1", .kind = ControlKind::ComboBox},
+      {.name = "ComboBox2", .kind = ControlKind::ComboBox},
+      {.name = "CheckBox1", .kind = ControlKind::CheckBox, .caption = "歯先面取り"},
+      {.name = "CheckBox2", .kind = ControlKind::CheckBox, .caption = "プロチュ"},
+      {.name = "CommandButton1", .kind = ControlKind::CommandButton, .caption = "書き込み"},
+  };
+  for (const char* label : {"Label_mn", "Label_alpha", "Label_hk", "Label_s", "Label_h", "Label_r",
+                            "Label_chamfer", "Label_hd", "Label_alphad", "Label_prochu",
+                            "Label_p_h", "Label_p_theta", "Label_p_c"}) {
+    form.controls.push_back({.name = label, .kind = ControlKind::Label});
+  }
+  return form;
+}
+
+void RackDesignSheet(Workbook& book) {
+  const auto ws = SheetByCodeName(book, "wsHobRackDesign");
+  const auto table = SheetByCodeName(book, "wsHobProfileTable");
+  if (!ws || !table) return;
+  ws->Unprotect();
+  const std::string_view labels[] = {"モジュール", "圧力角", "ホブ歯末のたけ", "ホブ歯厚",
+                                     "ホブ全歯たけ", "刃先R", "歯先面取り", "面取り刃丈",
+                                     "面取り角度", "プロチュ", "プロチュ量", "プロチュ角度",
+                                     "プロチュ刃丈"};
+  for (int32_t i = 0; i < 13; ++i) {
+    ws->Cells(5 + i, 3)->SetValue(krv::Value(std::string(labels[i])));
+    ws->Cells(5 + i, 4)->SetLocked(false);
+  }
+  ws->Range("J11")->SetValue(krv::Value("面取り開始径"));
+  ws->Range("K11")->SetLocked(false);
+  ws->Range("J12")->SetValue(krv::Value("面取り刃丈"));
+  ChartDefinition chart{.name = "グラフ 1"};
+  chart.series.push_back({"ラック", BoundTo(*table, "B4:B100"), BoundTo(*table, "C4:C100"), false});
+  chart.series.push_back({"左ピッチ", BoundTo(*ws, "X5:X6"), BoundTo(*ws, "Y5:Y6"), false});
+  chart.series.push_back({"右ピッチ", BoundTo(*ws, "X8:X9"), BoundTo(*ws, "Y8:Y9"), false});
+  AddChart(*ws, chart);
+  const Button buttons[] = {
+      {"CommandButton_draw", "描画", "wsHobRackDesign_DrawHobRack"},
+      {"CommandButton_chamfer", "面取り刃丈計算", "wsHobRackDesign_ChamferHeightForDiameter"},
+      {"CommandButton_reflect", "ホブ創成図へ反映", "wsHobRackDesign_ReflectToHobSheet"},
+      {"CommandButton_close", "戻る", "wsHobRackDesign_CloseRackDesignSheet"},
+  };
+  AddButtons(book, *ws, buttons);
+  ws->Protect();
+  ws->SetVisible(host::xlSheetHidden);
+}
+
 }  // namespace krv::workbench::layout

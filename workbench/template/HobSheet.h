@@ -14,4 +14,14 @@ namespace krv::workbench::layout {
 /// captions that the form keeps for a thickness kind it has no caption of its own for.
 FormDefinition StockAllowanceFormDefinition();
 
+/// RackProfileForm (registry form 4): ComboBox1 (purpose), ComboBox2 (standard), CheckBox1
+/// (tip chamfer), CheckBox2 (protuberance), the labels Label_mn, Label_alpha and Label_hk to
+/// Label_p_c that show the rack values, CommandButton1 (write to the sheet).
+FormDefinition RackProfileFormDefinition();
+
+/// The rack design sheet (wsHobRackDesign, hidden): the thirteen rack inputs D5:D17 and the
+/// target diameter K11 (unlocked), the chamfer height K12, the marker segments X5:Y9, its
+/// chart 1 (the rack from the point table's B4:C100 and the two markers) and its buttons.
+void RackDesignSheet(Workbook& book);
+
 }  // namespace krv::workbench::layout

@@ -17,7 +17,8 @@ void Settings(Workbook& book) {
 }
 
 std::vector<FormDefinition> Forms() {
-  return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition()};
+  return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition(),
+          RackProfileFormDefinition()};
 }
 
 }  // namespace layout
@@ -28,6 +29,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
+  layout::RackDesignSheet(book);
   return app;
 }
 
