@@ -335,28 +335,32 @@ void RefreshGearOnly() {
   hob_open.Protect();
 }
 
-void UpdateThicknessLabels() {
-  host::Application& app = frame::App();
-  const krv::EventsOff events(app);
-  const host::WorksheetRef ws = HobSheet();
-  krv::Unprotected open(*ws);
-  const std::string kind = Text(*ws, "C9");
+bool ApplyThicknessLabels(host::Worksheet& ws, const std::string& kind) {
   for (const LabelRow& row : kLabelRows) {
     if (kind != row.kind) continue;
     krv::Array labels = krv::Array::Block(3, 1);
     labels(1, 1) = krv::Value(std::string(row.at_cutting));
     labels(2, 1) = krv::Value(std::string(row.finished));
     labels(3, 1) = krv::Value(std::string(row.aux));
-    ws->Range("B10:B12")->SetValue(krv::Value(labels));
-    const host::RangeRef aux = ws->Range("C12");
+    ws.Range("B10:B12")->SetValue(krv::Value(labels));
+    const host::RangeRef aux = ws.Range("C12");
     aux->Interior()->SetColor(row.fill);
     aux->Font()->SetColor(row.font);
-    ws->Range("B12:C12")
+    ws.Range("B12:C12")
         ->Borders(host::xlDiagonalDown)
         ->SetLineStyle(row.diagonal ? host::xlContinuous : host::xlLineStyleNone);
-    ws->OLEObjects(kObdButton)->SetVisible(row.obd_button);
-    break;
+    ws.OLEObjects(kObdButton)->SetVisible(row.obd_button);
+    return true;
   }
+  return false;
+}
+
+void UpdateThicknessLabels() {
+  host::Application& app = frame::App();
+  const krv::EventsOff events(app);
+  const host::WorksheetRef ws = HobSheet();
+  krv::Unprotected open(*ws);
+  ApplyThicknessLabels(*ws, Text(*ws, "C9"));
   open.Protect();
 }
 

@@ -17,6 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "host/Fwd.h"
 
 #include "runtime/Value.h"
 
@@ -66,5 +69,9 @@ void RefreshGearOnly();
 void UpdateProfileChart();
 /// Labels B10:B12, the look of C12 and the over-ball button by the kind in C9.
 void UpdateThicknessLabels();
+/// The labels, the look of C12 (and the diagonal on B12:C12) and the over-ball button of the
+/// hob sheet `hob` (unprotected by the caller) for `kind`; false, and nothing changed, for a
+/// text that is none of the four kinds.
+bool ApplyThicknessLabels(host::Worksheet& hob, const std::string& kind);
 
 }  // namespace krv::hob

@@ -112,3 +112,14 @@ KRV_EXPORT(DocumentEvent, RackProfileForm_CheckBox1_Change, krv::hob::ToggleCham
 KRV_EXPORT(DocumentEvent, RackProfileForm_CheckBox2_Change, krv::hob::ToggleProtuberance)
 KRV_EXPORT(WorksheetFunction, RackProfileForm_PreShavingAllowance, krv::hob::PreShavingAllowance)
 KRV_EXPORT(WorksheetFunction, RackProfileForm_PreGrindingAllowance, krv::hob::PreGrindingAllowance)
+
+// The conversion sheets' modules.
+#include "hob/ConversionSheets.h"
+
+KRV_EXPORT(Command, wsGearDataConversion_ReflectGearData, krv::hob::ReflectGearData)
+KRV_EXPORT(Command, wsGearDataConversion_CloseGearDataSheet, krv::hob::CloseGearDataSheet)
+KRV_EXPORT(Command, wsThicknessConversion_EnableSheetEvents, krv::hob::EnableSheetEvents)
+KRV_EXPORT(DocumentEvent, wsThicknessConversion_OnConversionKindChange, krv::hob::OnConversionKindChange)
+KRV_EXPORT(WorksheetFunction, wsThicknessConversion_IsIntersect, krv::hob::ConversionIsIntersect)
+KRV_EXPORT(Command, wsThicknessConversion_ReflectThicknessToHobSheet, krv::hob::ReflectThicknessToHobSheet)
+KRV_EXPORT(Command, wsThicknessConversion_CloseThicknessConversion, krv::hob::CloseThicknessConversion)

@@ -517,5 +517,106 @@ TEST_F(HobSheets, AllowanceTablesAndTheirGaps) {
   }
 }
 
+// ---- The conversion sheets ---------------------------------------------------------------
+
+struct ConversionCase {
+  const char* kind;
+  const char* b13;
+  const char* b14;
+  bool aux_in_use;
+  const char* value;  // the result cell reflected to C10 and C11
+  const char* aux;    // the cell reflected to C12, or nullptr
+};
+const ConversionCase kConversionCases[] = {
+    {"歯直転位係数", "   歯直転位係数", "", false, "G11", nullptr},
+    {"軸直転位係数", "   軸直転位係数", "", false, "G12", nullptr},
+    {"OBD", "     OBD", "　 　ﾎﾞｰﾙ径", true, "G13", "J13"},
+    {"ﾏﾀｷﾞ歯厚", "     ﾏﾀｷﾞ歯厚", "　　 ﾏﾀｷﾞ枚数", true, "G15", "J15"},
+};
+
+TEST_F(HobSheets, ConversionKindLabelsFollowC12) {
+  Run("click wsHobGeneration.CommandButton_thickness");
+  auto ws = Sheet("wsThicknessConversion");
+  EXPECT_EQ(ws->Visible(), host::xlSheetVisible);
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsThicknessConversion");
+  EXPECT_EQ(ToText(Cell("wsThicknessConversion", "F20")), "OBD");  // the template's hob C9
+  for (const ConversionCase& c : kConversionCases) {
+    Run(std::string("set wsThicknessConversion!C12 ") + c.kind);
+    EXPECT_EQ(ToTextOrEmpty(Cell("wsThicknessConversion", "B13")), c.b13) << c.kind;
+    EXPECT_EQ(ToTextOrEmpty(Cell("wsThicknessConversion", "B14")), c.b14) << c.kind;
+    for (const char* cell : {"B14", "C14"})
+      EXPECT_EQ(ws->Range(cell)->Borders(host::xlDiagonalDown)->LineStyle(),
+                c.aux_in_use ? host::xlLineStyleNone : host::xlContinuous) << c.kind << cell;
+    EXPECT_EQ(ws->Range("C14")->Interior()->Color(),
+              c.aux_in_use ? krv::RGB(230, 184, 183) : krv::RGB(166, 166, 166)) << c.kind;
+    EXPECT_EQ(ws->Range("C14")->Font()->Color(),
+              c.aux_in_use ? 0 : krv::RGB(166, 166, 166)) << c.kind;
+    EXPECT_TRUE(ws->ProtectContents());
+    EXPECT_TRUE(app->EnableEvents());
+  }
+  // A change elsewhere leaves the labels.
+  Run("set wsThicknessConversion!C13 0.3");
+  EXPECT_EQ(ToText(Cell("wsThicknessConversion", "B13")), "     ﾏﾀｷﾞ歯厚");
+}
+
+TEST_F(HobSheets, ThicknessReflectsEachKind) {
+  for (const ConversionCase& c : kConversionCases) {
+    Run(std::string("click wsHobGeneration.CommandButton_thickness\nset wsThicknessConversion!F20 ") +
+        c.kind + "\nclick wsThicknessConversion.CommandButton_reflect");
+    EXPECT_EQ(ToText(Hob("C9")), c.kind);
+    const krv::Value value = Cell("wsThicknessConversion", c.value);
+    ASSERT_TRUE(value.IsNumber()) << c.kind;
+    EXPECT_DOUBLE_EQ(ToDouble(Hob("C10")), ToDouble(value)) << c.kind;
+    EXPECT_DOUBLE_EQ(ToDouble(Hob("C11")), ToDouble(value)) << c.kind;
+    if (c.aux) EXPECT_DOUBLE_EQ(ToDouble(Hob("C12")), ToDouble(Cell("wsThicknessConversion", c.aux)));
+    EXPECT_EQ(ObdButtonVisible(), std::string(c.kind) == "OBD") << c.kind;
+    EXPECT_EQ(Sheet("wsThicknessConversion")->Visible(), host::xlSheetHidden);
+    EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
+    EXPECT_EQ(app->Calculation(), host::xlCalculationAutomatic);
+    EXPECT_TRUE(app->EnableEvents());
+    EXPECT_TRUE(Sheet("wsHobGeneration")->ProtectContents());
+  }
+  // The conversions agree: the over-ball result reflected gives back the shift of G11.
+  EXPECT_NEAR(ToDouble(Hob("F10")), ToDouble(Cell("wsThicknessConversion", "G11")), 1e-9);
+}
+
+TEST_F(HobSheets, ThicknessReflectOfAnUnknownKindWritesOnlyTheKind) {
+  const double c10 = ToDouble(Hob("C10"));
+  const std::string b10 = ToText(Hob("B10"));
+  Run("click wsHobGeneration.CommandButton_thickness\nset wsThicknessConversion!F20 obd\n"
+      "click wsThicknessConversion.CommandButton_reflect");
+  EXPECT_EQ(ToText(Hob("C9")), "obd");
+  EXPECT_EQ(ToDouble(Hob("C10")), c10);
+  EXPECT_EQ(ToText(Hob("B10")), b10);
+  EXPECT_EQ(app->Calculation(), host::xlCalculationAutomatic);
+  EXPECT_TRUE(app->EnableEvents());
+  EXPECT_EQ(Sheet("wsThicknessConversion")->Visible(), host::xlSheetHidden);
+}
+
+TEST_F(HobSheets, ThicknessReflectThatFailsRestoresCalculationAndEvents) {
+  auto hob = Sheet("wsHobGeneration");
+  hob->Unprotect();
+  hob->Range("C9")->SetLocked(true);  // the write of the kind fails (1004)
+  hob->Protect();
+  Run("click wsHobGeneration.CommandButton_thickness\nclick wsThicknessConversion.CommandButton_reflect");
+  EXPECT_EQ(app->Calculation(), host::xlCalculationAutomatic);
+  EXPECT_TRUE(app->EnableEvents());
+  EXPECT_TRUE(hob->ProtectContents());
+}
+
+TEST_F(HobSheets, GearDataReflectsTheNormalSection) {
+  Run("click wsHobGeneration.CommandButton_gearData");
+  EXPECT_EQ(Sheet("wsGearDataConversion")->Visible(), host::xlSheetVisible);
+  Run("click wsGearDataConversion.CommandButton_reflect");
+  const double beta = 15 * kRad;
+  EXPECT_NEAR(ToDouble(Hob("C6")), 2.07055 * std::cos(beta), 1e-12);
+  EXPECT_NEAR(ToDouble(Hob("C7")), std::atan(std::tan(20.6469 * kRad) * std::cos(beta)) / kRad, 1e-9);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C8")), 15);
+  EXPECT_EQ(Sheet("wsGearDataConversion")->Visible(), host::xlSheetHidden);
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
+  Run("click wsHobGeneration.CommandButton_gearData\nclick wsGearDataConversion.CommandButton_close");
+  EXPECT_EQ(Sheet("wsGearDataConversion")->Visible(), host::xlSheetHidden);
+}
+
 }  // namespace
 }  // namespace krv::workbench

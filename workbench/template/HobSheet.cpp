@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "host/Constants.h"
@@ -271,6 +272,71 @@ void RackDesignSheet(Workbook& book) {
   AddButtons(book, *ws, buttons);
   ws->Protect();
   ws->SetVisible(host::xlSheetHidden);
+}
+
+void ConversionSheets(Workbook& book) {
+  if (const auto ws = SheetByCodeName(book, "wsGearDataConversion")) {
+    ws->Unprotect();
+    // A helical gear given in the transverse section: mt 2.07055, αt 20.6469°, β 15°.
+    const InputCell inputs[] = {
+        {"B5", "正面モジュール", "C5", krv::Value(2.07055)},
+        {"B6", "正面圧力角", "C6", krv::Value(20.6469)},
+        {"B7", "ねじれ角", "C7", krv::Value(15.0)},
+    };
+    WriteInputs(*ws, inputs);
+    ws->Range("B12")->SetValue(krv::Value("歯直角圧力角"));
+    ws->Range("C12")->SetFormula("=DEGREES(ATAN(TAN(RADIANS(C6))*COS(RADIANS(C7))))");
+    ws->Range("B13")->SetValue(krv::Value("歯直角モジュール"));
+    ws->Range("C13")->SetFormula("=C5*COS(RADIANS(C7))");
+    ws->Range("B14")->SetValue(krv::Value("ねじれ角"));
+    ws->Range("C14")->SetFormula("=C7");
+    const Button buttons[] = {
+        {"CommandButton_reflect", "ホブ創成図へ反映", "wsGearDataConversion_ReflectGearData"},
+        {"CommandButton_close", "戻る", "wsGearDataConversion_CloseGearDataSheet"},
+    };
+    AddButtons(book, *ws, buttons);
+    ws->Protect();
+    ws->SetVisible(host::xlSheetHidden);
+  }
+  if (const auto ws = SheetByCodeName(book, "wsThicknessConversion")) {
+    ws->Unprotect();
+    const InputCell inputs[] = {
+        {"B5", "歯数", "C5", krv::Value(30.0)},
+        {"B6", "歯直角モジュール", "C6", krv::Value(2.0)},
+        {"B7", "歯直角圧力角", "C7", krv::Value(20.0)},
+        {"B8", "ねじれ角", "C8", krv::Value(15.0)},
+        {"B12", "歯厚入力選択", "C12", krv::Value("歯直転位係数")},
+        {"B13", "   歯直転位係数", "C13", krv::Value(0.2)},
+        {"B14", "", "C14", krv::Value(0.0)},
+        {"E20", "ホブ創成図へ", "F20", krv::Value("歯直転位係数")},
+        {"I13", "ﾎﾞｰﾙ径", "J13", krv::Value(3.5)},
+        {"I15", "ﾏﾀｷﾞ枚数", "J15", krv::Value(4.0)},
+    };
+    WriteInputs(*ws, inputs);
+    ws->Range("C14")->Interior()->SetColor(Rgb(166, 166, 166));
+    ws->Range("C14")->Font()->SetColor(Rgb(166, 166, 166));
+    ws->Range("B14:C14")->Borders(host::xlDiagonalDown)->SetLineStyle(host::xlContinuous);
+    const FormulaCell formulas[] = {
+        {"G11", "=NormalProfileShift(C5, C6, C7, C8, C13, C14, C12)"},
+        {"G12", "=G11*COS(RADIANS(C8))"},
+        {"G13", "=OverBallFromProfileShift(C5, C6, C7, C8, J13, G11)"},
+        {"G15", "=SpanFromProfileShift(C5, C6, C7, C8, J15, G11)"},
+    };
+    for (const FormulaCell& f : formulas) ws->Range(f.address)->SetFormula(std::string(f.formula));
+    for (const auto& [address, label] : {std::pair{"F11", "歯直転位係数"}, std::pair{"F12", "軸直転位係数"},
+                                         std::pair{"F13", "OBD"}, std::pair{"F15", "ﾏﾀｷﾞ歯厚"}}) {
+      ws->Range(address)->SetValue(krv::Value(label));
+    }
+    const Button buttons[] = {
+        {"CommandButton_reflect", "ホブ創成図へ反映", "wsThicknessConversion_ReflectThicknessToHobSheet"},
+        {"CommandButton_close", "戻る", "wsThicknessConversion_CloseThicknessConversion"},
+    };
+    AddButtons(book, *ws, buttons);
+    book.SetSetting(StubSetting(ws->CodeName(), "Worksheet_Change"),
+                    "wsThicknessConversion_OnConversionKindChange");
+    ws->Protect();
+    ws->SetVisible(host::xlSheetHidden);
+  }
 }
 
 }  // namespace krv::workbench::layout

@@ -30,6 +30,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
   layout::RackDesignSheet(book);
+  layout::ConversionSheets(book);
   return app;
 }
 
