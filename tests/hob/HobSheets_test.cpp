@@ -618,5 +618,59 @@ TEST_F(HobSheets, GearDataReflectsTheNormalSection) {
   EXPECT_EQ(Sheet("wsGearDataConversion")->Visible(), host::xlSheetHidden);
 }
 
+TEST_F(HobSheets, NoChamferCrossingGivesNoSolutionInAllThreeCells) {
+  TypeWorkedRack();
+  // A chamfer flank steeper than the main flank never leaves the involute tooth.
+  Run("set wsHobGeneration!C25 10\nclick wsHobGeneration.CommandButton_draw");
+  EXPECT_EQ(ToDouble(Hob("S5")), 9999999);
+  EXPECT_EQ(ToDouble(Hob("S7")), 9999999);
+  EXPECT_EQ(ToDouble(Hob("S8")), 9999999);
+  EXPECT_NEAR(ToDouble(Hob("S11")), 55, 1e-9);
+  ExpectStateRestored();
+}
+
+TEST_F(HobSheets, WithoutChamferTheTipIsTheInvoluteTooth) {
+  TypeWorkedRack();
+  Run("set wsHobGeneration!C23 なし\nclick wsHobGeneration.CommandButton_draw");
+  const double a = 20 * kRad;
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("S5")), 64);
+  EXPECT_NEAR(ToDouble(Hob("S6")), 64 * HalfAngle(64, 60, a, kPI / 2), 1e-6);
+  EXPECT_EQ(ToDouble(Hob("S7")), 0);
+  EXPECT_EQ(ToDouble(Hob("S8")), 0);
+}
+
+TEST_F(HobSheets, RefreshGearRedrawsOnlyTheOptionalCircles) {
+  TypeWorkedRack();
+  Run("click wsHobGeneration.CommandButton_draw");
+  const int positions = LastRow("F");
+  const std::string series1 = XRange(1);
+  Run("set wsHobGeneration!S18 70\nset wsHobGeneration!C17 2\nclick wsHobGeneration.CommandButton_refresh");
+  EXPECT_EQ(LastRow("T"), 274);
+  EXPECT_FALSE(Filtered(15));
+  EXPECT_EQ(LastRow("F"), positions);
+  EXPECT_EQ(XRange(1), series1);
+  EXPECT_TRUE(Sheet("wsHobGeneration")->ProtectContents());
+  EXPECT_TRUE(Sheet("wsHobProfileTable")->ProtectContents());
+}
+
+TEST_F(HobSheets, ZoomButtonOpensTheZoomFormForChartOne) {
+  Run("activate wsHobGeneration\nclick wsHobGeneration.CommandButton_zoom\nprint ChartZoomForm.TextBox1\n"
+      "close ChartZoomForm");
+  EXPECT_EQ(out.str(), "1\n");
+}
+
+TEST_F(HobSheets, ThicknessKindTypedOnTheHobSheetRelabelsIt) {
+  Run("set wsHobGeneration!C9 ﾏﾀｷﾞ歯厚");
+  EXPECT_EQ(ToText(Hob("B12")), "　　 ﾏﾀｷﾞ枚数");
+  EXPECT_TRUE(app->EnableEvents());
+  // A change elsewhere does nothing to the labels.
+  auto ws = Sheet("wsHobGeneration");
+  ws->Unprotect();
+  ws->Range("B12")->SetValue(krv::Value(std::string("x")));
+  ws->Protect();
+  Run("set wsHobGeneration!C10 70");
+  EXPECT_EQ(ToText(Hob("B12")), "x");
+}
+
 }  // namespace
 }  // namespace krv::workbench
