@@ -23,6 +23,7 @@
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
 #include "workbench/demo/ModificationDemo.h"
+#include "workbench/demo/HobDrawing.h"
 
 namespace krv::workbench {
 
@@ -152,6 +153,7 @@ DemoRun RunDemo(Host& host) {
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
   AppendHobLines(host, *sheet, run.gear);
+  AppendHobDrawingDemo(host, run.gear);
   return run;
 }
 
