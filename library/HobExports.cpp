@@ -55,3 +55,71 @@ KRV_EXPORT(ClassMember, HobProfile_ProfilePoints, krv::frame::MemberCall<&krv::h
 KRV_EXPORT(ClassMember, HobProfile_TransverseProfile, krv::frame::MemberCall<&krv::hob::HobProfile::TransverseProfile>::Call)
 KRV_EXPORT(ClassMember, HobProfile_RackPositions, krv::frame::MemberCall<&krv::hob::HobProfile::RackPositions>::Call)
 KRV_EXPORT(ClassMember, HobProfile_GeneratedProfile, krv::frame::MemberCall<&krv::hob::HobProfile::GeneratedProfile>::Call)
+
+// HobProfileSheet: the hob generation drawing. The two readers return the new object, with the
+// worksheet-function wrapper (#VALUE! on an error); the commands end quietly on one.
+#include "hob/HobProfileSheet.h"
+
+KRV_EXPORT(Command, HobProfileSheet_RunHobProfile, krv::hob::RunHobProfile)
+KRV_EXPORT(WorksheetFunction, HobProfileSheet_ReadGearInputs, krv::hob::ReadGearInputs)
+KRV_EXPORT(WorksheetFunction, HobProfileSheet_ReadHobInputs, krv::hob::ReadHobInputs)
+KRV_EXPORT(Command, HobProfileSheet_FillProfileTable, krv::hob::FillProfileTable)
+KRV_EXPORT(Command, HobProfileSheet_ClearProfileTable, krv::hob::ClearProfileTable)
+KRV_EXPORT(Command, HobProfileSheet_RefreshGearOnly, krv::hob::RefreshGearOnly)
+KRV_EXPORT(Command, HobProfileSheet_UpdateProfileChart, krv::hob::UpdateProfileChart)
+KRV_EXPORT(Command, HobProfileSheet_UpdateThicknessLabels, krv::hob::UpdateThicknessLabels)
+
+// The sheet modules of the hob sheet and the rack design sheet: commands behind the buttons
+// (the workbook's stubs call them), the hob sheet's change handler and IsIntersect.
+#include "hob/HobSheets.h"
+#include "host/Range.h"
+
+KRV_EXPORT(Command, wsHobGeneration_UnprotectProfileTable, krv::hob::UnprotectProfileTable)
+KRV_EXPORT(DocumentEvent, wsHobGeneration_OnHobThicknessKindChange, krv::hob::OnHobThicknessKindChange)
+KRV_EXPORT(WorksheetFunction, wsHobGeneration_IsIntersect, krv::hob::IsIntersect)
+KRV_EXPORT(Command, wsHobGeneration_ScaleHobChart, krv::hob::ScaleHobChart)
+KRV_EXPORT(Command, wsHobGeneration_ShowHobChartZoom, krv::hob::ShowHobChartZoom)
+KRV_EXPORT(Command, wsHobGeneration_ToggleInvoluteSeries, krv::hob::ToggleInvoluteSeries)
+KRV_EXPORT(Command, wsHobGeneration_ToggleRackContourSeries, krv::hob::ToggleRackContourSeries)
+KRV_EXPORT(Command, wsHobGeneration_ToggleBallSeries, krv::hob::ToggleBallSeries)
+KRV_EXPORT(Command, wsHobGeneration_RefreshGear, krv::hob::RefreshGear)
+KRV_EXPORT(Command, wsHobGeneration_OpenRackProfileForm, krv::hob::OpenRackProfileForm)
+KRV_EXPORT(Command, wsHobGeneration_OpenStockAllowanceForm, krv::hob::OpenStockAllowanceForm)
+KRV_EXPORT(Command, wsHobGeneration_SetStandardTipValues, krv::hob::SetStandardTipValues)
+KRV_EXPORT(Command, wsHobGeneration_OpenThicknessConversion, krv::hob::OpenThicknessConversion)
+KRV_EXPORT(Command, wsHobGeneration_OpenGearDataConversion, krv::hob::OpenGearDataConversion)
+KRV_EXPORT(Command, wsHobGeneration_CopyToRackDesign, krv::hob::CopyToRackDesign)
+
+KRV_EXPORT(Command, wsHobRackDesign_DrawHobRack, krv::hob::DrawHobRack)
+KRV_EXPORT(Command, wsHobRackDesign_ReadRackDesignInputs, krv::hob::ReadRackDesignInputs)
+KRV_EXPORT(Command, wsHobRackDesign_WriteRackPoints, krv::hob::WriteRackPoints)
+KRV_EXPORT(Command, wsHobRackDesign_ClearRackPoints, krv::hob::ClearRackPoints)
+KRV_EXPORT(Command, wsHobRackDesign_ScaleRackChart, krv::hob::ScaleRackChart)
+KRV_EXPORT(Command, wsHobRackDesign_CloseRackDesignSheet, krv::hob::CloseRackDesignSheet)
+KRV_EXPORT(Command, wsHobRackDesign_ReflectToHobSheet, krv::hob::ReflectToHobSheet)
+KRV_EXPORT(Command, wsHobRackDesign_ChamferHeightForDiameter, krv::hob::ChamferHeightForDiameter)
+
+// RackProfileForm, registry form 4: the form object is the first argument of each.
+#include "hob/RackProfileForm.h"
+
+KRV_EXPORT(FormInit, RackProfileForm_Initialize, krv::hob::RackProfileFormInitialize)
+KRV_EXPORT(DocumentEvent, RackProfileForm_Terminate, krv::hob::RackProfileFormTerminate)
+KRV_EXPORT(Command, RackProfileForm_ShowProfileForm, krv::hob::ShowProfileForm)
+KRV_EXPORT(DocumentEvent, RackProfileForm_ComboBox1_Change, krv::hob::FillStandardList)
+KRV_EXPORT(DocumentEvent, RackProfileForm_ComboBox2_Change, krv::hob::ApplyStandard)
+KRV_EXPORT(DocumentEvent, RackProfileForm_CommandButton1_Click, krv::hob::WriteRackToSheet)
+KRV_EXPORT(DocumentEvent, RackProfileForm_CheckBox1_Change, krv::hob::ToggleChamfer)
+KRV_EXPORT(DocumentEvent, RackProfileForm_CheckBox2_Change, krv::hob::ToggleProtuberance)
+KRV_EXPORT(WorksheetFunction, RackProfileForm_PreShavingAllowance, krv::hob::PreShavingAllowance)
+KRV_EXPORT(WorksheetFunction, RackProfileForm_PreGrindingAllowance, krv::hob::PreGrindingAllowance)
+
+// The conversion sheets' modules.
+#include "hob/ConversionSheets.h"
+
+KRV_EXPORT(Command, wsGearDataConversion_ReflectGearData, krv::hob::ReflectGearData)
+KRV_EXPORT(Command, wsGearDataConversion_CloseGearDataSheet, krv::hob::CloseGearDataSheet)
+KRV_EXPORT(Command, wsThicknessConversion_EnableSheetEvents, krv::hob::EnableSheetEvents)
+KRV_EXPORT(DocumentEvent, wsThicknessConversion_OnConversionKindChange, krv::hob::OnConversionKindChange)
+KRV_EXPORT(WorksheetFunction, wsThicknessConversion_IsIntersect, krv::hob::ConversionIsIntersect)
+KRV_EXPORT(Command, wsThicknessConversion_ReflectThicknessToHobSheet, krv::hob::ReflectThicknessToHobSheet)
+KRV_EXPORT(Command, wsThicknessConversion_CloseThicknessConversion, krv::hob::CloseThicknessConversion)

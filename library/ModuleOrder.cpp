@@ -8,6 +8,8 @@
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
 #include "generation/ToolKindGeometry.h"
+#include "hob/HobProfileSheet.h"
+#include "hob/HobSheets.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
 #include "nc/NcOutputSettings.h"
@@ -17,13 +19,13 @@ namespace {
 
 constexpr ModuleEntry kOrder[] = {
     KRV_MODULE(1, database::db_connection),  // DbConnection
-    //  2 HobProfileSheet
+    KRV_MODULE(2, hob::hob_profile_sheet),  // HobProfileSheet
     StatelessModule(3),  // GearMath
     //  4 NcFileExport
     KRV_MODULE(5, nc::nc_output_settings),  // NcOutputSettings
     //  6 MainNcProgram
     //  7 CoordNcProgram
-    //  8 RackProfileForm
+    StatelessModule(8),  // RackProfileForm: its variables are the form instance's
     StatelessModule(9),   // ChartZoomForm: its variables are the form instance's
     StatelessModule(10),  // AxisAlignForm: its variables are the form instance's
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
@@ -39,8 +41,8 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(21),  // ProcessConditions
     StatelessModule(22),  // CrowningArc: its fields are the instance's
     // 23 wsAdjustNcOutput
-    // 24 wsHobGeneration
-    // 25 wsHobRackDesign
+    StatelessModule(24),  // wsHobGeneration
+    KRV_MODULE(25, hob::rack_design),  // wsHobRackDesign
     // 26 wsLeadModification
     // 27 wsMeasurementInput
     // 28 wsMenu

@@ -25,6 +25,7 @@
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
 #include "workbench/demo/ModificationDemo.h"
+#include "workbench/demo/HobDrawing.h"
 #include "workbench/demo/NcOutputDemo.h"
 
 namespace krv::workbench {
@@ -151,6 +152,7 @@ DemoRun RunDemo(Host& host) {
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
   AppendHobLines(host, *sheet, run.gear);
+  AppendHobDrawingDemo(host, run.gear);
   run.database = RunDatabaseDemo(host);
   run.nc_output = PlayNcOutputForm(host);
   return run;

@@ -263,8 +263,11 @@ void Host::ConnectEvents() {
   Workbook& book = *app_->Book();
   for (const auto& sheet : book.Sheets()) {
     const std::string code_name = sheet->CodeName();
-    const std::string handler = code_name + "_Worksheet_Change";
-    if (library_->Find(handler)) {
+    // The workbook's stubs: an event without an export of its own name calls the procedure
+    // that the workbook binds it to (setting "stub:<code name>.<event>", Template.h).
+    std::string handler = code_name + "_Worksheet_Change";
+    if (!library_->Find(handler)) handler = book.Setting(StubSetting(code_name, "Worksheet_Change"));
+    if (!handler.empty() && library_->Find(handler)) {
       sheet->SetChangeHandler([this, handler](const host::RangeRef& target) {
         std::array<krv::Value, 1> args{krv::Value(krv::ObjectRef(target))};
         RaiseEvent(handler, args);
@@ -272,7 +275,10 @@ void Host::ConnectEvents() {
     }
     sheet->SetControlHandler([this, code_name](const std::string& control,
                                                const std::string& event) {
-      RaiseEvent(code_name + "_" + control + "_" + event, {});
+      if (RaiseEvent(code_name + "_" + control + "_" + event, {})) return;
+      const std::string stub =
+          app_->Book()->Setting(StubSetting(code_name, control + "_" + event));
+      if (!stub.empty()) RaiseEvent(stub, {});
     });
   }
 

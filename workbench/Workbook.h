@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Workbook.h"
@@ -23,6 +24,14 @@ class Worksheet;
 /// form and writes them back before the workbook is saved.
 using FormControlValues =
     std::map<std::string, std::map<std::string, krv::Value, std::less<>>, std::less<>>;
+
+/// The workbook setting that binds a sheet's event to the procedure its stub calls:
+/// "stub:<code name>.<event>", e.g. "stub:wsHobGeneration.CommandButton1_Click" or
+/// "stub:wsHobGeneration.Worksheet_Change"; its value is the export's name. An event with an
+/// export of its own name ("<code name>_<event>") calls that export instead.
+inline std::string StubSetting(std::string_view code_name, std::string_view event) {
+  return "stub:" + std::string(code_name) + "." + std::string(event);
+}
 
 class Workbook final : public host::Workbook, public std::enable_shared_from_this<Workbook> {
  public:

@@ -109,11 +109,14 @@ class ScaleChartAxes : public BoundWorkbook {
     BoundWorkbook::SetUp();
     sheet = Sheet("wsHobGeneration");
     chart = ChartObjectDouble::AddTo(sheet);
+    // The double comes after the sheet's own charts (the template's hob drawing is chart 1).
+    index = sheet->ChartObjectsCount();
     sheet->Select();
     sheet->Protect();
   }
   std::shared_ptr<workbench::Worksheet> sheet;
   std::shared_ptr<ChartDouble> chart;
+  int32_t index = 1;
 };
 
 TEST_F(ScaleChartAxes, UnitFollowsTheValueSpanOnBothAxes) {
@@ -128,7 +131,7 @@ TEST_F(ScaleChartAxes, UnitFollowsTheValueSpanOnBothAxes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.y_max - c.y_min));
-    const ExportCall call = CallExport(SheetUtils_ScaleChartAxes, 1, c.y_min, c.y_max, -3, 7);
+    const ExportCall call = CallExport(SheetUtils_ScaleChartAxes, index, c.y_min, c.y_max, -3, 7);
     EXPECT_EQ(call.status, frame::kOk);
     EXPECT_EQ(chart->value->minimum, c.y_min);
     EXPECT_EQ(chart->value->maximum, c.y_max);

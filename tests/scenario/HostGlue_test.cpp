@@ -232,6 +232,31 @@ TEST_F(BoundHost, DemoComputesTheSampleGear) {
   EXPECT_NEAR(value("over-ball distance M (from xn)"), 67.7794, 1e-9);
 }
 
+TEST_F(BoundHost, DemoDrawsTheHobGeneration) {
+  const DemoRun run = RunDemo(*host);
+  auto line = [&](std::string_view label) {
+    for (const DemoLine& l : run.gear)
+      if (l.label == label) return l.value;
+    ADD_FAILURE() << "no line " << label;
+    return krv::Value();
+  };
+  const SampleGear g;
+  // The sample rack: datum line at ha = 2.5 (s = PI·m/2), tip radius 0.6: the straight flank
+  // ends 0.6·(1 − sin αn) above the tip line. Root and form diameters in the transverse section
+  // with the shift at cutting.
+  const double xn = krv::ToDouble(line("hob: profile shift xn at cutting"));
+  const double h_form = 2.5 - 0.6 * (1 - std::sin(g.alpha_n)) - xn * g.mn;
+  const double form = std::hypot(g.db, g.d * std::sin(g.alpha_t) - 2 * h_form / std::sin(g.alpha_t));
+  EXPECT_NEAR(krv::ToDouble(line("hob drawing: form diameter (S10)")), form, 1e-9);
+  EXPECT_EQ(krv::ToText(line("hob drawing: undercut (S9)")), "なし");
+  // The drawing's chamfer start is the rack's own answer for the same gear.
+  EXPECT_DOUBLE_EQ(krv::ToDouble(line("hob drawing: chamfer start diameter (S5)")),
+                   krv::ToDouble(line("hob: chamfer start diameter")));
+  EXPECT_NEAR(krv::ToDouble(line("hob drawing: radial chamfer (S7)")),
+              (66.9 - krv::ToDouble(line("hob: chamfer start diameter"))) / 2, 1e-12);
+  EXPECT_GT(krv::ToDouble(line("hob drawing: traced contour points")), 50);
+}
+
 TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
   const DemoRun run = RunDemo(*host);
   ASSERT_TRUE(run.allowance);

@@ -14,4 +14,21 @@ namespace krv::workbench::layout {
 /// captions that the form keeps for a thickness kind it has no caption of its own for.
 FormDefinition StockAllowanceFormDefinition();
 
+/// RackProfileForm (registry form 4): ComboBox1 (purpose), ComboBox2 (standard), CheckBox1
+/// (tip chamfer), CheckBox2 (protuberance), the labels Label_mn, Label_alpha and Label_hk to
+/// Label_p_c that show the rack values, CommandButton1 (write to the sheet).
+FormDefinition RackProfileFormDefinition();
+
+/// The rack design sheet (wsHobRackDesign, hidden): the thirteen rack inputs D5:D17 and the
+/// target diameter K11 (unlocked), the chamfer height K12, the marker segments X5:Y9, its
+/// chart 1 (the rack from the point table's B4:C100 and the two markers) and its buttons.
+void RackDesignSheet(Workbook& book);
+
+/// The two conversion sheets (hidden): wsGearDataConversion (transverse module, transverse
+/// pressure angle and helix angle in C5:C7, giving mn C13, αn C12 and β C14) and
+/// wsThicknessConversion (the gear C5:C8, the kind C12 with its value C13 and auxiliary C14,
+/// the kind to reflect F20, the conversions G11, G12, G13 with the ball J13, G15 with the span
+/// J15), each with its buttons and the thickness sheet's change handler.
+void ConversionSheets(Workbook& book);
+
 }  // namespace krv::workbench::layout

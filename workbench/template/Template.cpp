@@ -20,7 +20,8 @@ void Settings(Workbook& book) {
 
 std::vector<FormDefinition> Forms() {
   return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition(),
-          DatabaseSetupFormDefinition(), EndmillFormDefinition(), NcOutputFormDefinition()};
+          DatabaseSetupFormDefinition(), EndmillFormDefinition(), NcOutputFormDefinition(),
+          RackProfileFormDefinition()};
 }
 
 }  // namespace layout
@@ -33,6 +34,8 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::HobSheetInputs(book);
   layout::DbLinkSheet(book);
   layout::DatabaseSheets(book);
+  layout::RackDesignSheet(book);
+  layout::ConversionSheets(book);
   return app;
 }
 
