@@ -4,6 +4,8 @@
 // does not exist yet has no line. Ordinals follow kModuleNames (frame/Modules.h).
 #include "frame/Modules.h"
 
+#include "archive/JobList.h"
+#include "archive/JobRecord.h"
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "nc/NcOutputSettings.h"
@@ -47,8 +49,8 @@ constexpr ModuleEntry kOrder[] = {
     // 33 ChartWindows
     KRV_MODULE(34, error_reporting),  // ErrorReporting
     // 35 NavigationModule
-    // 36 JobList
-    // 37 JobSaveModule
+    KRV_MODULE(36, archive::job_list),  // JobList
+    KRV_MODULE(37, archive::job_save),  // JobSaveModule: installs the job archive
     // 38 MachiningTimeModule
     // 39 ContourTraceModule
     // 40 ToolSpecCheckModule

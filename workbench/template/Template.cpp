@@ -4,6 +4,7 @@
 #include "workbench/Workbook.h"
 #include "workbench/template/DatabaseSetup.h"
 #include "workbench/template/HobSheet.h"
+#include "workbench/template/JobListSheet.h"
 #include "workbench/template/NcOutput.h"
 
 namespace krv::workbench {
@@ -32,6 +33,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::HobSheetInputs(book);
   layout::DatabasePathCells(book);
   layout::DbLinkSheet(book);
+  layout::JobListSheet(book);
   return app;
 }
 

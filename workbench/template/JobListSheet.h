@@ -1,0 +1,20 @@
+// workbench/template/JobListSheet.h: the job-list sheet wsJobList as the workbook defines it,
+// and the cells of other sheets that the job load writes while they are protected.
+#pragma once
+
+namespace krv::workbench {
+class Workbook;
+}
+
+namespace krv::workbench::layout {
+
+/// wsJobList: the header labels B2:B9 with the open job's cells C2:C9 (C5:C9 unlocked, C3
+/// and C4 date formats), the mode banner G6:H7, the list object "保管データ" (header row 13,
+/// B:N, "作成日" in C, "更新日時" in D), the customer list R13:R1000 (unlocked), the mode
+/// switch CommandButton1, the load button CommandButton2 and the delete button
+/// CommandButton3; protected with filtering, sorting and row and column formatting allowed.
+/// Also unlocks C5:C14, C17:C29, S17 and S18 of the hob sheet (the load writes them while
+/// it is protected) and sets the workbook setting "support_contact".
+void JobListSheet(Workbook& book);
+
+}  // namespace krv::workbench::layout
