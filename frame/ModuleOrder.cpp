@@ -5,6 +5,7 @@
 #include "frame/Modules.h"
 
 #include "archive/JobList.h"
+#include "archive/JobLoad.h"
 #include "archive/JobRecord.h"
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
@@ -48,7 +49,7 @@ constexpr ModuleEntry kOrder[] = {
     // 32 ToolPositionResult
     // 33 ChartWindows
     KRV_MODULE(34, error_reporting),  // ErrorReporting
-    // 35 NavigationModule
+    KRV_MODULE(35, archive::navigation),  // NavigationModule
     KRV_MODULE(36, archive::job_list),  // JobList
     KRV_MODULE(37, archive::job_save),  // JobSaveModule: installs the job archive
     // 38 MachiningTimeModule

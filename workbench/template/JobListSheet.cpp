@@ -39,6 +39,17 @@ void JobListSheet(Workbook& book) {
     if (was_protected) hob->Protect(options);
   }
 
+  // The menu's check box that a job load ticks from the NC output settings, unless the menu's
+  // own layout has placed it.
+  if (auto menu = std::dynamic_pointer_cast<Worksheet>(book.WorksheetByCodeName("wsMenu"))) {
+    bool present = false;
+    for (int32_t i = 1; i <= menu->OLEObjectsCount(); ++i)
+      present = present || menu->OLEObjects(i)->Name() == "CheckBox1";
+    if (!present)
+      AddSheetControl(*menu, {.name = "CheckBox1", .kind = host::ControlKind::CheckBox,
+                              .value = krv::Value(false)});
+  }
+
   auto ws = std::dynamic_pointer_cast<Worksheet>(book.WorksheetByCodeName("wsJobList"));
   if (!ws) return;
   ws->Unprotect();

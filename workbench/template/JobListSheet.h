@@ -13,7 +13,7 @@ namespace krv::workbench::layout {
 /// B:N, "作成日" in C, "更新日時" in D), the customer list R13:R1000 (unlocked), the mode
 /// switch CommandButton1, the load button CommandButton2 and the delete button
 /// CommandButton3; protected with filtering, sorting and row and column formatting allowed.
-/// Also unlocks C5:C14, C17:C29, S17 and S18 of the hob sheet (the load writes them while
+/// Also places the menu's CheckBox1 (unless the menu's layout has), unlocks C5:C14, C17:C29, S17 and S18 of the hob sheet (the load writes them while
 /// it is protected) and sets the workbook setting "support_contact".
 void JobListSheet(Workbook& book);
 
