@@ -1,6 +1,7 @@
 // Exports of the job archive: the job record and save (JobSaveModule) and the own job list
 // (JobList). Commands end quietly on an error; the two checks return #VALUE! instead.
 #include "archive/JobList.h"
+#include "archive/JobListButtons.h"
 #include "archive/JobLoad.h"
 #include "archive/JobRecord.h"
 #include "archive/JobSave.h"
@@ -32,3 +33,12 @@ KRV_EXPORT(Command, NavigationModule_ShowTzbListBanner, krv::archive::ShowTzbLis
 KRV_EXPORT(Command, NavigationModule_GetSelectedJobId, krv::archive::GetSelectedTzbJobId)
 KRV_EXPORT(Command, NavigationModule_FitHobToothWindow, krv::archive::FitHobToothWindow)
 KRV_EXPORT(Command, NavigationModule_LoadTzbJob, krv::archive::LoadTzbJob)
+
+// The job-list sheet's own module: its three buttons.
+KRV_EXPORT(Command, wsJobList_SwitchJobList, krv::archive::SwitchJobList)
+KRV_EXPORT(Command, wsJobList_LoadSelectedJob, krv::archive::LoadSelectedJob)
+KRV_EXPORT(Command, wsJobList_DeleteSelectedJob, krv::archive::DeleteSelectedJob)
+// The buttons' click events, as the sheet raises them.
+KRV_EXPORT(DocumentEvent, wsJobList_CommandButton1_Click, krv::archive::SwitchJobList)
+KRV_EXPORT(DocumentEvent, wsJobList_CommandButton2_Click, krv::archive::LoadSelectedJob)
+KRV_EXPORT(DocumentEvent, wsJobList_CommandButton3_Click, krv::archive::DeleteSelectedJob)

@@ -94,6 +94,7 @@ constexpr const char* kRunHelp =
     "  close Form                  close the form with its close box (QueryClose, unload)\n"
     "  print Form.Control          the control's value (a label's or button's caption)\n"
     "  save                        save BOOK now\n"
+    "  activate Sheet!A1           select the sheet and make the cell active\n"
     "Every message box is printed as\n"
     "  msgbox style=N title=\"T\" prompt=\"P\" answer=A\n"
     "(title=(default) for the host's default title; line breaks in prompts as \\n). A box with\n"

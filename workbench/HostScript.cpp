@@ -428,6 +428,11 @@ void ScriptRunner::Step(std::string_view raw) {
     if (!ref.rest.empty()) throw ScriptError("print takes one Sheet!A1:B2 reference");
     const krv::Value cells = ref.sheet->ReadValues(ref.rect);
     out_ << DisplayText(cells) << '\n';
+  } else if (verb == "activate") {
+    const SheetReference ref = ParseSheetReference(book, rest);
+    if (!ref.rest.empty()) throw ScriptError("activate takes one Sheet!A1 reference");
+    ref.sheet->Activate();
+    ref.sheet->MakeRange(ref.rect)->Select();
   } else if (verb == "save") {
     if (!rest.empty()) throw ScriptError("save takes no argument");
     SaveWorkbook(book, book_file_);

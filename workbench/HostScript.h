@@ -17,6 +17,7 @@
 //   close Form                  the user closes the form (QueryClose, then unload)
 //   print Form.Control          prints the control's value (a label's or button's caption)
 //   save                        saves the workbook file
+//   activate Sheet!A1           selects the sheet and makes the cell active, as a click does
 // A sheet name with blanks is written in single quotes: 'My sheet'!A1. While a form is shown
 // modally, the following lines play the user until the form is hidden or unloaded. Every box
 // is printed as one line:

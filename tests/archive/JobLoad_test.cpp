@@ -294,3 +294,61 @@ TEST_F(Sibling, LoadLeavesTheIdEmptyAndTheNextSaveAddsAnOwnRow) {
 
 }  // namespace
 }  // namespace krv::archive
+
+namespace krv::archive {
+namespace {
+
+// ---- the list buttons -------------------------------------------------------------------
+
+class ListButtons : public Sibling {};
+
+TEST_F(ListButtons, SwitchTwiceReturnsToTheOwnListRefilled) {
+  SaveNew();
+  const auto ws = Sheet("wsJobList");
+  Call("wsJobList_CommandButton1_Click");
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 4);
+  EXPECT_FALSE(ws->OLEObjects("CommandButton3")->Visible());
+  Run(machining, "UPDATE ALL_DATA_KRV_E SET productionNum = 'changed';");
+  Call("wsJobList_SwitchJobList");
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 1);
+  EXPECT_EQ(krv::ToText(ws->Range("E14")->GetValue()), "changed");
+  EXPECT_EQ(krv::ToText(ws->Range("G6")->GetValue()), "");
+  EXPECT_TRUE(ws->OLEObjects("CommandButton3")->Visible());
+  EXPECT_EQ(ws->OLEObjects("CommandButton1")->Object()->Caption(), "TZBデータリストの呼出");
+}
+
+TEST_F(ListButtons, LoadInSiblingModeKeepsTheDeleteButtonHidden) {
+  Call("wsJobList_SwitchJobList");
+  SelectListRow(14);
+  LoadWithoutSaving("wsJobList_CommandButton2_Click");
+  const auto ws = Sheet("wsJobList");
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "TZB-4");
+  EXPECT_FALSE(ws->OLEObjects("CommandButton3")->Visible());
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_EQ(ws->Protection(), host::ProtectionOptions{});
+}
+
+TEST_F(ListButtons, LoadInOwnModeShowsTheDeleteButtonAndProtectsWithoutOptions) {
+  SaveNew();
+  const auto ws = Sheet("wsJobList");
+  ws->OLEObjects("CommandButton3")->SetVisible(false);
+  SelectListRow(14);
+  LoadWithoutSaving("wsJobList_LoadSelectedJob");
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  EXPECT_TRUE(ws->OLEObjects("CommandButton3")->Visible());
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_EQ(ws->Protection(), host::ProtectionOptions{});
+}
+
+TEST_F(ListButtons, DeleteButtonDeletesTheSelectedJob) {
+  SaveNew();
+  SelectListRow(14);
+  boxes->Queue(host::vbYes);
+  boxes->Queue(host::vbOK);
+  boxes->Queue(host::vbOK);  // the list is empty now
+  Call("wsJobList_CommandButton3_Click");
+  EXPECT_EQ(Rows(), 0);
+}
+
+}  // namespace
+}  // namespace krv::archive
