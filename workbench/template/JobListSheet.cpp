@@ -76,4 +76,18 @@ void JobListSheet(Workbook& book) {
                .allow_filtering = true});
 }
 
+FormDefinition CalendarFormDefinition() {
+  using host::ControlKind;
+  FormDefinition form{.number = 2, .name = "CalendarForm", .caption = "カレンダー"};
+  form.controls = {
+      {.name = "ComboBox1", .kind = ControlKind::ComboBox},
+      {.name = "ComboBox2", .kind = ControlKind::ComboBox},
+      {.name = "CommandButton1", .kind = ControlKind::CommandButton, .caption = "＜ 前月"},
+      {.name = "CommandButton2", .kind = ControlKind::CommandButton, .caption = "翌月 ＞"},
+  };
+  for (int32_t n = 1; n <= 37; ++n)
+    form.controls.push_back({.name = "Label" + std::to_string(n), .kind = ControlKind::Label});
+  return form;
+}
+
 }  // namespace krv::workbench::layout

@@ -2,6 +2,8 @@
 // and the cells of other sheets that the job load writes while they are protected.
 #pragma once
 
+#include "workbench/Forms.h"
+
 namespace krv::workbench {
 class Workbook;
 }
@@ -16,5 +18,10 @@ namespace krv::workbench::layout {
 /// Also places the menu's CheckBox1 (unless the menu's layout has), unlocks C5:C14, C17:C29, S17 and S18 of the hob sheet (the load writes them while
 /// it is protected) and sets the workbook setting "support_contact".
 void JobListSheet(Workbook& book);
+
+/// CalendarForm (registry form 2): the year box ComboBox1, the month box ComboBox2, the day
+/// labels Label1 .. Label37 (seven to a week row, Sunday first) and the previous-month and
+/// next-month buttons CommandButton1 and CommandButton2.
+FormDefinition CalendarFormDefinition();
 
 }  // namespace krv::workbench::layout

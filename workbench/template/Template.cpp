@@ -20,7 +20,7 @@ void Settings(Workbook& book) {
 
 std::vector<FormDefinition> Forms() {
   return {StockAllowanceFormDefinition(), DatabaseSetupFormDefinition(),
-          NcOutputFormDefinition()};
+          NcOutputFormDefinition(), CalendarFormDefinition()};
 }
 
 }  // namespace layout
