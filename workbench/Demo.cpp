@@ -19,6 +19,7 @@
 #include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
+#include "workbench/demo/JobArchiveDemo.h"
 #include "workbench/demo/NcOutputDemo.h"
 
 namespace krv::workbench {
@@ -145,6 +146,7 @@ DemoRun RunDemo(Host& host) {
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
   run.nc_output = PlayNcOutputForm(host);
+  run.nc_output += PlayJobArchive(host);
   return run;
 }
 

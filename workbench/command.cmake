@@ -6,6 +6,7 @@ add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/NcOutputDemo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/JobArchiveDemo.cpp
 )
 krv_target_defaults(krv_workbench_host)
 target_link_libraries(krv_workbench_host PUBLIC krv_workbench ${CMAKE_DL_LIBS})

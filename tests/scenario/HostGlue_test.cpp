@@ -236,8 +236,9 @@ TEST_F(BoundHost, DemoComputesTheSampleGear) {
 }
 
 TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
-  // The demo's settings database: the set-up form's three notices (table, two masters).
-  for (int i = 0; i < 3; ++i) boxes->Queue(host::vbOK);
+  // The demo's settings database: the set-up form's three notices (table, two masters); its
+  // machining database: the job table's notice and the save's.
+  for (int i = 0; i < 5; ++i) boxes->Queue(host::vbOK);
   const DemoRun run = RunDemo(*host);
   ASSERT_TRUE(run.allowance);
   const DemoFormSession& form = *run.allowance;
@@ -278,10 +279,16 @@ TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
                          "KRV_Eを使用するためのテーブルをデータベースに追加しました。\r\n"
                          "KRV_Eを使用することが出来ます。",
                          "データベースに 「5軸NC旋盤_FANUC（マスター）」 を追加しました。",
-                         "データベースに 「インテグレックス_MELDAS（マスター）」 を追加しました。"}));
+                         "データベースに 「インテグレックス_MELDAS（マスター）」 を追加しました。",
+                         "KRV_Eを使用するためのテーブルをデータベースに追加しました。\r\n"
+                         "KRV_Eを使用することが出来ます。",
+                         "データベースに未登録のデータを、ID1として追加しました。"}));
   EXPECT_EQ(boxes->Unanswered(), 0);
   const std::string report = DemoReport(*host, run);
   EXPECT_NE(report.find("over-ball distance at cutting written to C10  68.0188983462"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("job archive: the open job saved to machining.db as ID 1\n"),
             std::string::npos)
       << report;
   // The NC output form opened on the kept FANUC master; nothing computed, so no plan.
