@@ -292,3 +292,26 @@ TEST_F(JobSave, CloseQuestionClosesAfterASave) {
 
 }  // namespace
 }  // namespace krv::archive
+
+namespace krv::archive {
+namespace {
+
+TEST_F(JobSave, ErrorAfterTheCommitIsShownAndTheSaveStillSucceeds) {
+  // The success message fails once (the host could not show it): the job is stored, the
+  // error's text is shown, and ok stays True, so a closing workbook closes.
+  bool thrown = false;
+  watched->on_box = [&thrown] {
+    if (thrown) return;
+    thrown = true;
+    throw krv::RuntimeError(krv::err::kHost, "表示できません");
+  };
+  boxes->Queue(host::vbOK);
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"表示できません"});
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  ExpectNoReferences();
+}
+
+}  // namespace
+}  // namespace krv::archive
