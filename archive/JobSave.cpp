@@ -130,10 +130,9 @@ void ReportSaveError(const krv::RuntimeError& e) {
 void JobSaveModule::init() { InstallJobArchive(&bound_archive); }
 
 void JobSaveModule::term() {
-  if (InstallJobArchive(nullptr) != &bound_archive) {
-    // Another archive (a test's) was installed over ours: leave it in place.
-    InstallJobArchive(nullptr);
-  }
+  JobArchive* const before = InstallJobArchive(nullptr);
+  // Another archive (a test's) installed over ours stays in place.
+  if (before != &bound_archive) InstallJobArchive(before);
   reset();
 }
 
