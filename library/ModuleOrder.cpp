@@ -4,6 +4,9 @@
 // does not exist yet has no line. Ordinals follow kModuleNames (frame/Modules.h).
 #include "frame/Modules.h"
 
+#include "archive/JobList.h"
+#include "archive/JobLoad.h"
+#include "archive/JobRecord.h"
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
@@ -52,9 +55,9 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(32),  // ToolPositionResult
     KRV_MODULE(33, modification::chart_windows),  // ChartWindows
     KRV_MODULE(34, error_reporting),  // ErrorReporting
-    // 35 NavigationModule
-    // 36 JobList
-    // 37 JobSaveModule
+    KRV_MODULE(35, archive::navigation),  // NavigationModule
+    KRV_MODULE(36, archive::job_list),  // JobList
+    KRV_MODULE(37, archive::job_save),  // JobSaveModule: installs the job archive
     // 38 MachiningTimeModule
     KRV_MODULE(39, generation::contour_trace),  // ContourTraceModule
     // 40 ToolSpecCheckModule

@@ -26,6 +26,7 @@
 #include "workbench/demo/ChartWindows.h"
 #include "workbench/demo/ModificationDemo.h"
 #include "workbench/demo/HobDrawing.h"
+#include "workbench/demo/JobArchiveDemo.h"
 #include "workbench/demo/NcOutputDemo.h"
 
 namespace krv::workbench {
@@ -155,6 +156,7 @@ DemoRun RunDemo(Host& host) {
   AppendHobDrawingDemo(host, run.gear);
   run.database = RunDatabaseDemo(host);
   run.nc_output = PlayNcOutputForm(host);
+  run.nc_output += PlayJobArchive(host);
   return run;
 }
 

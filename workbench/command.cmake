@@ -12,6 +12,7 @@ add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/demo/HobDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/ModificationDemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/NcOutputDemo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/JobArchiveDemo.cpp
 )
 krv_target_defaults(krv_workbench_host)
 target_link_libraries(krv_workbench_host PUBLIC krv_workbench krv_abi ${CMAKE_DL_LIBS})

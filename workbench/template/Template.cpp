@@ -5,6 +5,7 @@
 #include "workbench/template/ChartForms.h"
 #include "workbench/template/DatabaseSetup.h"
 #include "workbench/template/HobSheet.h"
+#include "workbench/template/JobListSheet.h"
 #include "workbench/template/NcOutput.h"
 
 namespace krv::workbench {
@@ -21,7 +22,7 @@ void Settings(Workbook& book) {
 std::vector<FormDefinition> Forms() {
   return {StockAllowanceFormDefinition(), ChartZoomFormDefinition(), AxisAlignFormDefinition(),
           DatabaseSetupFormDefinition(), EndmillFormDefinition(), NcOutputFormDefinition(),
-          RackProfileFormDefinition()};
+          RackProfileFormDefinition(), CalendarFormDefinition()};
 }
 
 }  // namespace layout
@@ -36,6 +37,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::DatabaseSheets(book);
   layout::RackDesignSheet(book);
   layout::ConversionSheets(book);
+  layout::JobListSheet(book);
   return app;
 }
 

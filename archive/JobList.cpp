@@ -1,0 +1,249 @@
+#include "archive/JobList.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "database/DbConnection.h"
+#include "database/DbSetup.h"
+#include "database/Statements.h"
+#include "frame/Documents.h"
+#include "frame/Guards.h"
+#include "frame/Host.h"
+#include "host/Constants.h"
+#include "host/Database.h"
+#include "host/ListObject.h"
+#include "host/Range.h"
+#include "host/SheetControl.h"
+#include "host/Form.h"
+#include "host/Worksheet.h"
+#include "runtime/Array.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+
+namespace krv::archive {
+
+JobListModule job_list;
+
+namespace {
+
+using database::db_connection;
+namespace doc = frame::doc;
+
+constexpr int32_t kHeaderRow = 13;
+constexpr int32_t kFirstColumn = 2;   // B
+constexpr int32_t kColumns = 13;      // B..N
+constexpr int32_t kCustomerColumn = 18;  // R
+constexpr int32_t kCustomerLastRow = 1000;
+
+enum class Conversion { Number, Date, Text };
+struct ListField {
+  std::string_view name;
+  Conversion conversion;
+};
+constexpr ListField kFields[kColumns] = {
+    {"id", Conversion::Number},          {"createdDate", Conversion::Date},
+    {"updateTime", Conversion::Date},    {"productionNum", Conversion::Text},
+    {"customerName", Conversion::Text},  {"partName", Conversion::Text},
+    {"partNum", Conversion::Text},       {"comment", Conversion::Text},
+    {"z", Conversion::Number},           {"mn", Conversion::Number},
+    {"pa", Conversion::Number},          {"beta", Conversion::Number},
+    {"machine", Conversion::Text}};
+
+/// A field as the list cell keeps it; Null is an empty cell.
+krv::Value Converted(const krv::Value& v, Conversion conversion) {
+  if (v.IsNull()) return krv::Value();
+  switch (conversion) {
+    case Conversion::Number:
+      return v.IsNumber() ? krv::Value(krv::ToDouble(v)) : krv::Value(krv::Val(krv::ToText(v)));
+    case Conversion::Date:
+      if (v.kind() == krv::Kind::Date) return v;
+      if (krv::IsBlank(v)) return krv::Value();
+      return krv::Value::Date(krv::CDate(v));
+    case Conversion::Text:
+      return krv::Value(krv::ToText(v));
+  }
+  return krv::Value();
+}
+
+host::WorksheetRef ListSheet() { return frame::Document(doc::wsJobList); }
+
+}  // namespace
+
+JobListBlock ReadJobList(std::string_view table) {
+  database::CheckTable(table);
+  const host::Statement s("SELECT * FROM " + std::string(table) + " ORDER BY ID;");
+  db_connection.sqlText = database::DisplayText(s);
+  bool with_rs = true;
+  database::OpenMachiningDb(with_rs);
+  db_connection.dbRecordset->Open(s, db_connection.dbConnection);
+  const host::RecordsetRef rs = db_connection.dbRecordset;
+  std::vector<host::FieldRef> fields;
+  fields.reserve(kColumns);
+  if (!rs->Eof())
+    for (const ListField& f : kFields) fields.push_back(rs->Fields(f.name));
+  std::vector<krv::Value> values;
+  int32_t rows = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    for (int32_t c = 0; c < kColumns; ++c)
+      values.push_back(Converted(fields[c]->Value(), kFields[c].conversion));
+    ++rows;
+  }
+  database::CloseDb(with_rs);
+  JobListBlock out;
+  out.rows = rows;
+  if (rows > 0) {
+    krv::Array block = krv::Array::Block(rows, kColumns);
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < kColumns; ++c)
+        block(r + 1, c + 1) = std::move(values[static_cast<size_t>(r) * kColumns + c]);
+    out.block = krv::Value(std::move(block));
+  }
+  return out;
+}
+
+void WriteJobList(const JobListBlock& list) {
+  const host::WorksheetRef ws = ListSheet();
+  if (list.rows == 0) frame::MsgBox(std::string(kEmptyDatabase));
+  krv::Unprotected unprotected(*ws);
+  const host::ListObjectRef table = ws->ListObjects(1);
+  if (const host::RangeRef body = table->DataBodyRange()) body->Clear();
+  if (list.rows > 0) {
+    ws->Range(ws->Cells(kHeaderRow + 1, kFirstColumn),
+              ws->Cells(kHeaderRow + list.rows, kFirstColumn + kColumns - 1))
+        ->SetValue(list.block);
+    ws->Range(std::string(kListName) + "[作成日]")->SetNumberFormatLocal("yyyy/m/d");
+    const host::RangeRef body = table->DataBodyRange();
+    body->SetShrinkToFit(true);
+    body->SetLocked(false);
+    ws->Range(ws->Cells(kHeaderRow + 1, kFirstColumn),
+              ws->Cells(kHeaderRow + body->RowsCount(), kFirstColumn))
+        ->SetRowHeight(13.5);
+  }
+  unprotected.Protect(kListPermissions);
+}
+
+void FillCustomersFrom(std::string_view table) {
+  database::CheckTable(table);
+  const host::Statement s("SELECT DISTINCT customerName FROM " + std::string(table) + ";");
+  bool with_rs = true;
+  database::OpenMachiningDb(with_rs);
+  db_connection.sqlText = database::DisplayText(s);
+  db_connection.dbRecordset->Open(s, db_connection.dbConnection);
+  std::vector<krv::Value> names;
+  for (const host::RecordsetRef rs = db_connection.dbRecordset; !rs->Eof(); rs->MoveNext()) {
+    const krv::Value v = rs->Fields("customerName")->Value();
+    names.push_back(v.IsNull() ? krv::Value() : krv::Value(krv::ToText(v)));
+  }
+  database::CloseDb(with_rs);
+
+  const host::WorksheetRef ws = ListSheet();
+  // R13:R1000 is unlocked for the list; a longer list goes on below it, so the sheet is
+  // unprotected for the write and gets back the protection it had.
+  krv::Unprotected unprotected(*ws);
+  const int32_t last_used =
+      ws->Cells(ws->RowsCount(), kCustomerColumn)->End(host::xlUp)->Row();
+  const int32_t clear_to = std::max(kCustomerLastRow, last_used);
+  ws->Range(ws->Cells(kHeaderRow, kCustomerColumn), ws->Cells(clear_to, kCustomerColumn))
+      ->ClearContents();
+  if (names.empty()) return;
+  const int32_t n = static_cast<int32_t>(names.size());
+  krv::Array block = krv::Array::Block(n, 1);
+  for (int32_t i = 0; i < n; ++i) block(i + 1, 1) = std::move(names[static_cast<size_t>(i)]);
+  ws->Range(ws->Cells(kHeaderRow, kCustomerColumn), ws->Cells(kHeaderRow + n - 1, kCustomerColumn))
+      ->SetValue(krv::Value(std::move(block)));
+}
+
+void SortJobListByUpdateTime() {
+  const host::WorksheetRef ws = ListSheet();
+  const host::SortRef sort = ws->ListObjects(1)->Sort();
+  sort->SortFields()->Clear();
+  sort->SortFields()->Add(ws->Range(std::string(kListName) + "[更新日時]"), 0,
+                          host::xlDescending, 0);
+  sort->SetHeader(host::xlYes);
+  sort->SetMatchCase(false);
+  sort->SetOrientation(host::xlSortRows);
+  sort->SetSortMethod(host::xlPinYin);
+  sort->Apply();
+}
+
+void FillCustomerList() { FillCustomersFrom("ALL_DATA_KRV_E"); }
+
+void ShowOwnListBanner() {
+  const host::WorksheetRef ws = ListSheet();
+  ws->OLEObjects("CommandButton1")->Object()->SetCaption(std::string(kOwnCaption));
+  krv::Unprotected unprotected(*ws);
+  const host::RangeRef banner = ws->Range("G6:H7");
+  banner->SetValue(krv::Value(""));
+  banner->Borders()->SetLineStyle(host::xlNone);
+  banner->Interior()->SetPattern(host::xlNone);
+  unprotected.Protect();
+}
+
+void FillJobList() {
+  job_list.jobListAbort = 0;
+  if (!database::TableExists("DATA", "ALL_DATA_KRV_E")) {
+    const int32_t answer = frame::MsgBox(
+        "データベースにKRV_E用のテーブルがありません。\r\n作成しますか？",
+        host::vbYesNo + host::vbQuestion, std::string("確認"));
+    if (answer != host::vbYes) {
+      frame::MsgBox("処理を中断します");
+      return;
+    }
+    database::CreateAllDataTable();
+  }
+  const JobListBlock list = ReadJobList("ALL_DATA_KRV_E");
+  WriteJobList(list);
+  if (list.rows > 0) SortJobListByUpdateTime();
+  FillCustomerList();
+  ShowOwnListBanner();
+  ListSheet()->OLEObjects("CommandButton3")->SetVisible(true);
+}
+
+void SelectedJobId(int32_t& id, int16_t& abort) {
+  const int32_t row = frame::App().ActiveCell()->Row();
+  if (row > kHeaderRow) {
+    id = krv::CLng(ListSheet()->Cells(row, kFirstColumn)->GetValue());
+    if (id != 0) return;
+  }
+  frame::MsgBox(std::string(kSelectRow));
+  abort = -1;
+}
+
+void GetSelectedJobId(int32_t& id) { SelectedJobId(id, job_list.jobListAbort); }
+
+void DeleteJob() {
+  job_list.jobListAbort = 0;
+  int32_t id = 0;
+  GetSelectedJobId(id);
+  if (job_list.jobListAbort != 0) return;
+  const std::string id_text = std::to_string(id);
+  const int32_t answer = frame::MsgBox(
+      "ID : " + id_text + "を削除しようとしています。\r\n削除しても本当に大丈夫ですか？",
+      host::vbYesNo + host::vbQuestion, std::string("確認"));
+  if (answer != host::vbYes) {
+    frame::MsgBox("処理を中断します");
+    return;
+  }
+  const host::Statement s("DELETE FROM ALL_DATA_KRV_E WHERE id = ?;", {krv::Value(id)});
+  db_connection.sqlText = database::DisplayText(s);
+  frame::DebugPrint(db_connection.sqlText);
+  bool with_rs = false;
+  database::OpenMachiningDb(with_rs);
+  db_connection.dbConnection->Execute(s);
+  database::CloseDb(with_rs);
+  frame::MsgBox("ID : " + id_text + "を削除します。");
+
+  // The open job was the deleted one: without its ID the next save stores a new row
+  // instead of failing on a row that is gone.
+  const host::WorksheetRef ws = ListSheet();
+  const krv::Value open_id = ws->Range("C2")->GetValue();
+  if (krv::IsNumeric(open_id) && krv::ToDouble(open_id) == id) {
+    krv::Unprotected unprotected(*ws);
+    ws->Range("C2:C4")->ClearContents();
+  }
+  FillJobList();
+  SortJobListByUpdateTime();
+}
+
+}  // namespace krv::archive

@@ -1,0 +1,77 @@
+// archive/JobList.h: the own list of saved jobs on wsJobList (module JobList): the fill from
+// ALL_DATA_KRV_E, its sort by update time, the customer list in column R, the own-mode
+// banner, the selection of a row and the deletion of its job.
+//
+// The list object "保管データ" (header row 13, columns B..N, body from row 14) shows id,
+// createdDate ("yyyy/m/d"), updateTime, productionNum, customerName, partName, partNum,
+// comment, z, mn, pa, beta, machine; a Null field is an empty cell. The banner G6:H7 tells
+// the mode: empty in own mode, "TZBデータリストを選択中" in sibling mode.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/Fwd.h"
+#include "host/Worksheet.h"
+
+namespace krv::archive {
+
+/// Module JobList: the selection's abort flag (16-bit, True = -1) and the load's index.
+struct JobListModule {
+  int16_t jobListAbort = 0;
+  int16_t loadIndex = 0;
+
+  void init() {}
+  void term() { *this = {}; }
+  void reset() { *this = {}; }
+};
+extern JobListModule job_list;
+
+/// The list from `table` ("ALL_DATA_KRV_E" or "ALL_DATA") as one block of 13 columns, in
+/// the table's ID order; rows = 0 for an empty table. Opens and closes the shared
+/// connection.
+struct JobListBlock {
+  int32_t rows = 0;
+  krv::Value block;  // rows x 13, 1-based, when rows > 0
+};
+JobListBlock ReadJobList(std::string_view table);
+/// Writes a block read by ReadJobList into the list object (the data body cleared first),
+/// with the formats; or, for an empty table, shows "空のデータベースです。" and clears the
+/// body. Leaves the sheet protected with the list permissions.
+void WriteJobList(const JobListBlock& list);
+/// The distinct customerName values of `table`, from R13 down (R13:R1000 cleared first).
+void FillCustomersFrom(std::string_view table);
+
+/// FillJobList: offers to create ALL_DATA_KRV_E when missing, fills the list, sorts it,
+/// refills the customer list, shows the own banner and the delete button. An empty table:
+/// the message, a cleared list and customer list, the own banner and the delete button.
+void FillJobList();
+/// Sorts the list object by "更新日時", newest first.
+void SortJobListByUpdateTime();
+/// The distinct customers of ALL_DATA_KRV_E in R13 down.
+void FillCustomerList();
+/// CommandButton1 captioned "TZBデータリストの呼出", the banner G6:H7 cleared.
+void ShowOwnListBanner();
+/// The ID in column B of the active cell's row (below the header row 13); otherwise the
+/// selection message and jobListAbort := True.
+void GetSelectedJobId(int32_t& id);
+/// The same rule, setting `abort` instead of jobListAbort (the sibling list's flag).
+void SelectedJobId(int32_t& id, int16_t& abort);
+/// Deletes the selected job after the question; the open job's header C2:C4 is cleared when
+/// it is the deleted one; refills the list.
+void DeleteJob();
+
+/// The sheet's protection while the list is shown: filtering, sorting and row and column
+/// formatting allowed.
+inline constexpr host::ProtectionOptions kListPermissions{.allow_formatting_columns = true,
+                                                          .allow_formatting_rows = true,
+                                                          .allow_sorting = true,
+                                                          .allow_filtering = true};
+inline constexpr std::string_view kListName = "保管データ";
+inline constexpr std::string_view kOwnCaption = "TZBデータリストの呼出";
+inline constexpr std::string_view kSiblingCaption = "KRV_Eデータリストの呼出";
+inline constexpr std::string_view kSiblingBanner = "TZBデータリストを選択中";
+inline constexpr std::string_view kEmptyDatabase = "空のデータベースです。";
+inline constexpr std::string_view kSelectRow = "データのある行を選択してください。\r\n処理を中止します。";
+
+}  // namespace krv::archive

@@ -1,0 +1,51 @@
+#include "archive/JobListButtons.h"
+
+#include "archive/JobList.h"
+#include "archive/JobLoad.h"
+#include "frame/Documents.h"
+#include "frame/Guards.h"
+#include "frame/Host.h"
+#include "host/Range.h"
+#include "host/SheetControl.h"
+#include "host/Worksheet.h"
+#include "runtime/Convert.h"
+
+namespace krv::archive {
+namespace {
+
+host::WorksheetRef ListSheet() { return frame::Document(frame::doc::wsJobList); }
+
+bool SiblingShown(host::Worksheet& ws) {
+  const krv::Value g6 = ws.Range("G6")->GetValue();
+  return g6.IsString() && g6.AsString() == kSiblingBanner;
+}
+
+}  // namespace
+
+void SwitchJobList() {
+  const host::WorksheetRef ws = ListSheet();
+  if (!SiblingShown(*ws)) {
+    FillTzbJobList();
+    ws->OLEObjects("CommandButton3")->SetVisible(false);
+  } else {
+    FillJobList();
+    ws->OLEObjects("CommandButton3")->SetVisible(true);
+  }
+}
+
+void LoadSelectedJob() {
+  const host::WorksheetRef ws = ListSheet();
+  const bool sibling = SiblingShown(*ws);
+  krv::Unprotected unprotected(*ws);
+  if (!sibling) {
+    LoadJob();
+    ws->OLEObjects("CommandButton3")->SetVisible(true);
+  } else {
+    LoadTzbJob();
+  }
+  unprotected.Protect();
+}
+
+void DeleteSelectedJob() { DeleteJob(); }
+
+}  // namespace krv::archive

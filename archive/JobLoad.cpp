@@ -1,0 +1,420 @@
+#include "archive/JobLoad.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <tuple>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/JobList.h"
+#include "archive/JobRecord.h"
+#include "archive/JobSave.h"
+#include "database/DbConnection.h"
+#include "database/Statements.h"
+#include "frame/Documents.h"
+#include "frame/Guards.h"
+#include "frame/Host.h"
+#include "frame/SheetUtils.h"
+#include "host/Chart.h"
+#include "host/Constants.h"
+#include "host/Database.h"
+#include "host/Form.h"
+#include "host/Range.h"
+#include "host/SheetControl.h"
+#include "host/Worksheet.h"
+#include "runtime/Array.h"
+#include "runtime/Checked.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+
+namespace krv::archive {
+
+NavigationModuleState navigation;
+
+namespace {
+
+using database::db_connection;
+namespace doc = frame::doc;
+
+// ---- services ---------------------------------------------------------------------------
+
+class UnavailableServices final : public JobLoadServices {
+ public:
+  void RunHobProfile() override { Unavailable("RunHobProfile"); }
+  void UpdateThicknessLabels() override { Unavailable("UpdateThicknessLabels"); }
+  void ClearAllGenerationData() override { Unavailable("ClearAllGenerationData"); }
+  void ClearAllCenteringData() override { Unavailable("ClearAllCenteringData"); }
+  void ClearProfileResultTable() override { Unavailable("ClearProfileResultTable"); }
+  void ClearMeasurementData() override { Unavailable("ClearMeasurementData"); }
+
+ private:
+  [[noreturn]] static void Unavailable(const char* name) {
+    throw krv::RuntimeError(krv::err::kObjectNotSet,
+                            std::string(name) + " は利用できません（未導入の機能です）。");
+  }
+};
+UnavailableServices unavailable_services;
+JobLoadServices* installed_services = nullptr;
+
+// ---- the stored row ---------------------------------------------------------------------
+
+/// A stored job, read and checked before anything is written.
+struct StoredJob {
+  krv::Value id, createdDate, updateTime;
+  krv::Value texts[5];  // productionNum .. comment
+  krv::Value z, mn, pa, beta, machine;
+  /// The split lists, in the order of ListColumns() (only HobGeneration for a sibling job).
+  std::vector<std::vector<std::string>> lists;
+};
+
+/// A Null field is an empty cell.
+krv::Value Delivered(const krv::Value& v) { return v.IsNull() ? krv::Value() : v; }
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (const char c : text) {
+    if (c == ',') out.emplace_back();
+    else out.back() += c;
+  }
+  return out;
+}
+
+std::string CannotLoad(int32_t id, std::string_view column) {
+  return "ID : " + std::to_string(id) + " を読み込めません（" + std::string(column) + "）。\r\n" +
+         std::string(kAbortLine);
+}
+
+/// Reads row `id` of `table`, every list (`lists` of them) split and counted. A missing row
+/// or a short list: the message, nullopt.
+std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_t lists) {
+  database::CheckTable(table);
+  const host::Statement s("SELECT * FROM " + std::string(table) + " WHERE ID = ?;",
+                          {krv::Value(id)});
+  db_connection.sqlText = database::DisplayText(s);
+  bool with_rs = true;
+  database::OpenMachiningDb(with_rs);
+  db_connection.dbRecordset->Open(s, db_connection.dbConnection);
+  const host::RecordsetRef rs = db_connection.dbRecordset;
+  std::optional<StoredJob> job;
+  std::string refused_column;
+  if (rs->Eof()) {
+    refused_column = "ID";
+  } else {
+    StoredJob j;
+    auto field = [&](std::string_view name) { return Delivered(rs->Fields(name)->Value()); };
+    j.id = field("id");
+    j.createdDate = field("createdDate");
+    j.updateTime = field("updateTime");
+    const char* names[] = {"productionNum", "customerName", "partName", "partNum", "comment"};
+    for (int i = 0; i < 5; ++i) j.texts[i] = field(names[i]);
+    j.z = field("z");
+    j.mn = field("mn");
+    j.pa = field("pa");
+    j.beta = field("beta");
+    if (lists > 1) j.machine = field("machine");
+    const auto columns = ListColumns();
+    for (size_t i = 0; i < lists && refused_column.empty(); ++i) {
+      const ListColumn& c = columns[i];
+      const krv::Value v = rs->Fields(c.name)->Value();
+      std::vector<std::string> parts = SplitAtCommas(krv::ToTextOrEmpty(v));
+      const size_t needed = c.cells.size() + (c.grid ? 1 : 0);
+      if (parts.size() < needed) refused_column = std::string(c.name);
+      j.lists.push_back(std::move(parts));
+    }
+    if (refused_column.empty()) job = std::move(j);
+  }
+  database::CloseDb(with_rs);
+  if (!job) frame::MsgBox(CannotLoad(id, refused_column));
+  return job;
+}
+
+/// Writes list column `index` of `job` back into its cells, one typed block per run of
+/// neighbouring cells of a column.
+void WriteList(host::Worksheet& ws, const StoredJob& job, size_t index) {
+  const ListColumn& c = ListColumns()[index];
+  const std::vector<std::string>& parts = job.lists[index];
+  const size_t first = c.grid ? 1 : 0;
+  size_t k = 0;
+  while (k < c.cells.size()) {
+    size_t end = k + 1;
+    while (end < c.cells.size() && c.cells[end].column == c.cells[k].column &&
+           c.cells[end].row == c.cells[end - 1].row + 1)
+      ++end;
+    const int32_t n = static_cast<int32_t>(end - k);
+    krv::Array block = krv::Array::Block(n, 1);
+    for (int32_t i = 0; i < n; ++i) block(i + 1, 1) = krv::Value(parts[first + k + i]);
+    ws.Range(ws.Cells(c.cells[k].row, c.cells[k].column),
+             ws.Cells(c.cells[end - 1].row, c.cells[k].column))
+        ->SetValueTyped(krv::Value(std::move(block)));
+    k = end;
+  }
+}
+
+size_t ListIndex(std::string_view name) {
+  const auto columns = ListColumns();
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].name == name) return i;
+  throw krv::RuntimeError(krv::err::kInvalidArgument);
+}
+
+bool TrueAsTextOrBoolean(const std::string& element) {
+  std::string lower;
+  for (const char ch : element) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower == "true";
+}
+
+/// The open job's header: C5:C9 now, C2:C4 last (through WriteHeaderIds).
+void WriteHeaderTexts(const StoredJob& job) {
+  const host::WorksheetRef ws = frame::Document(doc::wsJobList);
+  krv::Unprotected unprotected(*ws);
+  krv::Array block = krv::Array::Block(5, 1);
+  for (int i = 0; i < 5; ++i) block(i + 1, 1) = job.texts[i];
+  ws->Range("C5:C9")->SetValue(krv::Value(std::move(block)));
+  unprotected.Protect(kListPermissions);
+}
+void WriteHeaderIds(const krv::Value& id, const StoredJob& job) {
+  const host::WorksheetRef ws = frame::Document(doc::wsJobList);
+  krv::Unprotected unprotected(*ws);
+  krv::Array block = krv::Array::Block(3, 1);
+  block(1, 1) = id;
+  block(2, 1) = job.createdDate;
+  block(3, 1) = job.updateTime;
+  ws->Range("C2:C4")->SetValue(krv::Value(std::move(block)));
+  unprotected.Protect(kListPermissions);
+}
+/// After a failed load: the header no longer names a stored job.
+void ClearHeaderIds() noexcept {
+  try {
+    const host::WorksheetRef ws = frame::Document(doc::wsJobList);
+    krv::Unprotected unprotected(*ws);
+    ws->Range("C2:C4")->ClearContents();
+  } catch (const std::exception&) {
+  }
+}
+
+/// Gear data and the hob list on the hob sheet (kept protected: these cells are unlocked).
+void WriteHob(const StoredJob& job) {
+  const host::WorksheetRef ws = frame::Document(doc::wsHobGeneration);
+  krv::Array gear = krv::Array::Block(4, 1);
+  gear(1, 1) = job.z;
+  gear(2, 1) = job.mn;
+  gear(3, 1) = job.pa;
+  gear(4, 1) = job.beta;
+  ws->Range("C5:C8")->SetValue(krv::Value(std::move(gear)));
+  WriteList(*ws, job, ListIndex("HobGeneration"));
+}
+
+/// A sheet's lists written with the sheet unprotected and events off.
+void WriteSheetLists(int32_t document, const StoredJob& job,
+                     std::initializer_list<std::string_view> columns, bool make_visible,
+                     const std::function<void(host::Worksheet&)>& extra = {}) {
+  const host::WorksheetRef ws = frame::Document(document);
+  if (make_visible) ws->SetVisible(host::xlSheetVisible);
+  const krv::EventsOff events(frame::App());
+  krv::Unprotected unprotected(*ws);
+  for (std::string_view c : columns) WriteList(*ws, job, ListIndex(c));
+  if (extra) extra(*ws);
+  unprotected.Protect();
+}
+
+int32_t SelectedId(int16_t& abort) {
+  abort = 0;
+  int32_t id = 0;
+  SelectedJobId(id, abort);
+  return abort != 0 ? 0 : id;
+}
+
+/// The save question; false when the user wanted the save and it failed.
+bool OfferSave() {
+  const int32_t answer = frame::MsgBox(std::string(kSaveQuestion), host::vbYesNo + host::vbQuestion,
+                                       std::string("確認"));
+  if (answer != host::vbYes) return true;
+  bool ok = true;
+  SaveJobToDatabase(ok);
+  return ok;
+}
+
+}  // namespace
+
+JobLoadServices& InstalledJobLoadServices() noexcept {
+  return installed_services ? *installed_services : unavailable_services;
+}
+JobLoadServices* InstallJobLoadServices(JobLoadServices* services) noexcept {
+  JobLoadServices* before = installed_services;
+  installed_services = services;
+  return before;
+}
+
+ToothWindow ToothWindowOf(int32_t z, double da, double df) {
+  const double pi = 3.14159265358979;
+  const double ra = da * 0.5;
+  const int16_t depth_half = krv::CInt(krv::Fix((da - df) * 0.5) * 0.5 + 2);
+  const double tangent = std::tan(krv::Div(pi, static_cast<double>(z)));
+  const int16_t pitch_half = krv::CInt(krv::Fix(ra * tangent) + 1);
+  const int32_t w = pitch_half >= depth_half ? pitch_half : depth_half;
+  ToothWindow t{};
+  t.y_min = static_cast<int32_t>(krv::Fix(df * 0.5)) - 1;
+  t.y_max = t.y_min + 2 * w;
+  t.x_min = -w;
+  t.x_max = w;
+  const int32_t v = t.y_max - (static_cast<int32_t>(krv::Fix(ra)) + 1);
+  if (v > 3) {
+    t.y_min -= v / 3;
+    t.y_max = t.y_min + 2 * w;
+  }
+  return t;
+}
+
+void FitToothWindow(const host::WorksheetRef& sheet) {
+  const host::WorksheetRef target = sheet ? sheet : frame::App().ActiveSheet();
+  if (!target) throw krv::RuntimeError(krv::err::kObjectNotSet);
+  const host::WorksheetRef hob = frame::Document(doc::wsHobGeneration);
+  const int32_t z = krv::CLng(hob->Range("C5")->GetValue());
+  const double da = krv::ToDouble(hob->Range("C13")->GetValue());
+  const double df = krv::ToDouble(hob->Range("S11")->GetValue());
+  const ToothWindow t = ToothWindowOf(z, da, df);
+  const host::ChartRef chart = target->ChartObjects(1)->Chart();
+  const double unit = frame::AxisMajorUnit(t.y_min, t.y_max);
+  krv::Unprotected unprotected(*target);
+  for (const auto& [type, lo, hi] : {std::tuple{host::xlValue, t.y_min, t.y_max},
+                                     std::tuple{host::xlCategory, t.x_min, t.x_max}}) {
+    const host::AxisRef axis = chart->Axes(type);
+    // Widening first and narrowing after keeps minimum < maximum at every step.
+    axis->SetMaximumScale(std::max<double>(hi, axis->MaximumScale()));
+    axis->SetMinimumScale(lo);
+    axis->SetMaximumScale(hi);
+    axis->SetMajorUnit(unit);
+  }
+  unprotected.Protect();
+}
+
+void FitHobToothWindow() {
+  const host::WorksheetRef hob = frame::Document(doc::wsHobGeneration);
+  hob->Select();
+  FitToothWindow(hob);
+}
+
+void LoadJob() {
+  const int32_t id = SelectedId(job_list.jobListAbort);
+  if (id == 0) return;
+  if (!OfferSave()) return;
+  const std::optional<StoredJob> job = ReadStoredJob("ALL_DATA_KRV_E", id, ListColumns().size());
+  if (!job) return;
+
+  host::Application& app = frame::App();
+  const krv::ScreenUpdatingOff screen(app);
+  const krv::EventsSwitched events(app, app.EnableEvents());  // back as found on every exit
+  JobLoadServices& services = InstalledJobLoadServices();
+  bool header_written = false;
+  try {
+    WriteHeaderTexts(*job);
+    WriteHob(*job);
+    services.RunHobProfile();
+    FitHobToothWindow();
+
+    WriteSheetLists(doc::wsZeroEGeneration, *job, {"disk1", "disk2", "disk3"}, true);
+    services.ClearAllGenerationData();
+    FitToothWindow(frame::Document(doc::wsZeroEGeneration));
+    WriteSheetLists(doc::wsCenteringGeneration, *job, {"disk1C", "disk2C", "disk3C"}, true);
+    services.ClearAllCenteringData();
+    FitToothWindow(frame::Document(doc::wsCenteringGeneration));
+
+    WriteSheetLists(doc::wsMeasurementInput, *job, {"gearJudgeRange"}, false,
+                    [](host::Worksheet& ws) {
+                      for (const char* a : {"G5:G11", "G26:G28", "D34:D38", "G34:G38"})
+                        ws.Range(a)->ClearContents();
+                    });
+    WriteSheetLists(doc::wsProfileModification, *job, {"profileAdjust"}, false,
+                    [&](host::Worksheet&) { services.ClearProfileResultTable(); });
+    WriteSheetLists(doc::wsLeadModification, *job, {"biasAdjust"}, false,
+                    [&](host::Worksheet&) { services.ClearMeasurementData(); });
+    WriteSheetLists(doc::wsAdjustNcOutput, *job, {"makeProgram"}, false);
+    WriteSheetLists(doc::wsDbLink, *job,
+                    {"programInfo", "process", "coordProg", "toolN", "offsetN", "rotation", "feed"},
+                    false, [&](host::Worksheet& ws) { ws.Range("K16")->SetValue(job->machine); });
+    const std::vector<std::string>& info = job->lists[ListIndex("programInfo")];
+    frame::Document(doc::wsMenu)->OLEObjects("CheckBox1")->Object()->SetValue(
+        krv::Value(TrueAsTextOrBoolean(info[4]) || TrueAsTextOrBoolean(info[5])));
+
+    WriteHeaderIds(job->id, *job);
+    header_written = true;
+    frame::Document(doc::wsHobGeneration)->Select();
+    services.UpdateThicknessLabels();
+  } catch (const krv::RuntimeError&) {
+    if (!header_written) ClearHeaderIds();
+    throw;
+  }
+  app.SetScreenUpdating(true);
+  FillJobList();
+}
+
+// ---- the sibling product's list ---------------------------------------------------------
+
+void ShowTzbListBanner() {
+  const host::WorksheetRef ws = frame::Document(doc::wsJobList);
+  ws->OLEObjects("CommandButton1")->Object()->SetCaption(std::string(kSiblingCaption));
+  krv::Unprotected unprotected(*ws);
+  const host::RangeRef banner = ws->Range("G6:H7");
+  banner->SetValue(krv::Value(kSiblingBanner));
+  const host::BorderRef border = banner->Borders();
+  border->SetLineStyle(host::xlContinuous);
+  border->SetWeight(host::xlThick);
+  border->SetColorIndex(3);
+  banner->Interior()->SetColorIndex(6);
+  unprotected.Protect();
+}
+
+void FillTzbCustomerList() { FillCustomersFrom("ALL_DATA"); }
+
+void FillTzbJobList() {
+  navigation.tzbListAbort = 0;
+  const JobListBlock list = ReadJobList("ALL_DATA");
+  WriteJobList(list);
+  if (list.rows > 0) {
+    SortJobListByUpdateTime();
+    FillTzbCustomerList();
+  }
+  ShowTzbListBanner();
+}
+
+void GetSelectedTzbJobId(int32_t& id) { SelectedJobId(id, navigation.tzbListAbort); }
+
+void LoadTzbJob() {
+  const int32_t id = SelectedId(navigation.tzbListAbort);
+  if (id == 0) return;
+  if (!OfferSave()) return;
+  const std::optional<StoredJob> job = ReadStoredJob("ALL_DATA", id, 1);
+  if (!job) return;
+
+  host::Application& app = frame::App();
+  const krv::ScreenUpdatingOff screen(app);
+  const krv::EventsSwitched events(app, app.EnableEvents());
+  JobLoadServices& services = InstalledJobLoadServices();
+  bool header_written = false;
+  try {
+    WriteHeaderTexts(*job);
+    WriteHob(*job);
+    frame::Document(doc::wsHobGeneration)->Select();
+    services.RunHobProfile();
+    FitHobToothWindow();
+    services.ClearAllGenerationData();
+    FitToothWindow(frame::Document(doc::wsZeroEGeneration));
+    services.ClearAllCenteringData();
+    FitToothWindow(frame::Document(doc::wsCenteringGeneration));
+    // Without its ID: the next save stores the job as a new row of this product's table.
+    WriteHeaderIds(krv::Value(""), *job);
+    header_written = true;
+    frame::Document(doc::wsHobGeneration)->Select();
+  } catch (const krv::RuntimeError&) {
+    if (!header_written) ClearHeaderIds();
+    throw;
+  }
+  app.SetScreenUpdating(true);
+  app.SetEnableEvents(true);
+  FillTzbJobList();
+}
+
+}  // namespace krv::archive

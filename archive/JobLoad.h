@@ -1,0 +1,88 @@
+// archive/JobLoad.h: the load of a saved job back into the workbook (module JobList), the
+// sibling product's list and load (module NavigationModule), the one-tooth chart window, and
+// the services of the hob, generation and modification sheets that the load calls.
+//
+// A load reads the row, splits every list and checks its element count before it writes any
+// cell: a missing row or a list shorter than its cells shows
+//   "ID : <id> を読み込めません（<column>）。" CR LF "処理を中止します。"
+// and nothing is written. The list elements are written as typed input (a number text becomes
+// a number, "TRUE"/"FALSE" a Boolean, "" an empty cell); a Null field is an empty cell. The
+// header C2:C4 is written last: an error after the first write clears C2:C4, so that a later
+// save stores a new row instead of overwriting a stored job with a mixture. Screen updating,
+// events and the protection of each sheet written come back on every exit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/Fwd.h"
+
+namespace krv::archive {
+
+/// What the load needs of the hob design, the generation drawings and the flank
+/// modification. Installed by the subsystems that provide them (or a test); while none is
+/// installed, every call raises 91 naming the service.
+class JobLoadServices {
+ public:
+  virtual ~JobLoadServices() = default;
+  /// Recalculates and redraws the hob generation drawing; switches screen updating and
+  /// events on when it ends.
+  virtual void RunHobProfile() = 0;
+  /// The thickness labels of the hob sheet after its kind C9.
+  virtual void UpdateThicknessLabels() = 0;
+  /// Clears the zero-E drawing's points and coordinates.
+  virtual void ClearAllGenerationData() = 0;
+  /// Clears the tooth-alignment drawing's points and coordinates.
+  virtual void ClearAllCenteringData() = 0;
+  /// Clears the profile modification's result table.
+  virtual void ClearProfileResultTable() = 0;
+  /// Clears the measurement data sheet.
+  virtual void ClearMeasurementData() = 0;
+};
+JobLoadServices& InstalledJobLoadServices() noexcept;
+/// Installs `services` (not owned); nullptr restores the stand-in. Returns the one before.
+JobLoadServices* InstallJobLoadServices(JobLoadServices* services) noexcept;
+
+/// The one-tooth window of a gear of z teeth, tip diameter da and root diameter df.
+struct ToothWindow {
+  int32_t y_min, y_max, x_min, x_max;
+};
+/// w = the larger of whole(ra · tan(π / z)) + 1 and round(whole((da − df) / 2) / 2 + 2)
+/// (halves to even); y from whole(df / 2) − 1 up 2w, x from −w to w; when the room above the
+/// tip radius, v = yMax − (whole(ra) + 1), exceeds 3, the window moves down by whole(v / 3).
+/// z = 0 raises 11.
+ToothWindow ToothWindowOf(int32_t z, double da, double df);
+/// Sets that window (from wsHobGeneration C5, C13, S11) on chart 1 of `sheet`, the sheet
+/// unprotected around it and protected again without options.
+void FitToothWindow(const host::WorksheetRef& sheet);
+/// Selects wsHobGeneration and fits its chart 1.
+void FitHobToothWindow();
+
+/// LoadJob: the job of the selected row of the own list, after the save question.
+void LoadJob();
+
+/// Module NavigationModule: the sibling list's abort flag (16-bit, True = -1).
+struct NavigationModuleState {
+  int16_t tzbListAbort = 0;
+  void init() {}
+  void term() { *this = {}; }
+  void reset() { *this = {}; }
+};
+extern NavigationModuleState navigation;
+
+/// The sibling list from ALL_DATA: the rows, sort and customers, then the sibling banner.
+void FillTzbJobList();
+void FillTzbCustomerList();
+/// CommandButton1 captioned "KRV_Eデータリストの呼出", the banner G6:H7 "TZBデータリストを選択中"
+/// with a thick red border and yellow fill.
+void ShowTzbListBanner();
+/// GetSelectedJobId with the sibling flag.
+void GetSelectedTzbJobId(int32_t& id);
+/// LoadTzbJob: the header and the gear and hob data of the selected sibling job, without its
+/// ID (the next save stores a new row); the drawings' generated data cleared.
+void LoadTzbJob();
+
+inline constexpr std::string_view kSaveQuestion = "データベースに現在のデータを保存しますか？";
+
+}  // namespace krv::archive

@@ -1,0 +1,163 @@
+#include "archive/JobRecord.h"
+
+#include <vector>
+
+#include "frame/Documents.h"
+#include "frame/Host.h"
+#include "host/Range.h"
+#include "host/Worksheet.h"
+#include "runtime/Array.h"
+#include "runtime/Convert.h"
+#include "runtime/Dates.h"
+#include "runtime/Errors.h"
+
+namespace krv::archive {
+
+namespace doc = frame::doc;
+
+namespace {
+
+constexpr int32_t C = 3, D = 4, E = 5, F = 6, J = 10, K = 11, L = 12, M = 13, N = 14, O = 15,
+                  S = 19;
+
+constexpr ListCell kHob[] = {{9, C},  {10, C}, {11, C}, {12, C}, {13, C}, {14, C}, {17, C},
+                             {18, C}, {19, C}, {20, C}, {21, C}, {22, C}, {23, C}, {24, C},
+                             {25, C}, {26, C}, {27, C}, {28, C}, {29, C}, {17, S}, {18, S}};
+
+constexpr int32_t kZeroERows[] = {4,  5,  6,  7,  14, 15, 16, 17, 18, 19, 21, 22,
+                                  23, 24, 25, 26, 28, 29, 30, 31, 32, 33, 34, 35};
+constexpr int32_t kCenteringRows[] = {6, 7, 14, 15, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+
+template <int32_t Column, size_t Size>
+constexpr std::array<ListCell, Size> InColumn(const int32_t (&rows)[Size]) {
+  std::array<ListCell, Size> out{};
+  for (size_t i = 0; i < Size; ++i) out[i] = {rows[i], Column};
+  return out;
+}
+constexpr auto kDisk1 = InColumn<C>(kZeroERows);
+constexpr auto kDisk2 = InColumn<D>(kZeroERows);
+constexpr auto kDisk3 = InColumn<E>(kZeroERows);
+constexpr auto kDisk1C = InColumn<C>(kCenteringRows);
+constexpr auto kDisk2C = InColumn<D>(kCenteringRows);
+constexpr auto kDisk3C = InColumn<E>(kCenteringRows);
+
+constexpr ListCell kJudge[] = {{6, D},  {7, D},  {8, D},  {9, D},  {10, D}, {18, D}, {19, D},
+                               {21, D}, {22, D}, {23, D}, {26, D}, {27, D}, {28, D}};
+constexpr ListCell kProfile[] = {{5, E}, {6, E},  {7, E},  {5, F},  {6, F},
+                                 {7, F}, {10, C}, {11, C}, {10, D}, {11, D}};
+constexpr ListCell kBias[] = {{5, E}, {6, E}, {7, E}, {5, F}, {6, F}, {7, F}};
+constexpr ListCell kMakeProgram[] = {{4, C},  {5, C},  {6, C},  {7, C},  {8, C},  {11, C},
+                                     {12, C}, {13, C}, {14, C}, {17, C}, {18, C}, {19, C},
+                                     {20, C}, {25, C}, {26, C}, {8, F}};
+constexpr ListCell kProgramInfo[] = {{13, K}, {14, K}, {17, L}, {18, L}, {33, K}, {34, K}};
+
+constexpr int32_t kGridRows[] = {22, 23, 24, 25, 26, 27, 28, 29, 30};
+constexpr auto kProcess = InColumn<J>(kGridRows);
+constexpr auto kCoordProg = InColumn<K>(kGridRows);
+constexpr auto kToolN = InColumn<L>(kGridRows);
+constexpr auto kOffsetN = InColumn<M>(kGridRows);
+constexpr auto kRotation = InColumn<N>(kGridRows);
+constexpr auto kFeed = InColumn<O>(kGridRows);
+
+const ListColumn kColumns[] = {
+    {"HobGeneration", doc::wsHobGeneration, "C9:S29", 9, C, kHob, false},
+    {"disk1", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk1, false},
+    {"disk2", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk2, false},
+    {"disk3", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk3, false},
+    {"disk1C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk1C, false},
+    {"disk2C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk2C, false},
+    {"disk3C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk3C, false},
+    {"gearJudgeRange", doc::wsMeasurementInput, "D6:D28", 6, D, kJudge, false},
+    {"profileAdjust", doc::wsProfileModification, "C5:F11", 5, C, kProfile, false},
+    {"biasAdjust", doc::wsLeadModification, "E5:F7", 5, E, kBias, false},
+    {"makeProgram", doc::wsAdjustNcOutput, "C4:F26", 4, C, kMakeProgram, false},
+    {"programInfo", doc::wsDbLink, "J13:O34", 13, J, kProgramInfo, false},
+    {"process", doc::wsDbLink, "J13:O34", 13, J, kProcess, true},
+    {"coordProg", doc::wsDbLink, "J13:O34", 13, J, kCoordProg, true},
+    {"toolN", doc::wsDbLink, "J13:O34", 13, J, kToolN, true},
+    {"offsetN", doc::wsDbLink, "J13:O34", 13, J, kOffsetN, true},
+    {"rotation", doc::wsDbLink, "J13:O34", 13, J, kRotation, true},
+    {"feed", doc::wsDbLink, "J13:O34", 13, J, kFeed, true},
+};
+static_assert(std::size(kColumns) == std::tuple_size_v<decltype(JobRecord::lists)>);
+
+}  // namespace
+
+std::span<const ListColumn> ListColumns() { return kColumns; }
+
+const std::string& JobRecord::List(std::string_view column) const {
+  for (size_t i = 0; i < std::size(kColumns); ++i)
+    if (kColumns[i].name == column) return lists[i];
+  throw krv::RuntimeError(krv::err::kInvalidArgument, "no list column " + std::string(column));
+}
+
+std::string CellAddress(int32_t row, int32_t column) {
+  std::string letters;
+  for (int32_t c = column; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
+}
+
+std::string CellText(const krv::Value& v) {
+  if (v.IsError()) throw krv::RuntimeError(krv::err::kTypeMismatch);
+  return krv::ToText(v);
+}
+
+void GatherJobCells() { GatherJobCellsNotingComma(nullptr); }
+
+void GatherJobCellsNotingComma(std::optional<CommaCell>* comma) {
+  JobRecord& r = job_save.record;
+  if (comma) comma->reset();
+
+  // 1. The job header.
+  const krv::Array header = frame::Document(doc::wsJobList)->Range("C2:C9")->GetValue().AsArray();
+  r.ID = header(1, 1);
+  r.createdDate = krv::CDate(header(2, 1));
+  r.updateTime = krv::CDate(header(3, 1));
+  if (krv::IsBlank(r.ID)) {
+    r.createdDate = krv::Now();
+    r.updateTime = krv::Now();
+  }
+  r.productionNum = CellText(header(4, 1));
+  r.customerName = CellText(header(5, 1));
+  r.partName = CellText(header(6, 1));
+  r.partNum = CellText(header(7, 1));
+  r.comment = CellText(header(8, 1));
+
+  // 2. The gear data of the hob sheet.
+  const krv::Array gear =
+      frame::Document(doc::wsHobGeneration)->Range("C5:C8")->GetValue().AsArray();
+  r.z = krv::ToDouble(gear(1, 1));
+  r.mn = krv::ToDouble(gear(2, 1));
+  r.pa = krv::ToDouble(gear(3, 1));
+  r.beta = krv::ToDouble(gear(4, 1));
+
+  // 3-6. The lists, each sheet block read once.
+  r.machine = CellText(frame::Document(doc::wsDbLink)->Range("K16")->GetValue());
+  std::string_view last_block;
+  int32_t last_document = 0;
+  krv::Array block;
+  host::WorksheetRef sheet;
+  for (size_t i = 0; i < std::size(kColumns); ++i) {
+    const ListColumn& col = kColumns[i];
+    if (col.document != last_document || col.block != last_block) {
+      sheet = frame::Document(col.document);
+      block = sheet->Range(col.block)->GetValue().AsArray();
+      last_document = col.document;
+      last_block = col.block;
+    }
+    std::string text;
+    bool first = true;
+    for (const ListCell& cell : col.cells) {
+      const std::string t = CellText(block(cell.row - col.top + 1, cell.column - col.left + 1));
+      if (comma && !*comma && t.find(',') != std::string::npos)
+        *comma = CommaCell{sheet->Name(), CellAddress(cell.row, cell.column)};
+      if (col.grid || !first) text += ',';
+      text += t;
+      first = false;
+    }
+    r.lists[i] = std::move(text);
+  }
+}
+
+}  // namespace krv::archive

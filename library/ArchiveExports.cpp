@@ -1,0 +1,92 @@
+// Exports of the job archive: the job record and save (JobSaveModule) and the own job list
+// (JobList). Commands end quietly on an error; the two checks return #VALUE! instead.
+#include "archive/CalendarForm.h"
+#include "archive/JobList.h"
+#include "archive/JobListButtons.h"
+#include "archive/JobLoad.h"
+#include "archive/JobRecord.h"
+#include "archive/JobSave.h"
+#include "frame/Export.h"
+
+KRV_EXPORT(Command, JobSaveModule_GatherJobCells, krv::archive::GatherJobCells)
+KRV_EXPORT(Command, JobSaveModule_SaveJobToDatabase, krv::archive::SaveJobToDatabase)
+KRV_EXPORT(WorksheetFunction, JobSaveModule_CheckStoredJobChanges, krv::archive::CheckStoredJobChanges)
+KRV_EXPORT(WorksheetFunction, JobSaveModule_CheckJobUpdateTime, krv::archive::CheckJobUpdateTime)
+KRV_EXPORT(Command, JobSaveModule_InsertNewJobRow, krv::archive::InsertNewJobRow)
+KRV_EXPORT(Command, JobSaveModule_UpdateJobRow, krv::archive::UpdateJobRow)
+
+KRV_EXPORT(Command, JobList_FillJobList, krv::archive::FillJobList)
+KRV_EXPORT(Command, JobList_SortJobListByUpdateTime, krv::archive::SortJobListByUpdateTime)
+KRV_EXPORT(Command, JobList_FillCustomerList, krv::archive::FillCustomerList)
+KRV_EXPORT(Command, JobList_ShowOwnListBanner, krv::archive::ShowOwnListBanner)
+KRV_EXPORT(Command, JobList_GetSelectedJobId, krv::archive::GetSelectedJobId)
+KRV_EXPORT(Command, JobList_DeleteJob, krv::archive::DeleteJob)
+
+// JobList's load of a saved job and the one-tooth window of the hob drawing.
+KRV_EXPORT(Command, JobList_LoadJob, krv::archive::LoadJob)
+KRV_EXPORT(Command, JobList_FitHobToothWindow, krv::archive::FitHobToothWindow)
+
+// NavigationModule: the sibling product's list and load. The procedures that JobList has
+// too carry the module prefix like every other export.
+KRV_EXPORT(Command, NavigationModule_FillTzbJobList, krv::archive::FillTzbJobList)
+KRV_EXPORT(Command, NavigationModule_FillTzbCustomerList, krv::archive::FillTzbCustomerList)
+KRV_EXPORT(Command, NavigationModule_ShowTzbListBanner, krv::archive::ShowTzbListBanner)
+KRV_EXPORT(Command, NavigationModule_GetSelectedJobId, krv::archive::GetSelectedTzbJobId)
+KRV_EXPORT(Command, NavigationModule_FitHobToothWindow, krv::archive::FitHobToothWindow)
+KRV_EXPORT(Command, NavigationModule_LoadTzbJob, krv::archive::LoadTzbJob)
+
+// The job-list sheet's own module: its three buttons.
+KRV_EXPORT(Command, wsJobList_SwitchJobList, krv::archive::SwitchJobList)
+KRV_EXPORT(Command, wsJobList_LoadSelectedJob, krv::archive::LoadSelectedJob)
+KRV_EXPORT(Command, wsJobList_DeleteSelectedJob, krv::archive::DeleteSelectedJob)
+// The buttons' click events, as the sheet raises them.
+KRV_EXPORT(DocumentEvent, wsJobList_CommandButton1_Click, krv::archive::SwitchJobList)
+KRV_EXPORT(DocumentEvent, wsJobList_CommandButton2_Click, krv::archive::LoadSelectedJob)
+KRV_EXPORT(DocumentEvent, wsJobList_CommandButton3_Click, krv::archive::DeleteSelectedJob)
+
+// CalendarForm, registry form 2: its initialisation, the two boxes' changes, the month
+// buttons, the 37 day labels and its termination, each with the form object as argument.
+KRV_EXPORT(FormInit, CalendarForm_Initialize, krv::archive::CalendarFormInitialize)
+KRV_EXPORT(DocumentEvent, CalendarForm_ComboBox1_Change, krv::archive::DrawMonth)
+KRV_EXPORT(DocumentEvent, CalendarForm_ComboBox2_Change, krv::archive::DrawMonth)
+KRV_EXPORT(DocumentEvent, CalendarForm_DrawMonth, krv::archive::DrawMonth)
+KRV_EXPORT(DocumentEvent, CalendarForm_CommandButton1_Click, krv::archive::PreviousMonth)
+KRV_EXPORT(DocumentEvent, CalendarForm_CommandButton2_Click, krv::archive::NextMonth)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label1_Click, krv::archive::OnDayLabelClick<1>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label2_Click, krv::archive::OnDayLabelClick<2>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label3_Click, krv::archive::OnDayLabelClick<3>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label4_Click, krv::archive::OnDayLabelClick<4>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label5_Click, krv::archive::OnDayLabelClick<5>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label6_Click, krv::archive::OnDayLabelClick<6>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label7_Click, krv::archive::OnDayLabelClick<7>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label8_Click, krv::archive::OnDayLabelClick<8>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label9_Click, krv::archive::OnDayLabelClick<9>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label10_Click, krv::archive::OnDayLabelClick<10>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label11_Click, krv::archive::OnDayLabelClick<11>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label12_Click, krv::archive::OnDayLabelClick<12>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label13_Click, krv::archive::OnDayLabelClick<13>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label14_Click, krv::archive::OnDayLabelClick<14>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label15_Click, krv::archive::OnDayLabelClick<15>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label16_Click, krv::archive::OnDayLabelClick<16>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label17_Click, krv::archive::OnDayLabelClick<17>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label18_Click, krv::archive::OnDayLabelClick<18>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label19_Click, krv::archive::OnDayLabelClick<19>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label20_Click, krv::archive::OnDayLabelClick<20>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label21_Click, krv::archive::OnDayLabelClick<21>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label22_Click, krv::archive::OnDayLabelClick<22>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label23_Click, krv::archive::OnDayLabelClick<23>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label24_Click, krv::archive::OnDayLabelClick<24>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label25_Click, krv::archive::OnDayLabelClick<25>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label26_Click, krv::archive::OnDayLabelClick<26>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label27_Click, krv::archive::OnDayLabelClick<27>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label28_Click, krv::archive::OnDayLabelClick<28>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label29_Click, krv::archive::OnDayLabelClick<29>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label30_Click, krv::archive::OnDayLabelClick<30>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label31_Click, krv::archive::OnDayLabelClick<31>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label32_Click, krv::archive::OnDayLabelClick<32>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label33_Click, krv::archive::OnDayLabelClick<33>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label34_Click, krv::archive::OnDayLabelClick<34>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label35_Click, krv::archive::OnDayLabelClick<35>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label36_Click, krv::archive::OnDayLabelClick<36>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Label37_Click, krv::archive::OnDayLabelClick<37>)
+KRV_EXPORT(DocumentEvent, CalendarForm_Terminate, krv::archive::CalendarFormTerminate)

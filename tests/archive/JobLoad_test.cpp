@@ -1,0 +1,354 @@
+// The job load, own and sibling: a saved job back into every cell of its layout, the list
+// checks before any write, the services called in order, the one-tooth window.
+#include "archive/JobLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "archive/JobSave.h"
+#include "host/Chart.h"
+#include "host/Constants.h"
+#include "host/Form.h"
+#include "host/SheetControl.h"
+#include "tests/archive/ArchiveSession.h"
+#include "tests/support/Assertions.h"
+#include "workbench/Charts.h"
+
+namespace krv::archive {
+namespace {
+
+using test::ArchiveSession;
+
+/// Records the services' calls.
+class RecordingServices final : public JobLoadServices {
+ public:
+  void RunHobProfile() override { calls.push_back("RunHobProfile"); }
+  void UpdateThicknessLabels() override { calls.push_back("UpdateThicknessLabels"); }
+  void ClearAllGenerationData() override { calls.push_back("ClearAllGenerationData"); }
+  void ClearAllCenteringData() override { calls.push_back("ClearAllCenteringData"); }
+  void ClearProfileResultTable() override { calls.push_back("ClearProfileResultTable"); }
+  void ClearMeasurementData() override { calls.push_back("ClearMeasurementData"); }
+  std::vector<std::string> calls;
+};
+
+const char* const kDocumentCodeNames[] = {
+    "", "", "", "", "", "", "", "wsDbLink", "", "", "", "", "wsHobGeneration", "", "", "", "",
+    "", "", "", "", "", "wsMenu", "wsJobList", "wsAdjustNcOutput", "wsProfileModification",
+    "wsCenteringGeneration", "", "", "wsLeadModification", "", "wsMeasurementInput", "", "",
+    "", "wsZeroEGeneration"};
+
+/// The value the round trip sets in list cell i: numbers, texts, Booleans and blanks.
+krv::Value Sample(size_t i) {
+  switch (i % 4) {
+    case 0: return krv::Value(static_cast<double>(i) + 0.25);
+    case 1: return krv::Value("t" + std::to_string(i));
+    case 2: return krv::Value(i % 8 == 2);
+    default: return krv::Value();
+  }
+}
+
+class JobLoad : public ArchiveSession {
+ protected:
+  void SetUp() override {
+    ArchiveSession::SetUp();
+    InstallJobLoadServices(&services);
+    for (const char* sheet : {"wsHobGeneration", "wsZeroEGeneration", "wsCenteringGeneration"})
+      workbench::AddChart(*Sheet(sheet), {.name = "chart1"});
+    // The hob drawing's root diameter, written by its calculation.
+    Put("wsHobGeneration", "S11", krv::Value(87.5));
+    Put("wsJobList", "C5", krv::Value("P-100"));
+  }
+  void TearDown() override {
+    InstallJobLoadServices(nullptr);
+    ArchiveSession::TearDown();
+  }
+
+  /// Every list cell of the layout: sheet code name and address.
+  std::vector<std::pair<std::string, std::string>> LayoutCells() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const ListColumn& c : ListColumns())
+      for (const ListCell& cell : c.cells)
+        out.emplace_back(kDocumentCodeNames[c.document], CellAddress(cell.row, cell.column));
+    return out;
+  }
+  void SelectListRow(int32_t row) {
+    Sheet("wsJobList")->Activate();
+    Sheet("wsJobList")->Cells(row, 2)->Select();
+  }
+  void SaveNew() {
+    boxes->Queue(host::vbOK);
+    ASSERT_TRUE(Save());
+    boxes->ClearBoxes();
+    debug.clear();
+  }
+  /// Load with No to the save question.
+  void LoadWithoutSaving(const char* export_name = "JobList_LoadJob") {
+    boxes->Queue(host::vbNo);
+    Call(export_name);
+  }
+
+  RecordingServices services;
+};
+
+TEST_F(JobLoad, RoundTripRestoresEveryCellWithItsKind) {
+  const auto cells = LayoutCells();
+  for (size_t i = 0; i < cells.size(); ++i) Put(cells[i].first, cells[i].second, Sample(i));
+  Put("wsHobGeneration", "C13", krv::Value(110.0));  // the tip diameter of the window
+  Put("wsJobList", "C7", krv::Value());
+  Put("wsDbLink", "K16", krv::Value("設定X"));
+  SaveNew();
+  std::vector<krv::Value> before;
+  for (const auto& [sheet, address] : cells) before.push_back(Get(sheet, address));
+  for (const auto& [sheet, address] : cells) Put(sheet, address, krv::Value());
+  for (const char* a : {"C2", "C3", "C4", "C5", "C6", "C8", "C9"}) Put("wsJobList", a, krv::Value());
+  Put("wsDbLink", "K16", krv::Value());
+  Put("wsHobGeneration", "C5", krv::Value());
+
+  SelectListRow(14);
+  LoadWithoutSaving();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const krv::Value v = Get(cells[i].first, cells[i].second);
+    EXPECT_EQ(v.kind(), before[i].kind()) << cells[i].first << "!" << cells[i].second;
+    EXPECT_EQ(krv::ToText(v), krv::ToText(before[i])) << cells[i].first << "!" << cells[i].second;
+  }
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "P-100");
+  EXPECT_TRUE(Get("wsJobList", "C7").IsEmpty());
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C5")), 30.0);
+  EXPECT_EQ(krv::ToText(Get("wsDbLink", "K16")), "設定X");
+  EXPECT_DOUBLE_EQ(krv::CDate(Get("wsJobList", "C4")), Serial(kStartSeconds));
+  EXPECT_EQ(services.calls,
+            (std::vector<std::string>{"RunHobProfile", "ClearAllGenerationData",
+                                      "ClearAllCenteringData", "ClearProfileResultTable",
+                                      "ClearMeasurementData", "UpdateThicknessLabels"}));
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
+  EXPECT_TRUE(app->ScreenUpdating());
+  EXPECT_TRUE(app->EnableEvents());
+}
+
+// ... the helper of the next tests: a stored row written directly.
+class StoredRows : public JobLoad {
+ protected:
+  void SetUp() override {
+    JobLoad::SetUp();
+    SaveNew();
+    Put("wsJobList", "C5", krv::Value("open job"));
+    Put("wsHobGeneration", "C10", krv::Value(1.0));
+  }
+  void SetColumn(const std::string& column, const std::string& text) {
+    Run(machining, {"UPDATE ALL_DATA_KRV_E SET " + column + " = ? WHERE ID = 1;", {krv::Value(text)}});
+  }
+};
+
+TEST_F(StoredRows, HobListOf22ElementsLoadsItsFirst21) {
+  std::string list;
+  for (int i = 0; i < 22; ++i) list += (i ? "," : "") + std::to_string(100 + i);
+  SetColumn("HobGeneration", list);
+  SelectListRow(14);
+  LoadWithoutSaving();
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C9")), 100.0);
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C29")), 118.0);
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "S18")), 120.0);
+  EXPECT_TRUE(Get("wsHobGeneration", "S19").IsEmpty());
+}
+
+TEST_F(StoredRows, ShortListRefusedBeforeAnyWrite) {
+  std::string list;
+  for (int i = 0; i < 23; ++i) list += (i ? "," : "") + std::to_string(i);
+  SetColumn("disk2", list);
+  SelectListRow(14);
+  boxes->Queue(host::vbNo);
+  boxes->Queue(host::vbOK);
+  Call("JobList_LoadJob");
+  EXPECT_EQ(Prompts().back(), "ID : 1 を読み込めません（disk2）。\r\n処理を中止します。");
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
+  EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(StoredRows, FailureAfterTheFirstWriteClearsTheHeaderIds) {
+  InstallJobLoadServices(nullptr);  // RunHobProfile unavailable: 91 after the hob writes
+  SelectListRow(14);
+  LoadWithoutSaving();
+  EXPECT_TRUE(Get("wsJobList", "C2").IsEmpty());
+  EXPECT_TRUE(Get("wsJobList", "C4").IsEmpty());
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "P-100");
+  EXPECT_TRUE(app->ScreenUpdating());
+  EXPECT_TRUE(Sheet("wsJobList")->ProtectContents());
+  // The next save stores a new row.
+  boxes->Queue(host::vbOK);
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(Rows(), 2);
+}
+
+TEST_F(StoredRows, YesWithAFailingSaveLoadsNothing) {
+  Put("wsJobList", "C2", krv::Value(9.0));  // no such row: the save refuses
+  SelectListRow(14);
+  boxes->Queue(host::vbYes);
+  boxes->Queue(host::vbOK);
+  Call("JobList_LoadJob");
+  EXPECT_EQ(Prompts().back(), "ID : 9 は存在しません。\r\n処理を中止します。");
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+}
+
+struct Ticks {
+  const char* name;
+  const char* k33;
+  const char* k34;
+  bool ticked;
+};
+class MenuCheckBox : public StoredRows, public ::testing::WithParamInterface<Ticks> {};
+
+TEST_P(MenuCheckBox, FromProgramInfoElements4And5) {
+  const Ticks& t = GetParam();
+  SetColumn("programInfo", std::string("a,b,c,d,") + t.k33 + "," + t.k34);
+  auto box = Sheet("wsMenu")->OLEObjects("CheckBox1")->Object();
+  box->SetValue(krv::Value(!t.ticked));
+  SelectListRow(14);
+  LoadWithoutSaving();
+  EXPECT_EQ(krv::CBool(box->Value()), t.ticked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuCheckBox,
+                         ::testing::Values(Ticks{"TextTrue4", "True", "False", true},
+                                           Ticks{"UpperTrue5", "False", "TRUE", true},
+                                           Ticks{"BothFalse", "False", "False", false},
+                                           Ticks{"Blank", "", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToothWindowRule, WorkedExample) {
+  // z 20, da 110, df 87.5: half depth round(11 / 2 + 2) = 8 (half to even), half pitch
+  // whole(55 tan 9°) + 1 = 9, w = 9; y from 42 up 18 = 60, room 60 - 56 = 4 > 3: down 1.
+  const double half_pitch = std::floor(55.0 * std::tan(3.14159265358979 / 20)) + 1;
+  ASSERT_EQ(half_pitch, 9.0);
+  const ToothWindow t = ToothWindowOf(20, 110, 87.5);
+  EXPECT_EQ(t.x_min, -9);
+  EXPECT_EQ(t.x_max, 9);
+  EXPECT_EQ(t.y_min, 41);
+  EXPECT_EQ(t.y_max, 59);
+  EXPECT_RUNTIME_ERROR(ToothWindowOf(0, 110, 87.5), krv::err::kDivisionByZero);
+}
+
+TEST_F(JobLoad, HobWindowOnChart1) {
+  Put("wsHobGeneration", "C5", krv::Value(20.0));
+  Put("wsHobGeneration", "C13", krv::Value(110.0));
+  Call("JobList_FitHobToothWindow");
+  const auto chart = Sheet("wsHobGeneration")->ChartObjects(1)->Chart();
+  EXPECT_EQ(chart->Axes(host::xlValue)->MinimumScale(), 41);
+  EXPECT_EQ(chart->Axes(host::xlValue)->MaximumScale(), 59);
+  EXPECT_EQ(chart->Axes(host::xlCategory)->MinimumScale(), -9);
+  EXPECT_EQ(chart->Axes(host::xlValue)->MajorUnit(), 2);
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
+  EXPECT_TRUE(Sheet("wsHobGeneration")->ProtectContents());
+}
+
+// ---- sibling ----------------------------------------------------------------------------
+
+class Sibling : public JobLoad {
+ protected:
+  void SetUp() override {
+    JobLoad::SetUp();
+    Run(machining, test::kCreateAllData);
+    std::string hob;
+    for (int i = 0; i < 21; ++i) hob += (i ? "," : "") + std::to_string(i + 1);
+    Run(machining, {"INSERT INTO ALL_DATA(id, createdDate, updateTime, productionNum, "
+                    "customerName, z, mn, pa, beta, machine, hobGeneration) "
+                    "VALUES(4, ?, ?, 'TZB-4', '顧客T', 40, 3, 20, 0, 'TZB機', ?);",
+                    {krv::Value::Date(krv::DateSerial(2023, 2, 1)),
+                     krv::Value::Date(krv::DateSerial(2023, 3, 1)), krv::Value(hob)}});
+    Put("wsDbLink", "K16", krv::Value("設定K"));
+  }
+};
+
+TEST_F(Sibling, ListShowsTheSiblingBanner) {
+  Call("NavigationModule_FillTzbJobList");
+  const auto ws = Sheet("wsJobList");
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 4);
+  EXPECT_EQ(krv::ToText(ws->Range("N14")->GetValue()), "TZB機");
+  EXPECT_EQ(krv::ToText(ws->Range("G6")->GetValue()), "TZBデータリストを選択中");
+  EXPECT_EQ(ws->Range("G6")->Interior()->ColorIndex(), 6);
+  EXPECT_EQ(ws->OLEObjects("CommandButton1")->Object()->Caption(), "KRV_Eデータリストの呼出");
+  EXPECT_EQ(krv::ToText(ws->Range("R13")->GetValue()), "顧客T");
+}
+
+TEST_F(Sibling, LoadLeavesTheIdEmptyAndTheNextSaveAddsAnOwnRow) {
+  Call("NavigationModule_FillTzbJobList");
+  SelectListRow(14);
+  LoadWithoutSaving("NavigationModule_LoadTzbJob");
+  EXPECT_TRUE(krv::IsBlank(Get("wsJobList", "C2")));
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "TZB-4");
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C5")), 40.0);
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "S18")), 21.0);
+  EXPECT_EQ(krv::ToText(Get("wsDbLink", "K16")), "設定K");
+  EXPECT_EQ(krv::ToText(Sheet("wsJobList")->Range("G6")->GetValue()), "TZBデータリストを選択中");
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(Rows("ALL_DATA"), 1);
+  EXPECT_EQ(krv::ToText(Stored(1, "productionNum")), "TZB-4");
+}
+
+}  // namespace
+}  // namespace krv::archive
+
+namespace krv::archive {
+namespace {
+
+// ---- the list buttons -------------------------------------------------------------------
+
+class ListButtons : public Sibling {};
+
+TEST_F(ListButtons, SwitchTwiceReturnsToTheOwnListRefilled) {
+  SaveNew();
+  const auto ws = Sheet("wsJobList");
+  Call("wsJobList_CommandButton1_Click");
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 4);
+  EXPECT_FALSE(ws->OLEObjects("CommandButton3")->Visible());
+  Run(machining, "UPDATE ALL_DATA_KRV_E SET productionNum = 'changed';");
+  Call("wsJobList_SwitchJobList");
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 1);
+  EXPECT_EQ(krv::ToText(ws->Range("E14")->GetValue()), "changed");
+  EXPECT_EQ(krv::ToText(ws->Range("G6")->GetValue()), "");
+  EXPECT_TRUE(ws->OLEObjects("CommandButton3")->Visible());
+  EXPECT_EQ(ws->OLEObjects("CommandButton1")->Object()->Caption(), "TZBデータリストの呼出");
+}
+
+TEST_F(ListButtons, LoadInSiblingModeKeepsTheDeleteButtonHidden) {
+  Call("wsJobList_SwitchJobList");
+  SelectListRow(14);
+  LoadWithoutSaving("wsJobList_CommandButton2_Click");
+  const auto ws = Sheet("wsJobList");
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "TZB-4");
+  EXPECT_FALSE(ws->OLEObjects("CommandButton3")->Visible());
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_EQ(ws->Protection(), host::ProtectionOptions{});
+}
+
+TEST_F(ListButtons, LoadInOwnModeShowsTheDeleteButtonAndProtectsWithoutOptions) {
+  SaveNew();
+  const auto ws = Sheet("wsJobList");
+  ws->OLEObjects("CommandButton3")->SetVisible(false);
+  SelectListRow(14);
+  LoadWithoutSaving("wsJobList_LoadSelectedJob");
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  EXPECT_TRUE(ws->OLEObjects("CommandButton3")->Visible());
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_EQ(ws->Protection(), host::ProtectionOptions{});
+}
+
+TEST_F(ListButtons, DeleteButtonDeletesTheSelectedJob) {
+  SaveNew();
+  SelectListRow(14);
+  boxes->Queue(host::vbYes);
+  boxes->Queue(host::vbOK);
+  boxes->Queue(host::vbOK);  // the list is empty now
+  Call("wsJobList_CommandButton3_Click");
+  EXPECT_EQ(Rows(), 0);
+}
+
+}  // namespace
+}  // namespace krv::archive
