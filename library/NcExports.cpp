@@ -3,6 +3,7 @@
 #include "frame/Export.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
+#include "nc/NcWordReader.h"
 #include "nc/ProcessConditions.h"
 
 // ProcessConditions: factory and release, the public fields, the write-only properties, the
@@ -127,3 +128,9 @@ KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_LoadPost_Click, krv::nc::On
 KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_AddPost_Click, krv::nc::OnAddPost)
 KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_SavePost_Click, krv::nc::OnSavePost)
 KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_DeletePost_Click, krv::nc::OnDeletePost)
+
+// NcWordReader: the block word reader, three worksheet functions and the test macro.
+KRV_EXPORT(WorksheetFunction, NcWordReader_GetNcWord, krv::nc::GetNcWord)
+KRV_EXPORT(WorksheetFunction, NcWordReader_NcWordValue, krv::nc::NcWordValue)
+KRV_EXPORT(WorksheetFunction, NcWordReader_NcWordString, krv::nc::NcWordString)
+KRV_EXPORT(Command, NcWordReader_TestNcWordValue, krv::nc::TestNcWordValue)
