@@ -6,6 +6,7 @@
 
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
+#include "nc/CoordNcProgram.h"
 #include "nc/NcOutputSettings.h"
 
 namespace krv::frame {
@@ -18,7 +19,7 @@ constexpr ModuleEntry kOrder[] = {
     //  4 NcFileExport
     KRV_MODULE(5, nc::nc_output_settings),  // NcOutputSettings
     //  6 MainNcProgram
-    //  7 CoordNcProgram
+    KRV_MODULE(7, nc::coord_nc_program),  // CoordNcProgram
     //  8 RackProfileForm
     //  9 ChartZoomForm
     // 10 AxisAlignForm

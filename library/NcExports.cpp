@@ -1,6 +1,7 @@
 // Exports of NC program output: ProcessConditions (registry class 12), the pass plan; the NC
 // output settings store (module NcOutputSettings); the NC output form (registry form 0).
 #include "frame/Export.h"
+#include "nc/CoordNcProgram.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
 #include "nc/NcWordReader.h"
@@ -134,3 +135,15 @@ KRV_EXPORT(WorksheetFunction, NcWordReader_GetNcWord, krv::nc::GetNcWord)
 KRV_EXPORT(WorksheetFunction, NcWordReader_NcWordValue, krv::nc::NcWordValue)
 KRV_EXPORT(WorksheetFunction, NcWordReader_NcWordString, krv::nc::NcWordString)
 KRV_EXPORT(Command, NcWordReader_TestNcWordValue, krv::nc::TestNcWordValue)
+
+// CoordNcProgram: the coordinate sub-programs on "座標情報NCﾌﾟﾛｸﾞﾗﾑ".
+KRV_EXPORT(Command, CoordNcProgram_CreateCoordNcPrograms, krv::nc::CreateCoordNcPrograms)
+KRV_EXPORT(Command, CoordNcProgram_WriteCoordNcPrograms, krv::nc::WriteCoordNcPrograms)
+KRV_EXPORT(Command, CoordNcProgram_WriteCoordKind, krv::nc::WriteCoordKind)
+KRV_EXPORT(Command, CoordNcProgram_WriteRoughCoordProgram, krv::nc::WriteRoughCoordProgram)
+KRV_EXPORT(Command, CoordNcProgram_WriteFinishCoordProgram, krv::nc::WriteFinishCoordProgram)
+KRV_EXPORT(Command, CoordNcProgram_WriteAlignmentCoordProgram, krv::nc::WriteAlignmentCoordProgram)
+KRV_EXPORT(Command, CoordNcProgram_CollectCoordInputs, krv::nc::CollectCoordInputs)
+KRV_EXPORT(Command, CoordNcProgram_ReadCoordPasses, krv::nc::ReadCoordPasses)
+KRV_EXPORT(Command, CoordNcProgram_CheckProfileCount, krv::nc::CheckProfileCount)
+KRV_EXPORT(WorksheetFunction, CoordNcProgram_FormatSignedFixed, krv::nc::FormatSignedFixed)
