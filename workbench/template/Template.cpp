@@ -5,6 +5,7 @@
 #include "workbench/template/DatabaseSetup.h"
 #include "workbench/template/HobSheet.h"
 #include "workbench/template/NcOutput.h"
+#include "workbench/template/NcPrograms.h"
 
 namespace krv::workbench {
 
@@ -32,6 +33,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::HobSheetInputs(book);
   layout::DatabasePathCells(book);
   layout::DbLinkSheet(book);
+  layout::NcProgramSheets(book);
   return app;
 }
 
