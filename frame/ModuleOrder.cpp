@@ -7,6 +7,7 @@
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "nc/CoordNcProgram.h"
+#include "nc/MainNcProgram.h"
 #include "nc/NcOutputSettings.h"
 
 namespace krv::frame {
@@ -18,7 +19,7 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(3),  // GearMath
     //  4 NcFileExport
     KRV_MODULE(5, nc::nc_output_settings),  // NcOutputSettings
-    //  6 MainNcProgram
+    KRV_MODULE(6, nc::main_nc_program),  // MainNcProgram
     KRV_MODULE(7, nc::coord_nc_program),  // CoordNcProgram
     //  8 RackProfileForm
     //  9 ChartZoomForm

@@ -2,6 +2,7 @@
 // output settings store (module NcOutputSettings); the NC output form (registry form 0).
 #include "frame/Export.h"
 #include "nc/CoordNcProgram.h"
+#include "nc/MainNcProgram.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
 #include "nc/NcWordReader.h"
@@ -147,3 +148,13 @@ KRV_EXPORT(Command, CoordNcProgram_CollectCoordInputs, krv::nc::CollectCoordInpu
 KRV_EXPORT(Command, CoordNcProgram_ReadCoordPasses, krv::nc::ReadCoordPasses)
 KRV_EXPORT(Command, CoordNcProgram_CheckProfileCount, krv::nc::CheckProfileCount)
 KRV_EXPORT(WorksheetFunction, CoordNcProgram_FormatSignedFixed, krv::nc::FormatSignedFixed)
+
+// MainNcProgram: the main program on "ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ"; four worksheet functions.
+KRV_EXPORT(Command, MainNcProgram_CreateMainNcProgram, krv::nc::CreateMainNcProgram)
+KRV_EXPORT(Command, MainNcProgram_CollectMainProgramInputs, krv::nc::CollectMainProgramInputs)
+KRV_EXPORT(Command, MainNcProgram_WriteMainNcProgram, krv::nc::WriteMainNcProgram)
+KRV_EXPORT(Command, MainNcProgram_CopyAlignmentBody, krv::nc::CopyAlignmentBody)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessBlockLabel, krv::nc::ProcessBlockLabel)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessCategory, krv::nc::ProcessCategory)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_CutDirectionCode, krv::nc::CutDirectionCode)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessPlanValues, krv::nc::ProcessPlanValues)

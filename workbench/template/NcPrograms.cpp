@@ -27,6 +27,7 @@ void ProgramSheet(Workbook& book, std::string_view code_name, const char* title)
 
 void NcProgramSheets(Workbook& book) {
   ProgramSheet(book, "wsCoordNcProgram", "座標情報NCプログラム");
+  ProgramSheet(book, "wsMainNcProgram", "メインNCプログラム");
 }
 
 }  // namespace krv::workbench::layout
