@@ -8,6 +8,7 @@
 #include "frame/ErrorReporting.h"
 #include "nc/CoordNcProgram.h"
 #include "nc/MainNcProgram.h"
+#include "nc/NcFileExport.h"
 #include "nc/NcOutputSettings.h"
 
 namespace krv::frame {
@@ -17,7 +18,7 @@ constexpr ModuleEntry kOrder[] = {
     KRV_MODULE(1, database::db_connection),  // DbConnection
     //  2 HobProfileSheet
     StatelessModule(3),  // GearMath
-    //  4 NcFileExport
+    KRV_MODULE(4, nc::nc_file_export),  // NcFileExport
     KRV_MODULE(5, nc::nc_output_settings),  // NcOutputSettings
     KRV_MODULE(6, nc::main_nc_program),  // MainNcProgram
     KRV_MODULE(7, nc::coord_nc_program),  // CoordNcProgram

@@ -3,6 +3,7 @@
 #include "frame/Export.h"
 #include "nc/CoordNcProgram.h"
 #include "nc/MainNcProgram.h"
+#include "nc/NcFileExport.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
 #include "nc/NcWordReader.h"
@@ -158,3 +159,11 @@ KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessBlockLabel, krv::nc::ProcessB
 KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessCategory, krv::nc::ProcessCategory)
 KRV_EXPORT(WorksheetFunction, MainNcProgram_CutDirectionCode, krv::nc::CutDirectionCode)
 KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessPlanValues, krv::nc::ProcessPlanValues)
+
+// NcFileExport: the program sheets written to NC text files.
+KRV_EXPORT(Command, NcFileExport_ExportMainNcProgram, krv::nc::ExportMainNcProgram)
+KRV_EXPORT(Command, NcFileExport_ExportCoordNcPrograms, krv::nc::ExportCoordNcPrograms)
+KRV_EXPORT(Command, NcFileExport_ChooseNcFolder, krv::nc::ChooseNcFolder)
+KRV_EXPORT(Command, NcFileExport_WriteNcFile, krv::nc::WriteNcFile)
+KRV_EXPORT(WorksheetFunction, NcFileExport_ParseProgramNumber, krv::nc::ParseProgramNumber)
+KRV_EXPORT(WorksheetFunction, NcFileExport_IsAlignmentProgramColumn, krv::nc::IsAlignmentProgramColumn)

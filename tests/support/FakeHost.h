@@ -87,6 +87,7 @@ class FakeApplication final : public host::Application, public host::MessageBoxR
   host::WorksheetRef Sheets(std::string_view) override { NotModelled(); }
   host::WorksheetFunctionRef WorksheetFunction() override { NotModelled(); }
   host::FileDialogRef FileDialog(int32_t) override { NotModelled(); }
+  host::FileSystemRef FileSystem() override { NotModelled(); }
 
   int32_t MsgBox(const std::string& prompt, int32_t style,
                  const std::optional<std::string>& title) override {
