@@ -3,6 +3,7 @@
 #include "frame/Export.h"
 #include "nc/CoordNcProgram.h"
 #include "nc/MainNcProgram.h"
+#include "nc/NcCreate.h"
 #include "nc/NcFileExport.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
@@ -167,3 +168,10 @@ KRV_EXPORT(Command, NcFileExport_ChooseNcFolder, krv::nc::ChooseNcFolder)
 KRV_EXPORT(Command, NcFileExport_WriteNcFile, krv::nc::WriteNcFile)
 KRV_EXPORT(WorksheetFunction, NcFileExport_ParseProgramNumber, krv::nc::ParseProgramNumber)
 KRV_EXPORT(WorksheetFunction, NcFileExport_IsAlignmentProgramColumn, krv::nc::IsAlignmentProgramColumn)
+
+// The create button's action, installed when the library is loaded; also exported.
+KRV_EXPORT(Command, NcOutputForm_CreateNcPrograms, krv::nc::CreateNcPrograms)
+namespace {
+[[maybe_unused]] const krv::nc::CreateAction kCreateBefore =
+    krv::nc::InstallCreateNcPrograms(&krv::nc::CreateNcPrograms);
+}  // namespace

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "nc/NcOutputForm.h"
 #include "nc/NcWordReader.h"
+#include "runtime/Errors.h"
 #include "runtime/Convert.h"
 #include "runtime/Value.h"
 
@@ -71,6 +73,21 @@ TEST(NcWordReader, PlainReadersAreTheTwoModes) {
   EXPECT_EQ(NcWordValue("O6014(ROUGH2)", "O").AsString(), "6014");
   EXPECT_EQ(NcWordString("M98P6044(X1)", "P").AsString(), "6044");
   EXPECT_EQ(NcWordValue("(O1)", "O").AsString(), "");
+}
+
+// The create button while no create action is installed (this test does not load the
+// library's exports): 91 with its text, before the form is touched.
+TEST(NcCreateUnavailable, ButtonRaises91WithoutWriters) {
+  const CreateAction before = InstallCreateNcPrograms(nullptr);
+  NcOutputForm fields;
+  try {
+    OnCreateClick(fields);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 91);
+    EXPECT_EQ(e.description(), kCreateUnavailable);
+  }
+  InstallCreateNcPrograms(before);
 }
 
 }  // namespace
