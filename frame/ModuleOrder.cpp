@@ -7,6 +7,7 @@
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "nc/CoordNcProgram.h"
+#include "nc/MachiningTimeModule.h"
 #include "nc/MainNcProgram.h"
 #include "nc/NcFileExport.h"
 #include "nc/NcOutputSettings.h"
@@ -52,7 +53,7 @@ constexpr ModuleEntry kOrder[] = {
     // 35 NavigationModule
     // 36 JobList
     // 37 JobSaveModule
-    // 38 MachiningTimeModule
+    KRV_MODULE(38, nc::machining_time_module),  // MachiningTimeModule
     // 39 ContourTraceModule
     // 40 ToolSpecCheckModule
     StatelessModule(41),  // GearFormulaFunctions

@@ -2,6 +2,7 @@
 // output settings store (module NcOutputSettings); the NC output form (registry form 0).
 #include "frame/Export.h"
 #include "nc/CoordNcProgram.h"
+#include "nc/MachiningTimeModule.h"
 #include "nc/MainNcProgram.h"
 #include "nc/NcCreate.h"
 #include "nc/NcFileExport.h"
@@ -175,3 +176,7 @@ namespace {
 [[maybe_unused]] const krv::nc::CreateAction kCreateBefore =
     krv::nc::InstallCreateNcPrograms(&krv::nc::CreateNcPrograms);
 }  // namespace
+
+// MachiningTimeModule: the machining-time estimate on the pass-plan sheet.
+KRV_EXPORT(Command, MachiningTimeModule_ReadProcessConditions, krv::nc::ReadProcessConditions)
+KRV_EXPORT(Command, MachiningTimeModule_EstimateMachiningTime, krv::nc::EstimateMachiningTime)
