@@ -153,6 +153,13 @@ const GoldenCase kCases[] = {
          g.SetCell("wsDbLink", ("K" + std::to_string(4 + k)).c_str(), Value(labels[k]));
      },
      true, false},
+    {"alignment_finish", "alignment_finish",
+     [](test::NcProgramHost& h) {
+       auto& g = static_cast<NcGolden&>(h);
+       g.SetPasses("wsCenteringCoords", 2, kAlign);
+       g.Grid({{"歯面粗2_1", "O6014"}, {"歯面仕上げ_左歯面_1", "O6011"}, {"歯合わせ_仕上げ_1", "O6023"}});
+     },
+     true, false},
     {"osp", "", [](test::NcProgramHost& h) { static_cast<NcGolden&>(h).Set("ComboBox16", Value("OSP")); },
      true, true},
     {"siemens", "",
