@@ -247,8 +247,8 @@ TEST_P(NcGolden, WholeRunMatchesTheGoldenAndPassesTheChecker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NcGolden, ::testing::Range(0, static_cast<int>(std::size(kCases))),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(kCases[info.param].name);
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(kCases[param.param].name);
                          });
 
 }  // namespace
