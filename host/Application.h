@@ -40,6 +40,8 @@ class Application : public krv::Object {
   virtual WorksheetFunctionRef WorksheetFunction() = 0;
   /// FileDialog(msoFileDialogOpen = 1 | msoFileDialogFolderPicker = 4); another type → 5.
   virtual FileDialogRef FileDialog(int32_t type) = 0;
+  /// The text files the program writes (host/FileSystem.h).
+  virtual FileSystemRef FileSystem() = 0;
 };
 
 /// ActiveWindow.

@@ -15,6 +15,10 @@
 #include "hob/HobSheets.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
+#include "nc/CoordNcProgram.h"
+#include "nc/MachiningTimeModule.h"
+#include "nc/MainNcProgram.h"
+#include "nc/NcFileExport.h"
 #include "nc/NcOutputSettings.h"
 
 namespace krv::frame {
@@ -24,10 +28,10 @@ constexpr ModuleEntry kOrder[] = {
     KRV_MODULE(1, database::db_connection),  // DbConnection
     KRV_MODULE(2, hob::hob_profile_sheet),  // HobProfileSheet
     StatelessModule(3),  // GearMath
-    //  4 NcFileExport
+    KRV_MODULE(4, nc::nc_file_export),  // NcFileExport
     KRV_MODULE(5, nc::nc_output_settings),  // NcOutputSettings
-    //  6 MainNcProgram
-    //  7 CoordNcProgram
+    KRV_MODULE(6, nc::main_nc_program),  // MainNcProgram
+    KRV_MODULE(7, nc::coord_nc_program),  // CoordNcProgram
     StatelessModule(8),  // RackProfileForm: its variables are the form instance's
     StatelessModule(9),   // ChartZoomForm: its variables are the form instance's
     StatelessModule(10),  // AxisAlignForm: its variables are the form instance's
@@ -58,7 +62,7 @@ constexpr ModuleEntry kOrder[] = {
     KRV_MODULE(35, archive::navigation),  // NavigationModule
     KRV_MODULE(36, archive::job_list),  // JobList
     KRV_MODULE(37, archive::job_save),  // JobSaveModule: installs the job archive
-    // 38 MachiningTimeModule
+    KRV_MODULE(38, nc::machining_time_module),  // MachiningTimeModule
     KRV_MODULE(39, generation::contour_trace),  // ContourTraceModule
     // 40 ToolSpecCheckModule
     StatelessModule(41),  // GearFormulaFunctions

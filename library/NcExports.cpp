@@ -1,8 +1,14 @@
 // Exports of NC program output: ProcessConditions (registry class 12), the pass plan; the NC
 // output settings store (module NcOutputSettings); the NC output form (registry form 0).
 #include "frame/Export.h"
+#include "nc/CoordNcProgram.h"
+#include "nc/MachiningTimeModule.h"
+#include "nc/MainNcProgram.h"
+#include "nc/NcCreate.h"
+#include "nc/NcFileExport.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
+#include "nc/NcWordReader.h"
 #include "nc/ProcessConditions.h"
 
 // ProcessConditions: factory and release, the public fields, the write-only properties, the
@@ -127,3 +133,50 @@ KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_LoadPost_Click, krv::nc::On
 KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_AddPost_Click, krv::nc::OnAddPost)
 KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_SavePost_Click, krv::nc::OnSavePost)
 KRV_EXPORT(DocumentEvent, NcOutputForm_CommandButton_DeletePost_Click, krv::nc::OnDeletePost)
+
+// NcWordReader: the block word reader, three worksheet functions and the test macro.
+KRV_EXPORT(WorksheetFunction, NcWordReader_GetNcWord, krv::nc::GetNcWord)
+KRV_EXPORT(WorksheetFunction, NcWordReader_NcWordValue, krv::nc::NcWordValue)
+KRV_EXPORT(WorksheetFunction, NcWordReader_NcWordString, krv::nc::NcWordString)
+KRV_EXPORT(Command, NcWordReader_TestNcWordValue, krv::nc::TestNcWordValue)
+
+// CoordNcProgram: the coordinate sub-programs on "座標情報NCﾌﾟﾛｸﾞﾗﾑ".
+KRV_EXPORT(Command, CoordNcProgram_CreateCoordNcPrograms, krv::nc::CreateCoordNcPrograms)
+KRV_EXPORT(Command, CoordNcProgram_WriteCoordNcPrograms, krv::nc::WriteCoordNcPrograms)
+KRV_EXPORT(Command, CoordNcProgram_WriteCoordKind, krv::nc::WriteCoordKind)
+KRV_EXPORT(Command, CoordNcProgram_WriteRoughCoordProgram, krv::nc::WriteRoughCoordProgram)
+KRV_EXPORT(Command, CoordNcProgram_WriteFinishCoordProgram, krv::nc::WriteFinishCoordProgram)
+KRV_EXPORT(Command, CoordNcProgram_WriteAlignmentCoordProgram, krv::nc::WriteAlignmentCoordProgram)
+KRV_EXPORT(Command, CoordNcProgram_CollectCoordInputs, krv::nc::CollectCoordInputs)
+KRV_EXPORT(Command, CoordNcProgram_ReadCoordPasses, krv::nc::ReadCoordPasses)
+KRV_EXPORT(Command, CoordNcProgram_CheckProfileCount, krv::nc::CheckProfileCount)
+KRV_EXPORT(WorksheetFunction, CoordNcProgram_FormatSignedFixed, krv::nc::FormatSignedFixed)
+
+// MainNcProgram: the main program on "ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ"; four worksheet functions.
+KRV_EXPORT(Command, MainNcProgram_CreateMainNcProgram, krv::nc::CreateMainNcProgram)
+KRV_EXPORT(Command, MainNcProgram_CollectMainProgramInputs, krv::nc::CollectMainProgramInputs)
+KRV_EXPORT(Command, MainNcProgram_WriteMainNcProgram, krv::nc::WriteMainNcProgram)
+KRV_EXPORT(Command, MainNcProgram_CopyAlignmentBody, krv::nc::CopyAlignmentBody)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessBlockLabel, krv::nc::ProcessBlockLabel)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessCategory, krv::nc::ProcessCategory)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_CutDirectionCode, krv::nc::CutDirectionCode)
+KRV_EXPORT(WorksheetFunction, MainNcProgram_ProcessPlanValues, krv::nc::ProcessPlanValues)
+
+// NcFileExport: the program sheets written to NC text files.
+KRV_EXPORT(Command, NcFileExport_ExportMainNcProgram, krv::nc::ExportMainNcProgram)
+KRV_EXPORT(Command, NcFileExport_ExportCoordNcPrograms, krv::nc::ExportCoordNcPrograms)
+KRV_EXPORT(Command, NcFileExport_ChooseNcFolder, krv::nc::ChooseNcFolder)
+KRV_EXPORT(Command, NcFileExport_WriteNcFile, krv::nc::WriteNcFile)
+KRV_EXPORT(WorksheetFunction, NcFileExport_ParseProgramNumber, krv::nc::ParseProgramNumber)
+KRV_EXPORT(WorksheetFunction, NcFileExport_IsAlignmentProgramColumn, krv::nc::IsAlignmentProgramColumn)
+
+// The create button's action, installed when the library is loaded; also exported.
+KRV_EXPORT(Command, NcOutputForm_CreateNcPrograms, krv::nc::CreateNcPrograms)
+namespace {
+[[maybe_unused]] const krv::nc::CreateAction kCreateBefore =
+    krv::nc::InstallCreateNcPrograms(&krv::nc::CreateNcPrograms);
+}  // namespace
+
+// MachiningTimeModule: the machining-time estimate on the pass-plan sheet.
+KRV_EXPORT(Command, MachiningTimeModule_ReadProcessConditions, krv::nc::ReadProcessConditions)
+KRV_EXPORT(Command, MachiningTimeModule_EstimateMachiningTime, krv::nc::EstimateMachiningTime)

@@ -14,6 +14,7 @@
 
 #include "host/Application.h"
 #include "host/MessageBox.h"
+#include "workbench/TextFiles.h"
 
 namespace krv::workbench {
 
@@ -101,6 +102,9 @@ class Application final : public host::Application,
   }
   /// The answerer installed (to put it back after a scripted passage).
   std::shared_ptr<host::MessageBoxResponder> MessageBoxResponder() const { return responder_; }
+  /// The text files of the program (CP932 unless told otherwise); tests set faults on it.
+  host::FileSystemRef FileSystem() override { return files_; }
+  std::shared_ptr<workbench::FileSystem> Files() const { return files_; }
   /// Installs the file dialogs (Application.FileDialog(type)).
   void SetFileDialogFactory(std::function<host::FileDialogRef(int32_t)> factory) {
     file_dialogs_ = std::move(factory);
@@ -119,6 +123,7 @@ class Application final : public host::Application,
   std::weak_ptr<host::Chart> active_chart_;
   std::function<host::FileDialogRef(int32_t)> file_dialogs_;
   std::shared_ptr<host::MessageBoxResponder> responder_;
+  std::shared_ptr<workbench::FileSystem> files_ = std::make_shared<workbench::FileSystem>();
 };
 
 }  // namespace krv::workbench

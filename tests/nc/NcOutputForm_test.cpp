@@ -137,16 +137,21 @@ TEST_F(FormCode, TogglesShowTheirState) {
   }
 }
 
-TEST_F(FormCode, TheDesignedAlignmentProgramsAndACreateButtonWithoutWriters) {
+TEST_F(FormCode, TheDesignedAlignmentProgramsAndTheInstalledCreateButton) {
   EXPECT_EQ(NcForm().Control("TextBox_C_CENT_ROUGH2").Text(), "O6021");
   EXPECT_EQ(NcForm().Control("TextBox_C_CENT_ROUGH1").Text(), "O6022");
   EXPECT_EQ(NcForm().Control("TextBox_C_CENT_FINISH").Text(), "O6023");
-  // No writers installed: the click ends quietly and keeps nothing.
+  // The library installs the writers: the click keeps the settings first (memorize ticked),
+  // then stops at the unusable macro-variable set (none chosen) before writing any program.
+  // The button without writers is covered in-process (NcCreateUnavailable).
   SetCell("K13", Value("O9999"));
   Set("TextBox_MP", Value("O1111"));
+  boxes->Queue(host::vbOK);
   NcForm().Control("CommandButton_Create").UserClick();
-  EXPECT_EQ(ToText(Cell("K13")), "O9999");
-  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_EQ(ToText(Cell("K13")), "O1111");
+  EXPECT_TRUE(EqualsTrue(Cell("L18")));
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, "マクロ変数セット「」が使えません。\r\n処理を中止します｡");
 }
 
 }  // namespace

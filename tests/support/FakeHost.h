@@ -83,6 +83,7 @@ class FakeApplication final : public host::Application, public AnsweringBoxes {
   host::WorksheetRef Sheets(std::string_view) override { NotModelled(); }
   host::WorksheetFunctionRef WorksheetFunction() override { NotModelled(); }
   host::FileDialogRef FileDialog(int32_t) override { NotModelled(); }
+  host::FileSystemRef FileSystem() override { NotModelled(); }
 
   void SetBook(const host::WorkbookRef& book) { book_ = book; }
 

@@ -7,6 +7,7 @@
 #include "workbench/template/HobSheet.h"
 #include "workbench/template/JobListSheet.h"
 #include "workbench/template/NcOutput.h"
+#include "workbench/template/NcPrograms.h"
 
 namespace krv::workbench {
 
@@ -38,6 +39,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::RackDesignSheet(book);
   layout::ConversionSheets(book);
   layout::JobListSheet(book);
+  layout::NcProgramSheets(book);
   return app;
 }
 

@@ -1,0 +1,134 @@
+#include "nc/MachiningTimeModule.h"
+
+#include <string>
+
+#include "frame/Documents.h"
+#include "frame/Host.h"
+#include "frame/Registry.h"
+#include "host/Application.h"
+#include "host/Constants.h"
+#include "host/Range.h"
+#include "host/Worksheet.h"
+#include "nc/ProcessConditions.h"
+#include "runtime/Array.h"
+#include "runtime/Checked.h"
+#include "runtime/Convert.h"
+
+namespace krv::nc {
+
+MachiningTimeModule machining_time_module;
+
+namespace {
+
+MachiningTimeModule& M() { return machining_time_module; }
+
+bool Complete(host::Worksheet& ws, const char* address) {
+  const Value range(ObjectRef(ws.Range(address)));
+  return CInt(static_cast<double>(frame::App().WorksheetFunction()->Count(range))) == 6;
+}
+
+}  // namespace
+
+void ReadProcessConditions() {
+  M().planInstance = frame::NewInstance(frame::kProcessConditions);
+  ProcessConditions& plan = frame::Fields<ProcessConditions>(M().planInstance);
+  const host::WorksheetRef coords = frame::Document(frame::doc::wsZeroECoords);
+  plan.UseR2 = Complete(*coords, "N8:S8") ? kUse : int16_t{0};
+  plan.UseR1 = Complete(*coords, "H8:M8") ? kUse : int16_t{0};
+  plan.UseS = Complete(*coords, "B8:G8") ? kUse : int16_t{0};
+  const Value block = frame::Document(frame::doc::wsZeroEGeneration)->Range("C13:E26")->GetValue();
+  const Array& cells = block.AsArray();
+  auto cell = [&](int32_t row, int32_t column) { return cells(row - 12, column); };
+  constexpr int32_t kS = 1, kR1 = 2, kR2 = 3;
+  plan.StartValue = ToDouble(cell(13, kS));
+  plan.FinalValueS = cell(14, kS);
+  plan.FinalValueR1 = cell(14, kR1);
+  plan.FinalValueR2 = cell(14, kR2);
+  plan.SetDirectionS(cell(21, kS));
+  plan.TwoStageS = ToText(cell(22, kS));
+  plan.SetCut1S(cell(23, kS));
+  plan.SetStart1S(cell(24, kS));
+  plan.SetSwitchS(cell(25, kS));
+  plan.SetCut2S(cell(26, kS));
+  plan.SetDirectionR1(cell(21, kR1));
+  plan.TwoStageR1 = ToText(cell(22, kR1));
+  plan.SetCut1R1(cell(23, kR1));
+  plan.SetStart1R1(cell(24, kR1));
+  plan.SetSwitchR1(cell(25, kR1));
+  plan.SetCut2R1(cell(26, kR1));
+  plan.SetDirectionR2(cell(21, kR2));
+  plan.TwoStageR2 = ToText(cell(22, kR2));
+  plan.SetCut1R2(cell(23, kR2));
+  plan.SetStart1R2(cell(24, kR2));
+  plan.SetSwitchR2(cell(25, kR2));
+  plan.SetCut2R2(cell(26, kR2));
+}
+
+void EstimateMachiningTime() {
+  const host::WorksheetRef ws = frame::Document(frame::doc::wsPassPlan);
+  ws->SetVisible(host::xlSheetVisible);
+  ws->Select();
+  // No old figures survive a failed estimate.
+  ws->Unprotect();
+  for (const char* address : {"C12:E15", "C20:E21", "C25", "C26"})
+    ws->Range(address)->ClearContents();
+  ws->Protect();
+
+  const Value inputs = ws->Range("N11:O16")->GetValue();
+  const Array& in = inputs.AsArray();
+  const double length = ToDouble(in(6, 2));
+  ReadProcessConditions();
+  ProcessConditions& plan = frame::Fields<ProcessConditions>(M().planInstance);
+  plan.Calculate();
+  double factor[6] = {};
+  for (int i = 1; i <= 5; ++i) factor[i] = ToDouble(in(i, 1));
+
+  Array pass_table = Array::Block(4, 3), time_table = Array::Block(2, 3);
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 3; ++c) pass_table(r, c) = Value(0.0);
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 3; ++c) time_table(r, c) = Value(0.0);
+  const Value gen = frame::Document(frame::doc::wsZeroEGeneration)->Range("C7:E15")->GetValue();
+  const Array& g = gen.AsArray();
+  int16_t stage_weight = 0;
+  struct P {
+    Process process;
+    int32_t column;  // 1 C (S), 2 D (R1), 3 E (R2)
+  };
+  constexpr P kOrder[] = {{Process::R2, 3}, {Process::R1, 2}, {Process::S, 1}};
+  for (const P& p : kOrder) {
+    const std::string& pass1 = plan.Output(p.process, Quantity::pass, 1);
+    if (pass1 == kNoValue) continue;
+    const int16_t positions = CInt(g(9, p.column));
+    const double feed = ToDouble(g(1, p.column));
+    int32_t passes = CInt(Value(pass1));
+    int16_t stages = 1;
+    const std::string& pass2 = plan.Output(p.process, Quantity::pass, 2);
+    if (pass2 != kNoValue) {
+      passes += CInt(Value(pass2));
+      stages = 2;
+    }
+    stage_weight = static_cast<int16_t>(stage_weight + (p.process == Process::S ? 2 * stages : stages));
+    const double per_pass = 2.0 * positions;
+    const double cuts = per_pass * passes;
+    pass_table(1, p.column) = Value(per_pass);
+    pass_table(2, p.column) = Value(static_cast<double>(passes));
+    pass_table(3, p.column) = Value(cuts);
+    pass_table(4, p.column) = Value(Div(60.0 * length, feed));
+    const std::string& dir = plan.Output(p.process, Quantity::dir, 1);
+    if (dir == "往復") {
+      time_table(1, p.column) = Value(factor[1] * cuts);
+    } else if (dir == "アップカット" || dir == "ダウンカット") {
+      time_table(1, p.column) = Value(factor[2] * cuts);
+    }
+    time_table(2, p.column) = Value(2.0 * passes * factor[3]);
+  }
+  ws->Unprotect();
+  ws->Range("C12:E15")->SetValue(Value(std::move(pass_table)));
+  ws->Range("C20:E21")->SetValue(Value(std::move(time_table)));
+  ws->Range("C25")->SetValue(Value(stage_weight * factor[4]));
+  ws->Range("C26")->SetValue(Value(stage_weight * factor[5]));
+  ws->Protect();
+}
+
+}  // namespace krv::nc

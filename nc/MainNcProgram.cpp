@@ -1,0 +1,402 @@
+#include "nc/MainNcProgram.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/Documents.h"
+#include "frame/Host.h"
+#include "frame/Registry.h"
+#include "gear/GearFormulaFunctions.h"
+#include "host/Constants.h"
+#include "host/Form.h"
+#include "host/Range.h"
+#include "host/Workbook.h"
+#include "host/Worksheet.h"
+#include "nc/CoordNcProgram.h"
+#include "nc/NcOutputForm.h"
+#include "nc/NcOutputSettings.h"
+#include "nc/NcWordReader.h"
+#include "nc/ProcessConditions.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+#include "runtime/Format.h"
+
+namespace krv::nc {
+
+MainNcProgramModule main_nc_program;
+
+namespace {
+
+MainNcProgramModule& M() { return main_nc_program; }
+
+constexpr std::string_view kMainSheetTab = "ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ";
+constexpr std::string_view kCoordSheetTab = "座標情報NCﾌﾟﾛｸﾞﾗﾑ";
+constexpr std::string_view kAlignmentCategory = "歯合わせ";
+
+host::WorksheetRef SheetByTab(std::string_view tab) {
+  return frame::ThisWorkbook()->Worksheets(tab);
+}
+host::ControlRef Control(std::string_view name) {
+  return NcOutputFormInstance()->Controls(name);
+}
+std::string ControlText(std::string_view name) { return ToText(Control(name)->Value()); }
+std::string OtoP(std::string s) {
+  std::replace(s.begin(), s.end(), 'O', 'P');
+  return s;
+}
+std::string V(const Array& names, int32_t k) { return ToText(names(k)); }
+std::string F4(double x) { return Format(x, "0.0000"); }
+
+struct Stage {
+  std::string_view name;
+  int label_row;  // K4..K10
+  const char* suffix;
+  Process process;
+  int stage;  // 1, 2; 0 for tooth alignment
+  int kind;   // coordinate program kind
+};
+constexpr Stage kStages[] = {
+    {kStageRough2First, 4, "_1", Process::R2, 1, 1},
+    {kStageRough2Second, 4, "_2", Process::R2, 2, 1},
+    {kStageRough1First, 5, "_1", Process::R1, 1, 2},
+    {kStageRough1Second, 5, "_2", Process::R1, 2, 2},
+    {kStageFinishLeftFirst, 6, "_1", Process::S, 1, 3},
+    {kStageFinishLeftSecond, 6, "_2", Process::S, 2, 3},
+    {kStageFinishRightFirst, 7, "_1", Process::S, 1, 4},
+    {kStageFinishRightSecond, 7, "_2", Process::S, 2, 4},
+    {kStageAlignRough2, 8, "_1", Process::R2, 0, 5},
+    {kStageAlignRough1, 9, "_1", Process::R1, 0, 6},
+    {kStageAlignFinish, 10, "_1", Process::S, 0, 7},
+};
+const Stage* FindStage(std::string_view name) {
+  for (const Stage& s : kStages)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+Value TextOrEmpty(const std::string& s) { return s.empty() ? Value() : Value(s); }
+
+/// Appends a line at row r (1-based) of the program being built.
+void Put(int32_t r, const std::string& line) {
+  if (static_cast<int32_t>(M().lines.size()) < r) M().lines.resize(r);
+  M().lines[r - 1] = TextOrEmpty(line);
+}
+
+}  // namespace
+
+std::string ProcessBlockLabel(const std::string& name) {
+  const Stage* s = FindStage(name);
+  if (s == nullptr) {
+    frame::MsgBox(std::string(kBadStageMessage), 0);
+    return {};
+  }
+  const host::WorksheetRef ws = frame::Document(frame::doc::wsDbLink);
+  return ToTextOrEmpty(ws->Cells(s->label_row, 11)->GetValue()) + s->suffix;
+}
+
+std::string ProcessCategory(const std::string& name) {
+  const Stage* s = FindStage(name);
+  if (s == nullptr) return {};
+  if (s->stage == 0) return std::string(kAlignmentCategory);
+  if (s->kind == 3) return "歯面仕上げ_左歯面";
+  if (s->kind == 4) return "歯面仕上げ_右歯面";
+  return {};
+}
+
+Value CutDirectionCode(const std::string& text) {
+  if (text == "往復") return Value(std::string("0"));
+  if (text == "ダウンカット") return Value(std::string("1"));
+  if (text == "アップカット") return Value(std::string("2"));
+  return Value();
+}
+
+Value ProcessPlanValues(const std::string& name) {
+  Array out = Array::Vector(0, 4);
+  const Stage* s = FindStage(name);
+  if (s == nullptr) {
+    frame::MsgBox(std::string(kBadStageMessage), 0);
+    return Value(std::move(out));
+  }
+  if (s->stage == 0) {
+    out(0) = Value(std::string("1"));
+    return Value(std::move(out));
+  }
+  ProcessConditions empty;
+  const ProcessConditions& plan = M().planConditions == nullptr
+                                      ? empty
+                                      : frame::Fields<ProcessConditions>(M().planConditions);
+  out(0) = CutDirectionCode(plan.Output(s->process, Quantity::dir, 1));
+  out(1) = Value(plan.Output(s->process, Quantity::a, s->stage));
+  out(2) = Value(plan.Output(s->process, Quantity::sd, s->stage));
+  out(3) = Value(plan.Output(s->process, Quantity::fd, s->stage));
+  out(4) = Value(plan.Output(s->process, Quantity::pass, s->stage));
+  return Value(std::move(out));
+}
+
+void CreateMainNcProgram(Array& names) {
+  M().aborted = false;
+  CollectMainProgramInputs();
+  M().controllerName = ToTextOrEmpty(Control("ComboBox16")->Value());
+  if (IsSupportedController(M().controllerName)) {
+    WriteMainNcProgram(names);
+  } else {
+    frame::MsgBox(RefusedControllerMessage(M().controllerName), 0);
+    M().aborted = true;
+  }
+  const host::WorksheetRef ws = SheetByTab(kMainSheetTab);
+  ws->SetVisible(host::xlSheetVisible);
+  ws->Select();
+}
+
+void CollectMainProgramInputs() {
+  {
+    const host::WorksheetRef ws = frame::Document(frame::doc::wsAdjustNcOutput);
+    const Value o = ws->Range("O5:O15")->GetValue();
+    const Value c = ws->Range("C7:C8")->GetValue();
+    const Value g = ws->Range("G15:G26")->GetValue();
+    const Array &oa = o.AsArray(), &ca = c.AsArray(), &ga = g.AsArray();
+    M().toothCount = ToDouble(oa(1, 1));
+    M().normalModule = ToDouble(oa(2, 1));
+    M().pressureAngle = ToDouble(oa(3, 1));
+    M().helixAngle = ToDouble(oa(4, 1));
+    M().outsideDiameter = ToDouble(oa(6, 1));
+    M().leadValue = ToDouble(oa(11, 1));
+    M().zPositionPlus = ToDouble(ca(1, 1));
+    M().zPositionMinus = ToDouble(ca(2, 1));
+    for (int i = 0; i < 8; ++i) M().leadAdjust[i] = ToDouble(ga(1 + i, 1));
+    M().profileAdjust[0] = ToDouble(ga(11, 1));
+    M().profileAdjust[1] = ToDouble(ga(12, 1));
+  }
+  M().planConditions = frame::NewInstance(frame::kProcessConditions);
+  ProcessConditions& plan = frame::Fields<ProcessConditions>(M().planConditions);
+  auto use = [](const char* box) { return IsOn(Control(box)->Value()) ? kUse : int16_t{0}; };
+  plan.UseS = use("CheckBox3");
+  plan.UseR1 = use("CheckBox2");
+  plan.UseR2 = use("CheckBox1");
+  {
+    const Value block =
+        frame::Document(frame::doc::wsZeroEGeneration)->Range("C13:E26")->GetValue();
+    const Array& cells = block.AsArray();
+    auto cell = [&](int32_t row, int32_t column) { return cells(row - 12, column); };
+    constexpr int32_t kS = 1, kR1 = 2, kR2 = 3;
+    plan.StartValue = ToDouble(cell(13, kS));
+    plan.FinalValueS = cell(14, kS);
+    plan.FinalValueR1 = cell(14, kR1);
+    plan.FinalValueR2 = cell(14, kR2);
+    plan.SetDirectionS(cell(21, kS));
+    plan.SetDirectionR1(cell(21, kR1));
+    plan.SetDirectionR2(cell(21, kR2));
+    plan.TwoStageS = ToText(cell(22, kS));
+    plan.TwoStageR1 = ToText(cell(22, kR1));
+    plan.TwoStageR2 = ToText(cell(22, kR2));
+    plan.SetCut1S(cell(23, kS));
+    plan.SetCut1R1(cell(23, kR1));
+    plan.SetCut1R2(cell(23, kR2));
+    plan.SetStart1S(cell(24, kS));
+    plan.SetStart1R1(cell(24, kR1));
+    plan.SetStart1R2(cell(24, kR2));
+    plan.SetSwitchS(cell(25, kS));
+    plan.SetSwitchR1(cell(25, kR1));
+    plan.SetSwitchR2(cell(25, kR2));
+    plan.SetCut2S(cell(26, kS));
+    plan.SetCut2R1(cell(26, kR1));
+    plan.SetCut2R2(cell(26, kR2));
+    plan.Calculate();
+  }
+  M().mainProgramNumber = ControlText("TextBox_MP");
+  M().programComment = ControlText("TextBox_PC");
+  M().subProgramP1 = OtoP(ControlText("TextBox_PP1"));
+  M().subProgramP2 = OtoP(ControlText("TextBox_PP2"));
+  M().subProgramP3 = OtoP(ControlText("TextBox_PP3"));
+  M().subProgramP5 = OtoP(ControlText("TextBox_PP5"));
+  M().subProgramP6 = OtoP(ControlText("TextBox_PP6"));
+  M().processCount = 0;
+  for (int k = 1; k <= 9; ++k)
+    if (Control("ComboBox" + std::to_string(k))->Visible()) ++M().processCount;
+  for (int k = 1; k <= M().processCount; ++k) {
+    MainNcProgramModule::ProcessRow& p = M().process[k];
+    p.stageName = ToTextOrEmpty(Control("ComboBox" + std::to_string(k))->Value());
+    p.coordProgram = OtoP(ControlText("TextBox" + std::to_string(k + 40)));
+    p.toolText = ControlText("TextBox" + std::to_string(k));
+    p.offsetText = ControlText("TextBox" + std::to_string(k + 10));
+    p.rotationText = ControlText("TextBox" + std::to_string(k + 20));
+    p.feedText = ControlText("TextBox" + std::to_string(k + 30));
+    p.blockLabel = ProcessBlockLabel(p.stageName);
+    p.category = ProcessCategory(p.stageName);
+    const Value plan_values = ProcessPlanValues(p.stageName);
+    const Array& v = plan_values.AsArray();
+    p.directionCode = v(0);
+    p.cutPerPass = v(1);
+    p.startAllowance = v(2);
+    p.finalAllowance = v(3);
+    p.stagePasses = v(4);
+  }
+  {
+    const Value e = frame::Document(frame::doc::wsLeadModification)->Range("E16:F18")->GetValue();
+    const Array& a = e.AsArray();
+    M().biasAdjust = {ToDouble(a(1, 1)), ToDouble(a(2, 1)), ToDouble(a(1, 2)), ToDouble(a(2, 2)),
+                      ToDouble(a(3, 1))};
+  }
+}
+
+void WriteMainNcProgram(Array& names) {
+  if (!names.IsAllocated() || names.LBound() > 0 || names.UBound() < 53)
+    throw RuntimeError(9, "Subscript out of range");
+  auto v = [&](int32_t i) { return V(names, i); };
+  struct Building {
+    Building() {
+      M().lines.clear();
+      M().building = true;
+    }
+    ~Building() {
+      M().building = false;
+    }
+  } building;
+  const auto& g = M().leadAdjust;
+  Put(3, M().mainProgramNumber + "(" + M().programComment + ")");
+  Put(4, v(30) + "=1(START NUNBER TOOTH)");
+  Put(5, v(31) + "=-" + DoubleToText(M().toothCount) +
+             "(PROCESSING NUMBER OF TEETH   - =PITCH STABILIZATION ON )");
+  Put(6, v(35) + "=1(ON=1 OFF=0 LEFT TOOTH FLANK GRINDING)");
+  Put(7, v(36) + "=1(ON=1 OFF=0 RIGHT TOOTH FLANK GRINDING)");
+  Put(9, v(8) + "=0.000(TOOTH THICKNESS C ADJUSTMENT AMOUNT) ");
+  Put(11, "(LEAD ADJUST)");
+  Put(12, v(17) + "=" + F4(g[0]) + "(CROWNING RADIUS LEFT)");
+  Put(13, v(18) + "=" + F4(g[1]) + "(CROWNING X  ADJUSTMENT LEFT)");
+  Put(14, v(19) + "=" + F4(g[2]) + "(CROWNING RADIUS RIGHT)");
+  Put(15, v(20) + "=" + F4(g[3]) + "(CROWNING X  ADJUSTMENT RIGHT)");
+  Put(16, v(21) + "=" + F4(g[4]) + "(LEAD LEFT LH=+ RH=-)");
+  Put(17, v(22) + "=" + F4(g[5]) + "(LEAD C ADJUSTMENT LEFT)");
+  Put(18, v(23) + "=" + F4(g[6]) + "(LEAD RIGHT LH=+ RH=-) ");
+  Put(19, v(24) + "=" + F4(g[7]) + "(LEAD C ADJUSTMENT RIGHT)");
+  int16_t r = 19;
+  if (IsOn(Control("CheckBox_isBias")->Value())) {
+    const auto& b = M().biasAdjust;
+    Put(r + 2, "(BIAS CONTROL)");
+    Put(r + 3, v(47) + "=" + F4(b[0]) + "(BIAS ADJUST LEAD TIP LEFT)");
+    Put(r + 4, v(48) + "=" + F4(b[1]) + "(BIAS ADJUST LEAD ROOT LEFT)");
+    Put(r + 5, v(49) + "=" + DoubleToText(b[4]) + "(BIAS ADJUST WIDTH REFERENCE POSITION)");
+    Put(r + 6, v(52) + "=" + F4(b[2]) + "(BIAS ADJUST LEAD TIP RIGHT)");
+    Put(r + 7, v(53) + "=" + F4(b[3]) + "(BIAS ADJUST LEAD ROOT RIGHT)");
+    r += 7;
+  }
+  Put(r + 2, "(PROFILE ADJUST)");
+  Put(r + 3, v(25) + "=" + F4(M().profileAdjust[0]) + "(PRESSURE ANGLE ADJUSTMENT LEFT)");
+  Put(r + 4, v(26) + "=" + F4(M().profileAdjust[1]) + "(PRESSURE ANGLE ADJUSTMENT RIGHT)");
+  r += 4;
+  Put(r + 2, "(BASIC SETTING)");
+  Put(r + 3, "M98" + M().subProgramP1 + "(BEGINNING OF PROGRAM)");
+  Put(r + 4, v(0) + "=" + DoubleToText(M().toothCount) + "(NUMBER OF TEETH)");
+  Put(r + 5, v(1) + "=" + Format(M().outsideDiameter, "0.000") + "(OUTSIDE DIAMETER)");
+  Put(r + 6, v(2) + "=" + F4(M().leadValue) + "(LEAD SPUR=0 LH=+ RH=-)");
+  Put(r + 7, v(3) + "=" + Format(M().zPositionPlus, "0.0") + "(Z POSITION +)");
+  Put(r + 8, v(4) + "=" + Format(M().zPositionMinus, "0.0") + "(Z POSITION -) ");
+  Put(r + 9, v(32) + "=" + Format(M().helixAngle, "0.000") + "(HELICAL ANGLE) ");
+  r += 9;
+  Put(r + 2, "M98" + M().subProgramP2 + "(PRECALCULATION) ");
+  Put(r + 3, "M01");
+  Put(r + 5, "GOTO1(SELECT PROCESS)");
+  r += 7;
+  auto rotation = [&](double a) {
+    return gear::AllowanceToRotationDeg(M().toothCount, M().normalModule, M().pressureAngle,
+                                        M().helixAngle, a);
+  };
+  for (int16_t k = 1; k <= M().processCount; ++k) {
+    const MainNcProgramModule::ProcessRow& p = M().process[k];
+    Put(r + 1, "N" + std::to_string(k) + "(" + p.blockLabel + ")");
+    Put(r + 2, "G65" + M().subProgramP3 + p.toolText + p.offsetText + "B" + Format(0.0, "0.000") +
+                   "S" + p.rotationText + "(BEGINNING OF PROCESSING)");
+    Put(r + 4, v(16) + "=" + p.feedText + "(FEED RATE)");
+    r += 4;
+    const std::string direction = ToTextOrEmpty(p.directionCode);
+    if (p.category == kAlignmentCategory) {
+      Put(r + 1, v(45) + "=" + direction + "(0=ROUND TRIP 1=DOWN CUT 2=UP CUT)");
+      r += 1;
+      CopyAlignmentBody(r, k, M().processCount);
+      if (M().aborted) return;  // nothing is written
+    } else {
+      Put(r + 1, v(45) + "=" + direction + "(0=ROUND TRIP 1=DOWN CUT 2=UP CUT)");
+      r += 2;
+      const double start = ToDouble(p.startAllowance), fin = ToDouble(p.finalAllowance);
+      Put(r + 1, "(INITIAL ALLOWANCE =" + ToTextOrEmpty(p.startAllowance) + " / " + v(7) + "=" +
+                     F4(rotation(start - fin)) + ")");
+      Put(r + 2, "(REMAINING ALLOWANCE =" + ToTextOrEmpty(p.finalAllowance) + " / " + v(7) +
+                     "=0.0000)");
+      r += 2;
+      const double passes = ToDouble(p.stagePasses);
+      const int32_t n = CLng(passes);
+      const double cut = ToDouble(p.cutPerPass);
+      for (int32_t j = 1; j <= n; ++j) {
+        Put(r + 1, v(7) + "=" + F4(rotation(cut * (passes - j))) + "(C AXIS ADJUSTMENT ALLOWANCE)");
+        Put(r + 2, "M98" + p.coordProgram);
+        r += 2;
+      }
+      r += 1;
+    }
+    Put(r + 1, "M98" + M().subProgramP5 + "(END OF PROCESSING)");
+    Put(r + 2, "M01");
+    r += 4;
+  }
+  Put(r + 1, "N" + std::to_string(M().processCount + 1));
+  Put(r + 2, "M98" + M().subProgramP6 + "(END OF PROGRAM)");
+  Put(r + 3, "M30");
+
+  const host::WorksheetRef ws = SheetByTab(kMainSheetTab);
+  ws->Unprotect();
+  ws->Range("B1:B90000")->ClearContents();
+  const int32_t rows = static_cast<int32_t>(M().lines.size());
+  Array block = Array::Block(rows, 1);
+  for (int32_t i = 0; i < rows; ++i) block(i + 1, 1) = std::move(M().lines[i]);
+  M().lines.clear();
+  ws->Range(ws->Cells(1, 2), ws->Cells(rows, 2))->SetValue(Value(std::move(block)));
+}
+
+void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count) {
+  if (k < 1 || k > 9) throw RuntimeError(9, "Subscript out of range");
+  const host::WorksheetRef ws = SheetByTab(kCoordSheetTab);
+  const MainNcProgramModule::ProcessRow& p = M().process[k];
+  const bool fanuc = IsSupportedController(M().controllerName);
+  const bool siemens = M().controllerName == "SIEMENS";
+  std::string target;
+  if (fanuc) target = ToTextOrEmpty(NcWordString(p.coordProgram, "P"));
+  if (siemens) target = p.coordProgram;
+  int32_t found = 0;
+  if (!target.empty() && count > 0) {
+    const Value headers = ws->Range(ws->Cells(2, 1), ws->Cells(2, 2 * count))->GetValue();
+    const Array& h = headers.AsArray();
+    for (int32_t i = 1; i <= count && found == 0; ++i) {
+      const std::string cell = ToTextOrEmpty(h(1, 2 * i));
+      std::string candidate;
+      if (fanuc) candidate = ToTextOrEmpty(NcWordString(cell, "O"));
+      if (siemens && !cell.empty()) candidate = cell.substr(1);
+      if (!candidate.empty() && candidate == target) found = 2 * i;
+    }
+  }
+  if (found == 0) {
+    frame::MsgBox(std::string(kNotComputedMessage), 0);
+    M().aborted = true;
+    return;
+  }
+  const Stage* s = FindStage(p.stageName);
+  const int32_t n = s != nullptr ? coord_nc_program.passCount[s->kind] : 0;
+  if (n < 1) return;
+  const int32_t last = 30 + 8 * (n - 1);
+  const Value body = ws->Range(ws->Cells(5, found), ws->Cells(last, found))->GetValue();
+  const Array& b = body.AsArray();
+  const int32_t rows = b.Extent(1);
+  if (M().building) {
+    for (int32_t j = 1; j <= rows; ++j) {
+      row = static_cast<int16_t>(row + 1);
+      if (static_cast<int32_t>(M().lines.size()) < row) M().lines.resize(row);
+      M().lines[row - 1] = b(j, 1);
+    }
+    return;
+  }
+  const host::WorksheetRef main = SheetByTab(kMainSheetTab);
+  main->Unprotect();
+  main->Range(main->Cells(row + 1, 2), main->Cells(row + rows, 2))->SetValue(body);
+  row = static_cast<int16_t>(row + rows);
+}
+
+}  // namespace krv::nc

@@ -1,0 +1,77 @@
+// nc/MainNcProgram.h: the main NC program. Module MainNcProgram writes one macro program in
+// the dialect of "FANUC MELDAS" and "Kashifuji" into column B of "ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ"
+// (wsMainNcProgram) from row 3: the gear and adjustment data as macro variables, the
+// basic-setting and precalculation calls, one labelled block per process of the form's grid
+// (flank processes: one C-axis adjustment and one coordinate-program call per pass; tooth
+// alignment: the body of its coordinate program copied from "座標情報NCﾌﾟﾛｸﾞﾗﾑ"), the last
+// label, the end call and "M30".
+//
+// The program is built in memory and written in one block after column B is cleared, so a
+// run that fails (an error, a refused controller, an alignment program not found) leaves the
+// sheet as it was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Array.h"
+#include "runtime/Value.h"
+
+namespace krv::nc {
+
+inline constexpr std::string_view kBadStageMessage = "工程名称不良";
+
+/// Module state of MainNcProgram, from binding to release.
+struct MainNcProgramModule {
+  double toothCount = 0, normalModule = 0, pressureAngle = 0, helixAngle = 0;
+  double outsideDiameter = 0, leadValue = 0, zPositionPlus = 0, zPositionMinus = 0;
+  std::array<double, 8> leadAdjust{};     // G15..G22
+  std::array<double, 2> profileAdjust{};  // G25, G26
+  std::array<double, 5> biasAdjust{};     // E16, E17, F16, F17, E18
+  std::string mainProgramNumber, programComment;
+  std::string subProgramP1, subProgramP2, subProgramP3, subProgramP5, subProgramP6;
+  int16_t processCount = 0;
+  struct ProcessRow {
+    std::string stageName, coordProgram, toolText, offsetText, rotationText, feedText;
+    std::string blockLabel, category;
+    krv::Value directionCode, cutPerPass, startAllowance, finalAllowance, stagePasses;
+  };
+  std::array<ProcessRow, 10> process;  // rows 1..9
+  krv::ObjectRef planConditions;
+  std::string controllerName;
+  bool aborted = false;
+  /// The program being built (element r − 1 is row r of column B) while a write runs.
+  std::vector<krv::Value> lines;
+  bool building = false;
+
+  void init() {}
+  void term() { *this = {}; }
+  void reset() { *this = {}; }
+};
+extern MainNcProgramModule main_nc_program;
+
+/// aborted cleared; inputs gathered; under "FANUC MELDAS" or "Kashifuji" the program written
+/// (any other controller: RefusedControllerMessage, nothing written); the sheet is shown and
+/// selected in every case.
+void CreateMainNcProgram(krv::Array& names);
+void CollectMainProgramInputs();
+void WriteMainNcProgram(krv::Array& names);
+/// Appends the body of the tooth-alignment program of process k (rows 5 to 30 + 8(n − 1) of
+/// the matching program column, n its pass count) after `row` and advances `row`; the column
+/// is the first of columns 2, 4, .., 2·count whose header number equals the process's
+/// coordinate program number (an empty number never matches). None: kNotComputedMessage and
+/// aborted.
+void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count);
+/// K4..K10 & "_1" / "_2" by stage; anything else "" after kBadStageMessage.
+std::string ProcessBlockLabel(const std::string& name);
+/// "歯合わせ", "歯面仕上げ_左歯面", "歯面仕上げ_右歯面" or "".
+std::string ProcessCategory(const std::string& name);
+/// "0" 往復, "1" ダウンカット, "2" アップカット, else Empty.
+krv::Value CutDirectionCode(const std::string& text);
+/// Direction code, cut per pass, start, final allowance, passes of a stage (0 To 4).
+krv::Value ProcessPlanValues(const std::string& name);
+
+}  // namespace krv::nc

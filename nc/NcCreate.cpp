@@ -1,0 +1,147 @@
+#include "nc/NcCreate.h"
+
+#include <string>
+#include <vector>
+
+#include "frame/Documents.h"
+#include "frame/Host.h"
+#include "host/Constants.h"
+#include "host/Form.h"
+#include "host/Range.h"
+#include "host/Worksheet.h"
+#include "nc/CoordNcProgram.h"
+#include "nc/MainNcProgram.h"
+#include "nc/NcOutputForm.h"
+#include "nc/NcOutputSettings.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+
+namespace krv::nc {
+
+namespace {
+
+constexpr std::string_view kAbortNc = "処理を中止します｡";
+
+host::ControlRef Control(std::string_view name) {
+  return NcOutputFormInstance()->Controls(name);
+}
+std::string ControlText(std::string_view name) { return ToTextOrEmpty(Control(name)->Value()); }
+
+bool Refuse(const std::string& message) {
+  frame::MsgBox(message, 0);
+  return false;
+}
+
+bool IsStageName(const std::string& s) {
+  for (std::string_view n : {kStageAlignRough2, kStageAlignRough1, kStageAlignFinish,
+                             kStageRough2First, kStageRough2Second, kStageRough1First,
+                             kStageRough1Second, kStageFinishLeftFirst, kStageFinishRightFirst,
+                             kStageFinishLeftSecond, kStageFinishRightSecond})
+    if (s == n) return true;
+  return false;
+}
+
+bool IsWholeNumberText(const Value& v) {
+  const std::string t = ToTextOrEmpty(v);
+  if (!IsNumericText(t)) return false;
+  const double x = Val(t);
+  return x >= 0 && Fix(x) == x;
+}
+
+bool EntersLineBadly(const std::string& text) {
+  return text.find_first_of("\r\n()") != std::string::npos;
+}
+
+}  // namespace
+
+std::string UnusableNcTextMessage(const std::string& text) {
+  return "「" + text + "」はNCプログラムに使えません。\r\n" + std::string(kAbortNc);
+}
+
+bool CheckNcInputs(const Array& names) {
+  if (!names.IsAllocated() || names.LBound() != 0 || names.UBound() < kMacroNamesNeeded - 1)
+    return false;  // ReadMacroVariableNames has shown its message
+  const std::string controller = ControlText("ComboBox16");
+  if (!IsSupportedController(controller)) return Refuse(RefusedControllerMessage(controller));
+
+  std::vector<int> rows;
+  for (int r = 1; r <= 9; ++r)
+    if (Control("ComboBox" + std::to_string(r))->Visible()) rows.push_back(r);
+  for (int r : rows)
+    if (!IsStageName(ControlText("ComboBox" + std::to_string(r))))
+      return Refuse(std::string(kBadStageMessage));
+
+  // The texts that enter NC lines, checked before anything reads them as numbers.
+  std::vector<std::string> texts;
+  for (const char* box : {"TextBox_MP", "TextBox_PC", "TextBox_PP1", "TextBox_PP2",
+                          "TextBox_PP3", "TextBox_PP4", "TextBox_PP5", "TextBox_PP6",
+                          "TextBox_P2", "TextBox_P3", "TextBox_C_ROUGH2", "TextBox_C_ROUGH1",
+                          "TextBox_C_FINISH_L", "TextBox_C_FINISH_R", "TextBox_C_CENT_ROUGH2",
+                          "TextBox_C_CENT_ROUGH1", "TextBox_C_CENT_FINISH"})
+    texts.push_back(ControlText(box));
+  for (int r : rows) {
+    for (int offset : {40, 20, 30}) texts.push_back(ControlText("TextBox" + std::to_string(r + offset)));
+    for (int offset : {0, 10}) {
+      const std::string t = ControlText("TextBox" + std::to_string(r + offset));
+      if (!t.empty() && !(t[0] >= 'A' && t[0] <= 'Z')) return Refuse(UnusableNcTextMessage(t));
+      texts.push_back(t);
+    }
+  }
+  {
+    const Value labels = frame::Document(frame::doc::wsDbLink)->Range("K4:K10")->GetValue();
+    const Array& a = labels.AsArray();
+    for (int k = 1; k <= 7; ++k) texts.push_back(ToTextOrEmpty(a(k, 1)));
+  }
+  for (int k = 0; k < kMacroNamesNeeded; ++k) texts.push_back(ToTextOrEmpty(names(k)));
+  for (const std::string& t : texts)
+    if (EntersLineBadly(t)) return Refuse(UnusableNcTextMessage(t));
+
+  // Every flank stage planned, with a whole pass count.
+  CollectMainProgramInputs();
+  const MainNcProgramModule& main = main_nc_program;
+  for (int k = 1; k <= main.processCount; ++k) {
+    const auto& p = main.process[k];
+    if (p.category == "歯合わせ") continue;
+    const bool planned = IsNumericText(ToTextOrEmpty(p.cutPerPass)) &&
+                         IsNumericText(ToTextOrEmpty(p.startAllowance)) &&
+                         IsNumericText(ToTextOrEmpty(p.finalAllowance)) &&
+                         IsWholeNumberText(p.stagePasses);
+    if (!planned) return Refuse(std::string(kNotComputedMessage));
+  }
+
+  // The chosen kinds' pass tables and profile lists.
+  coord_nc_program.abortFlag = 0;
+  CollectCoordInputs();
+  if (coord_nc_program.abortFlag == -1) return false;
+
+  // Program numbers of everything that will be written or called.
+  if (ControlText("TextBox_MP").empty()) return Refuse(std::string(kMissingProgramNumberMessage));
+  for (int k = 1; k <= kCoordKinds; ++k)
+    if (coord_nc_program.kindSelected[k] && coord_nc_program.programNumber[k].empty())
+      return Refuse(std::string(kMissingProgramNumberMessage));
+  for (int r : rows)
+    if (ControlText("TextBox" + std::to_string(r + 40)).empty())
+      return Refuse(std::string(kMissingProgramNumberMessage));
+  return true;
+}
+
+void CreateNcPrograms(NcOutputForm& self) {
+  try {
+    const host::FormRef form = FormOf(self);
+    form->Controls("CheckBox_memorize")->SetValue(Value(true));
+    SaveFormToSheet(self);
+    Array names;
+    ReadMacroVariableNames(names);
+    if (!CheckNcInputs(names)) return;
+    int16_t aborted = 0;
+    CreateCoordNcPrograms(names, aborted);
+    if (aborted == -1) return;
+    CreateMainNcProgram(names);
+    if (!IsOn(form->Controls("CheckBox_integrat")->Value()))
+      frame::Document(frame::doc::wsCoordNcProgram)->SetVisible(host::xlSheetVisible);
+  } catch (const RuntimeError& e) {
+    if (!e.announced()) frame::MsgBox(e.description() + "\r\n" + std::string(kAbortNc), 16);
+  }
+}
+
+}  // namespace krv::nc

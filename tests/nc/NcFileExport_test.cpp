@@ -1,0 +1,188 @@
+// The NC file export through the built library: the stand-in's folder browser and text files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/nc/NcProgramHost.h"
+#include "tests/workbench/TempFolder.h"
+#include "workbench/Dialogs.h"
+#include "workbench/TextFiles.h"
+
+namespace krv::nc {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Pass;
+using workbench::test::ReadBytes;
+
+class NcExport : public test::NcProgramHost {
+ protected:
+  void SetUp() override {
+    NcProgramHost::SetUp();
+    boxes->SetDefaultAnswer(workbench::ScriptedMessageBoxes::kFirstButton);
+    FanucMaster();
+    SetPasses("wsZeroECoords", 14, {{12.3456, 45.6789, 0.1234}, {12.3, 45.6, 0.1}});
+    ChooseStages({"歯面粗2_1"});
+    ASSERT_EQ(CreateCoord(), 0);
+    Set("ToggleButton1", Value(true));
+    Set("ToggleButton2", Value(true));
+    Set("ToggleButton3", Value(true));
+    Set("ComboBox15", Value("txt"));
+    fs::create_directories(out);
+    boxes->ClearBoxes();
+  }
+  void ExportCoord() {
+    host->Dialogs().Choose(out.string());
+    Call("NcFileExport_ExportCoordNcPrograms");
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+    return names;
+  }
+  std::vector<std::string> Prompts() const {
+    std::vector<std::string> p;
+    for (const auto& b : boxes->Boxes()) p.push_back(b.prompt);
+    return p;
+  }
+  std::string Golden() const {
+    return ReadBytes(std::string(KRV_NC_GOLDEN_DIR) + "/fanuc_rough2/O6014.txt");
+  }
+  fs::path out = folder.path / "nc";
+};
+
+TEST_F(NcExport, CoordinateProgramFileEqualsTheGolden) {
+  ExportCoord();
+  EXPECT_EQ(Files(), std::vector<std::string>{"O6014.txt"});
+  EXPECT_EQ(ReadBytes((out / "O6014.txt").string()), Golden());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"O6014 を作成しました。"});
+  EXPECT_EQ(boxes->Boxes()[0].style, 64);
+  ASSERT_EQ(host->Dialogs().Calls().size(), 1u);
+  EXPECT_EQ(host->Dialogs().Calls()[0].title, "座標情報NCプログラムを格納するフォルダを選んでください");
+  EXPECT_EQ(host->Dialogs().Calls()[0].options, 17);
+  EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), 0);
+}
+
+TEST_F(NcExport, NoToOverwritingKeepsTheFile) {
+  workbench::test::WriteBytes((out / "O6014.txt").string(), "old\r\n");
+  boxes->Queue(host::vbNo);
+  ExportCoord();
+  EXPECT_EQ(ReadBytes((out / "O6014.txt").string()), "old\r\n");
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"O6014 は既に存在します。\r\n上書きしますか？",
+                                                 "O6014 の上書きを中止しました。"}));
+  EXPECT_EQ(boxes->Boxes()[0].style, 36);
+  EXPECT_EQ(boxes->Boxes()[0].title, std::optional<std::string>(""));
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbYes);
+  ExportCoord();
+  EXPECT_EQ(ReadBytes((out / "O6014.txt").string()), Golden());
+}
+
+// A fault at the write or at the rename keeps the old file and leaves no temporary file.
+TEST_F(NcExport, FailedWriteKeepsTheOldFile) {
+  for (workbench::FileStep step : {workbench::FileStep::Write, workbench::FileStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    workbench::test::WriteBytes((out / "O6014.txt").string(), "old\r\n");
+    app->Files()->SetFaultHook([step](workbench::FileStep s, int32_t nth) {
+      return s == step && nth == (step == workbench::FileStep::Write ? 3 : 1) ? 28 : 0;
+    });
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbYes);
+    ExportCoord();
+    app->Files()->SetFaultHook({});
+    EXPECT_EQ(ReadBytes((out / "O6014.txt").string()), "old\r\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{"O6014.txt"});
+    ASSERT_EQ(boxes->Boxes().size(), 2u);
+    EXPECT_TRUE(boxes->Boxes()[1].prompt.ends_with("\r\n処理を中止します。"));
+    EXPECT_EQ(boxes->Boxes()[1].style, 16);
+  }
+}
+
+// A process name the code page cannot hold: the message names the line and the character.
+TEST_F(NcExport, UnencodableCharacterWritesNothing) {
+  SetCell("wsDbLink", "K4", Value("한"));
+  ASSERT_EQ(CreateCoord(), 0);
+  ExportCoord();
+  EXPECT_TRUE(Files().empty());
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].prompt.find("2 行目"), std::string::npos);
+  EXPECT_NE(boxes->Boxes()[0].prompt.find("한"), std::string::npos);
+  EXPECT_TRUE(boxes->Boxes()[0].prompt.ends_with("\r\n処理を中止します。"));
+}
+
+// Headers that give no usable file name are refused and nothing is written.
+TEST_F(NcExport, UnsafeNamesAreRefused) {
+  struct Case {
+    const char* header;
+    const char* prefix;
+    const char* extension;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {";../x;", "False", "txt", "../x.txt"}, {"O..", "False", "txt", "...txt"},
+      {"(MAIN)", "False", "txt", ".txt"},     {"(MAIN)", "True", "txt", "O.txt"},
+      {"O1000", "False", "t/x", "1000.t/x"},  {"O-1", "False", "txt", "-1.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    SetCell("wsMainNcProgram", "B3", Value(c.header));
+    boxes->ClearBoxes();
+    std::vector<Value> args{Value(out.string()), Value("ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ"), Value(int16_t{3}),
+                            Value(int16_t{2}), Value("False"), Value("False"), Value(c.prefix),
+                            Value(c.extension)};
+    Call("NcFileExport_WriteNcFile", args);
+    const std::string shown(c.shown);
+    if (shown == "-1.txt") {  // a sign is a usable name character
+      EXPECT_EQ(Prompts(), std::vector<std::string>{"-1 を作成しました。"});
+      fs::remove(out / "-1.txt");
+      continue;
+    }
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"ファイル名「" + shown + "」は使えません。\r\n処理を中止します。"});
+    EXPECT_TRUE(Files().empty());
+  }
+}
+
+TEST_F(NcExport, CancelledFolderWritesNothing) {
+  host->Dialogs().Cancel();
+  Sheet("wsCoordNcProgram")->SetVisible(-1);
+  Call("NcFileExport_ExportCoordNcPrograms");
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"処理を中止します。"});
+  EXPECT_EQ(boxes->Boxes()[0].style, 16);
+  EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), -1);
+  // The next command's dialog works again.
+  ExportCoord();
+  EXPECT_EQ(Files(), std::vector<std::string>{"O6014.txt"});
+}
+
+TEST_F(NcExport, ParseProgramNumberAndAlignmentColumns) {
+  struct Case {
+    const char* line;
+    const char* number;  // nullptr: Empty
+  };
+  const Case cases[] = {{"O1000(OUTER O-RING)", "1000"}, {"O12O34", "34"}, {"O12(O34)O56", "56"},
+                        {"O-1.5", "-1.5"}, {"O12 34", "12"}, {"O1.2.3", "1.2.3"},
+                        {"o1000", nullptr}, {"%", nullptr}, {"(O1)", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Value v = Call("NcFileExport_ParseProgramNumber", std::string(c.line), std::string("O"));
+    if (c.number == nullptr) {
+      EXPECT_TRUE(v.IsEmpty());
+    } else {
+      EXPECT_EQ(ToText(v), c.number);
+    }
+  }
+  // Column B holds O6014, not an alignment program; O6021 in D is one.
+  SetCell("wsCoordNcProgram", "D2", Value("O6021(ALIGN-R2)"));
+  SetCell("wsCoordNcProgram", "F2", Value(";ABC;"));
+  EXPECT_FALSE(EqualsTrue(Call("NcFileExport_IsAlignmentProgramColumn", int16_t{2}, int16_t{2})));
+  EXPECT_TRUE(EqualsTrue(Call("NcFileExport_IsAlignmentProgramColumn", int16_t{2}, int16_t{4})));
+  EXPECT_FALSE(EqualsTrue(Call("NcFileExport_IsAlignmentProgramColumn", int16_t{2}, int16_t{6})));
+  Set("TextBox_C_CENT_FINISH", Value("ABC"));
+  EXPECT_TRUE(EqualsTrue(Call("NcFileExport_IsAlignmentProgramColumn", int16_t{2}, int16_t{6})));
+}
+
+}  // namespace
+}  // namespace krv::nc
