@@ -205,3 +205,85 @@ KRV_EXPORT(Command, ContourTraceModule_TraceContour, krv::generation::TraceConto
 KRV_EXPORT(Command, ContourTraceModule_SplitCurves, krv::generation::SplitCurves)
 KRV_EXPORT(WorksheetFunction, ContourTraceModule_WalkContour, krv::generation::WalkContour)
 KRV_EXPORT(WorksheetFunction, ContourTraceModule_RemoveRepeatedPoints, krv::generation::RemoveRepeatedPoints)
+
+// The generation driver (module GenerationDrawing) and the generation charts and clears
+// (GenerationPlotModule). c, r and t are the macro language's in/out Integers, only read.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "generation/GenerationDrawing.h"
+#include "generation/GenerationPlot.h"
+#include "runtime/Array.h"
+#include "runtime/Convert.h"
+
+namespace {
+
+namespace gd = krv::generation;
+
+void CalcAndDrawGeneration(int16_t& c, int16_t& r, int16_t& t) { gd::CalcAndDrawGeneration(c, r, t); }
+void ReadGenerationInputs(int16_t& c) { gd::ReadGenerationInputs(c); }
+void WriteGenerationResults(int16_t& c, int16_t& r, int16_t& t) {
+  gd::WriteGenerationResults(c, r, t);
+}
+void CalcAndDrawAtDiameters(int16_t& c, int16_t& r, int16_t& t) {
+  gd::CalcAndDrawAtDiameters(c, r, t);
+}
+krv::Value DiameterArray(const std::vector<double>& d) {
+  krv::Array a = krv::Array::Vector(0, static_cast<int32_t>(d.size()) - 1);
+  for (std::size_t i = 0; i < d.size(); ++i) a(static_cast<int32_t>(i)) = krv::Value(d[i]);
+  return krv::Value(std::move(a));
+}
+void ReadMachiningDiameters(krv::Value c, krv::Value& diameters) {
+  std::vector<double> d;
+  gd::ReadMachiningDiameters(krv::CInt(c), d);
+  diameters = DiameterArray(d);
+}
+void DrawMachiningCircles(int16_t& c, krv::Value& diameters) {
+  gd::DrawMachiningCircles(c, gd::MachiningDiameters(diameters));
+}
+void SetupEndmillShape(double& R, double& W, double& taper, double& L, double& H, double& a,
+                       double& D, double& B) {
+  gd::SetupEndmillShape(R, W, taper, L, H, a, D, B);
+}
+void BindChartSeries(int16_t& s, int16_t& col, int32_t& last_row, std::string& flank) {
+  gd::BindChartSeries(s, col, last_row, flank);
+}
+void BindShapeSeries(int16_t& s, int32_t& last_row, std::string& flank) {
+  gd::BindShapeSeries(s, last_row, flank);
+}
+void BindCenteringChartSeries(int16_t& s, int16_t& col, int32_t& last_row, std::string& flank) {
+  gd::BindCenteringChartSeries(s, col, last_row, flank);
+}
+
+}  // namespace
+
+KRV_EXPORT(Command, GenerationDrawing_CalcAndDrawGeneration, CalcAndDrawGeneration)
+KRV_EXPORT(WorksheetFunction, GenerationDrawing_CalcGeneration, krv::generation::CalcGeneration)
+KRV_EXPORT(Command, GenerationDrawing_ReadGenerationInputs, ReadGenerationInputs)
+KRV_EXPORT(Command, GenerationDrawing_WriteGenerationResults, WriteGenerationResults)
+KRV_EXPORT(Command, GenerationDrawing_EmptyGenerationCommand, krv::generation::EmptyGenerationCommand)
+KRV_EXPORT(Command, GenerationDrawing_CalcAndDrawAtDiameters, CalcAndDrawAtDiameters)
+KRV_EXPORT(Command, GenerationDrawing_ReadMachiningDiameters, ReadMachiningDiameters)
+KRV_EXPORT(Command, GenerationDrawing_DrawMachiningCircles, DrawMachiningCircles)
+KRV_EXPORT(Command, GenerationDrawing_SetupEndmillShape, SetupEndmillShape)
+
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankRC, krv::generation::ClearZeroEFlankRC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankLC, krv::generation::ClearZeroEFlankLC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankRD, krv::generation::ClearZeroEFlankRD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankLD, krv::generation::ClearZeroEFlankLD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankRE, krv::generation::ClearZeroEFlankRE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankLE, krv::generation::ClearZeroEFlankLE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearShapeFlankL, krv::generation::ClearShapeFlankL)
+KRV_EXPORT(Command, GenerationPlotModule_ClearShapeFlankR, krv::generation::ClearShapeFlankR)
+KRV_EXPORT(Command, GenerationPlotModule_ClearAllGenerationData, krv::generation::ClearAllGenerationData)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCenteringC, krv::generation::ClearCenteringC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCirclesC, krv::generation::ClearCirclesC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCenteringD, krv::generation::ClearCenteringD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCirclesD, krv::generation::ClearCirclesD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCenteringE, krv::generation::ClearCenteringE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCirclesE, krv::generation::ClearCirclesE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearAllCenteringData, krv::generation::ClearAllCenteringData)
+KRV_EXPORT(Command, GenerationPlotModule_BindChartSeries, BindChartSeries)
+KRV_EXPORT(Command, GenerationPlotModule_BindShapeSeries, BindShapeSeries)
+KRV_EXPORT(Command, GenerationPlotModule_BindCenteringChartSeries, BindCenteringChartSeries)

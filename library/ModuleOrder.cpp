@@ -6,6 +6,7 @@
 
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
+#include "generation/GenerationDrawing.h"
 #include "generation/ToolKindGeometry.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
@@ -27,7 +28,7 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
     // 12 NcOutputForm
     // 13 EndmillForm
-    // 14 GenerationDrawing
+    KRV_MODULE(14, generation::generation_drawing),  // GenerationDrawing
     KRV_MODULE(15, generation::tool_kind_geometry),  // ToolKindGeometry
     StatelessModule(16),  // FlankModification: its fields are the instance's
     StatelessModule(17),  // AngleData

@@ -80,7 +80,7 @@ TEST_F(ChartWindows, MajorUnitFollowsTheVerticalSpan) {
 }
 
 TEST_F(ChartWindows, MissingChartChangesNothing) {
-  const auto ws = Ws("wsZeroEGeneration");
+  const auto ws = Ws("wsJobList");  // a sheet the template places no chart on
   ws->Protect();
   EXPECT_RUNTIME_ERROR(ScaleSheetChartAxes(ws, 1, 0, 10, 0, 10), 1004);
   EXPECT_TRUE(ws->ProtectContents());
@@ -262,9 +262,9 @@ TEST_F(ChartWindows, FailuresChangeNothingAndKeepTheProtectionAsFound) {
   }
   // A sheet without chart 1.
   HobGear(krv::Value(20.0), krv::Value(100.0), krv::Value(90.0));
-  Ws("wsZeroECoords")->Protect();
-  EXPECT_RUNTIME_ERROR(FitToothWindow(Ws("wsZeroECoords")), 1004);
-  EXPECT_TRUE(Ws("wsZeroECoords")->ProtectContents());
+  Ws("wsJobList")->Protect();
+  EXPECT_RUNTIME_ERROR(FitToothWindow(Ws("wsJobList")), 1004);
+  EXPECT_TRUE(Ws("wsJobList")->ProtectContents());
 }
 
 TEST_F(ChartWindows, HobDrawingWindowReadsTheDrawingSheetByItsTab) {

@@ -3,6 +3,7 @@
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
 #include "workbench/template/ChartForms.h"
+#include "workbench/template/GenerationSheets.h"
 #include "workbench/template/HobSheet.h"
 
 namespace krv::workbench {
@@ -28,6 +29,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
+  layout::GenerationSheets(book);
   return app;
 }
 

@@ -1,0 +1,347 @@
+// The generation driver and its clears on the template workbook: road A into the zero-E family,
+// CalcGeneration, the end-mill checks and the failure report. Expected tables come from the
+// involute geometry written out here: base circle, roll length, base space-width angle.
+#include "generation/GenerationDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/ErrorReporting.h"
+#include "generation/GenerationPlot.h"
+#include "host/Chart.h"
+#include "host/Range.h"
+#include "host/SheetControl.h"
+#include "tests/generation/BoundGeneration.h"
+#include "workbench/Charts.h"
+
+namespace krv::generation {
+namespace {
+
+using test::CallExport;
+using test::Export;
+
+constexpr double kPi = 3.14159265358979;
+
+struct Gear {
+  double z, mn, alpha_n, beta, xn;
+};
+struct Process {
+  double offset, n, d_start, d_end, ramp_start, ramp_end;
+};
+// The square end mill of the template: R 0.5, W 2, no taper, L 10, shoulder 45°, shank 6.
+struct Tool {
+  double holder_length = 40, holder_width = 20, R = 0.5, W = 2, taper = 0, L = 10, ash = 45,
+         D = 6;
+};
+
+/// The flank table of road A from the involute geometry: angle, offset, tip height per row.
+std::vector<std::array<double, 3>> ExpectedFlankL(const Gear& g, const Process& p, const Tool& t) {
+  const double an = g.alpha_n * kPi / 180, b = g.beta * kPi / 180;
+  const double at = std::atan(std::tan(an) / std::cos(b));
+  const double rb = 0.5 * g.z * g.mn / std::cos(b) * std::cos(at);
+  const double bb = std::asin(std::sin(b) * std::cos(an));
+  const double inv = std::tan(at) - at;
+  const double eta_b = kPi / g.z - 2 * inv - 4 * g.xn * std::tan(an) / g.z;  // space width
+  const double deg = 180 / kPi;
+  const double half = t.W / 2;
+  const double offset_angle = p.offset / std::cos(bb) / rb * deg;
+  const double width_angle = (half / std::cos(bb) - half * std::cos(bb)) / rb * deg;
+  const auto roll = [&](double d) { return std::sqrt(d * d / 4 - rb * rb); };
+  const double rs = roll(p.d_start), re = roll(p.d_end);
+  std::vector<std::array<double, 3>> rows;
+  for (int i = 0; i < p.n; ++i) {
+    const double rho = rs - i * (rs - re) / (p.n - 1);
+    rows.push_back({rho / rb * deg + 0.5 * eta_b * deg - offset_angle - width_angle,
+                    rho + half * std::cos(bb),
+                    rb - p.ramp_start + i * (p.ramp_start - p.ramp_end) / (p.n - 1)});
+  }
+  return rows;
+}
+
+class GenerationDrawing : public test::BoundGeneration {
+ protected:
+  void TearDown() override {
+    generation_drawing.reset();
+    BoundGeneration::TearDown();
+  }
+
+  void SetGear(const Gear& g) {
+    const auto hob = Sheet("wsHobGeneration");
+    hob->Unprotect();
+    hob->Range("C5")->SetValue(krv::Value(g.z));
+    hob->Range("C6")->SetValue(krv::Value(g.mn));
+    hob->Range("C7")->SetValue(krv::Value(g.alpha_n));
+    hob->Range("C8")->SetValue(krv::Value(g.beta));
+    hob->Range("F11")->SetValue(krv::Value(g.xn));
+    hob->Protect();
+  }
+  /// The process and tool cells of column c (3 C, 4 D, 5 E) of the zero-E sheet.
+  void SetColumn(int c, const Process& p, const Tool& t, const char* kind = "スクエア") {
+    const auto ws = Sheet("wsZeroEGeneration");
+    ws->Unprotect();
+    ws->Cells(4, c)->SetValue(krv::Value(kind));
+    const double process[] = {p.offset, p.n, p.d_start, p.d_end, p.ramp_start, p.ramp_end};
+    for (int i = 0; i < 6; ++i) ws->Cells(14 + i, c)->SetValue(krv::Value(process[i]));
+    const double tool[] = {t.holder_length, t.holder_width, t.R, t.W, t.taper, t.L, t.ash, t.D};
+    for (int i = 0; i < 8; ++i) ws->Cells(28 + i, c)->SetValue(krv::Value(tool[i]));
+    ws->Protect();
+  }
+  void SetShapeBox(const krv::Value& v) {
+    Sheet("wsZeroEGeneration")->OLEObjects("CheckBox1")->Object()->SetValue(v);
+  }
+  void ActivateZeroE() {
+    const auto ws = Sheet("wsZeroEGeneration");
+    ws->SetVisible(host::xlSheetVisible);
+    ws->Select();
+  }
+  test::ExportCall Draw(int16_t c, int16_t r, int16_t t) {
+    return CallExport(Export("GenerationDrawing_CalcAndDrawGeneration"), c, r, t);
+  }
+  /// The last row of column `col` of the sheet holding a value (6 when none from row 7).
+  int32_t LastRow(std::string_view code_name, int32_t col) {
+    const auto ws = Sheet(code_name);
+    return ws->Cells(ws->RowsCount(), col)->End(host::xlUp)->Row();
+  }
+  /// "$K$7:$K$86" of a series' XValues or Values on the zero-E chart.
+  std::string Bound(int s, bool x = true) {
+    const host::SeriesRef series = Sheet("wsZeroEGeneration")
+                                       ->ChartObjects("グラフ 1")
+                                       ->Chart()
+                                       ->FullSeriesCollection(s);
+    const krv::Value v = x ? series->XValues() : series->Values();
+    if (!v.IsObject()) return "";
+    const auto range = std::dynamic_pointer_cast<host::Range>(v.AsObject());
+    return range ? range->Address() : "";
+  }
+  double Num(std::string_view code_name, int32_t row, int32_t col) {
+    return krv::CDbl(Sheet(code_name)->Cells(row, col)->GetValue());
+  }
+
+  const Gear spur{30, 2, 20, 0, 0};
+  const Gear helical{30, 2, 20, 15, 0.2};
+  const Process finishing{0.5, 10, 64, 60, 0.6, 0.2};
+  const Tool square;
+};
+
+TEST_F(GenerationDrawing, RoadAWritesTheFlankTableOfTheInvoluteForSpurAndHelicalGears) {
+  for (const Gear& g : {spur, helical}) {
+    SCOPED_TRACE(g.beta);
+    SetGear(g);
+    SetColumn(3, finishing, square);
+    ActivateZeroE();
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    EXPECT_TRUE(msgbox->boxes.empty());
+    const auto expected = ExpectedFlankL(g, finishing, square);
+    const krv::Value table = Sheet("wsZeroECoords")->Range("B8:G17")->GetValue();
+    for (int i = 0; i < 10; ++i) {
+      const krv::Array& a = table.AsArray();
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(krv::CDbl(a(i + 1, k + 1)), expected[i][k], 1e-9);
+      EXPECT_NEAR(krv::CDbl(a(i + 1, 4)), -expected[i][0], 1e-9);  // flank R mirrored
+      EXPECT_NEAR(krv::CDbl(a(i + 1, 5)), -expected[i][1], 1e-9);
+      EXPECT_NEAR(krv::CDbl(a(i + 1, 6)), expected[i][2], 1e-9);
+    }
+    EXPECT_EQ(LastRow("wsZeroECoords", 2), 17);
+    EXPECT_EQ(Num("wsZeroECoords", 5, 2), 0.0);
+    // 76 outline rows at the first position, 78 (two separating rows) at each further one.
+    const int32_t rows = 76 + 78 * 9;
+    EXPECT_EQ(LastRow("wsZeroEPoints", 2), 7 + 76 - 1);  // the tool outline
+    EXPECT_EQ(LastRow("wsZeroEPoints", 6), 7 + rows - 1);  // the placed angle column
+    EXPECT_EQ(LastRow("wsZeroEPoints", 14), 7 + rows - 1);  // gear frame, flank R y
+    const std::string last = std::to_string(7 + rows - 1 + 10 - 6);  // rows 7 to count + 10
+    EXPECT_EQ(Bound(3), "$K$7:$K$" + last);
+    EXPECT_EQ(Bound(3, false), "$L$7:$L$" + last);
+    EXPECT_EQ(Bound(4), "$M$7:$M$" + last);
+    EXPECT_EQ(Bound(4, false), "$N$7:$N$" + last);
+    // The family is protected again and the generation sheet selected; events back on.
+    EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+    EXPECT_TRUE(Sheet("wsZeroECoords")->ProtectContents());
+    EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
+    EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+    EXPECT_TRUE(stand_in->EnableEvents());
+    EXPECT_TRUE(stand_in->ScreenUpdating());
+  }
+}
+
+TEST_F(GenerationDrawing, EachProcessColumnWritesItsOwnBlocksAndSeries) {
+  struct Case { int16_t c, r, t; int series; const char* x_col; int table_col; };
+  const Case cases[] = {{4, 15, 8, 5, "X", 8}, {5, 28, 14, 7, "AK", 14}};
+  SetGear(spur);
+  ActivateZeroE();
+  for (const Case& k : cases) {
+    SetColumn(k.c, finishing, square);
+    ASSERT_EQ(Draw(k.c, k.r, k.t).status, frame::kOk);
+    EXPECT_EQ(Num("wsZeroECoords", 5, k.table_col), 0.0);
+    EXPECT_EQ(LastRow("wsZeroECoords", k.table_col), 17);
+    const std::string x = std::string(k.x_col);
+    EXPECT_EQ(Bound(k.series).rfind("$" + x + "$7:$" + x + "$", 0), 0u) << Bound(k.series);
+  }
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1) << "column C untouched";
+}
+
+TEST_F(GenerationDrawing, TheShapeGenerationIsDrawnOnlyWhenTheBoxIsTicked) {
+  SetGear(helical);
+  SetColumn(3, {0.5, 3, 63, 60, 0.6, 0.6}, square);
+  ActivateZeroE();
+  SetShapeBox(krv::Value(true));
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  const int32_t last = LastRow("wsZeroEPoints", 42);
+  EXPECT_GT(last, 7);
+  EXPECT_EQ(LastRow("wsZeroEPoints", 45), last);
+  // Shape rows 0 to u into sheet rows 7 to u + 7; the series reach row u + 10.
+  EXPECT_EQ(Bound(1), "$AP$7:$AP$" + std::to_string(last + 3));
+  EXPECT_EQ(Bound(2, false), "$AS$7:$AS$" + std::to_string(last + 3));
+  // (A check box holds a Boolean only: a 1 written to it reads True, so the number 1 that
+  // DiskToolSpec ignores cannot reach the driver from the sheet.)
+  for (const krv::Value& off : {krv::Value(false)}) {
+    SetShapeBox(off);
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    EXPECT_EQ(LastRow("wsZeroEPoints", 42), 1) << "AP:AS cleared, nothing drawn";
+    EXPECT_EQ(LastRow("wsZeroEPoints", 45), 1);
+  }
+}
+
+TEST_F(GenerationDrawing, EndMillChecksShowTheirBoxAndDrawNothingUntilCorrected) {
+  SetGear(spur);
+  ActivateZeroE();
+  struct Case { Tool tool; std::string_view message; };
+  Tool flat_shoulder = square;  // Dc = 2 ≠ 6 with shoulder angle 0
+  flat_shoulder.ash = 0;
+  Tool narrow = square;  // W 0.8 below the full tip width 2R·tan 45° = 1
+  narrow.W = 0.8;
+  for (const Case& k : {Case{flat_shoulder, kShoulderAngleMessage},
+                        Case{narrow, kTipWidthBelowFullMessage}}) {
+    msgbox->boxes.clear();
+    msgbox->answers.push_back(1);
+    SetColumn(3, finishing, k.tool);
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, std::string(k.message) + "\r\n" + "描画を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 0);
+    EXPECT_FALSE(msgbox->boxes[0].title);
+    EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+    EXPECT_EQ(LastRow("wsZeroEPoints", 2), 1);
+  }
+  // Shoulder 0 with Dc exactly the shank diameter is a valid tool.
+  Tool straight = square;
+  straight.ash = 0;
+  straight.D = 2;
+  msgbox->boxes.clear();
+  SetColumn(3, finishing, straight);
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  EXPECT_TRUE(msgbox->boxes.empty());
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 17);
+}
+
+TEST_F(GenerationDrawing, AFailureIsReportedOnceAndLeavesTheFamilyAsItWas) {
+  SetGear(spur);
+  SetColumn(3, finishing, square, "ドリル");
+  ActivateZeroE();
+  msgbox->answers.push_back(1);
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, std::string(kToolKindMessage) + "\r\n計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[0].style, 16);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+  EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+  EXPECT_TRUE(stand_in->EnableEvents());
+}
+
+TEST_F(GenerationDrawing, AFailureInsideTheSheetWritesRestoresProtectionAndEventsBeforeTheBox) {
+  SetGear(spur);
+  SetColumn(3, finishing, square);
+  // The active sheet is neither family: the write fails at its first sheet access.
+  Sheet("wsMenu")->Select();
+  bool protected_at_box = false, events_at_box = false;
+  msgbox->on_box = [&] {
+    protected_at_box = Sheet("wsZeroEPoints")->ProtectContents();
+    events_at_box = stand_in->EnableEvents();
+  };
+  msgbox->answers.push_back(1);
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, "不明のエラーが発生しました。\r\n計算を中止します。");
+  EXPECT_TRUE(protected_at_box);
+  EXPECT_TRUE(events_at_box);
+}
+
+TEST_F(GenerationDrawing, CalcGenerationHandsOutThePositionTableOfColumnC) {
+  SetGear(helical);
+  SetColumn(3, finishing, square);
+  const test::ExportCall call = CallExport(Export("GenerationDrawing_CalcGeneration"));
+  ASSERT_EQ(call.status, frame::kOk);
+  ASSERT_TRUE(call.result.IsArray());
+  const krv::Array& a = call.result.AsArray();
+  EXPECT_EQ(a.LBound(1), 0);
+  EXPECT_EQ(a.UBound(1), 9);
+  EXPECT_EQ(a.UBound(2), 4);
+  EXPECT_NEAR(krv::CDbl(a(0, 0)), 64, 1e-9);
+  EXPECT_NEAR(krv::CDbl(a(9, 0)), 60, 1e-9);
+  const auto expected = ExpectedFlankL(helical, finishing, square);
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(krv::CDbl(a(i, 2)), expected[i][0], 1e-9);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1) << "writes no sheet";
+  // An error reaches the caller: #VALUE! through the export, errMsg kept.
+  SetColumn(3, finishing, square, "ドリル");
+  const test::ExportCall failed = CallExport(Export("GenerationDrawing_CalcGeneration"));
+  EXPECT_TRUE(failed.result.IsError());
+  EXPECT_EQ(frame::error_reporting.errMsg, kToolKindMessage);
+  EXPECT_TRUE(msgbox->boxes.empty());
+}
+
+// ---- The clears -------------------------------------------------------------------------------
+
+TEST_F(GenerationDrawing, ClearAllLeavesNothingBehindEvenAfterARunPastRow10000) {
+  SetGear(spur);
+  SetColumn(3, {0.5, 129, 63, 58, 0.6, 0.6}, square);  // 76 + 78·128 = 10060 rows
+  ActivateZeroE();
+  SetShapeBox(krv::Value(false));
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(LastRow("wsZeroEPoints", 14), 7 + 10060 - 1);
+  ASSERT_EQ(CallExport(Export("GenerationPlotModule_ClearAllGenerationData")).status, frame::kOk);
+  for (int32_t col = 2; col <= 53; ++col) EXPECT_EQ(LastRow("wsZeroEPoints", col), 1) << col;
+  for (int32_t col = 2; col <= 25; ++col) EXPECT_LE(LastRow("wsZeroECoords", col), 5) << col;
+  const char* expected[][2] = {{"$AP$7:$AP$10", "$AQ$7:$AQ$10"}, {"$AR$7:$AR$10", "$AS$7:$AS$10"},
+                               {"$K$7:$K$10", "$L$7:$L$10"},     {"$M$7:$M$10", "$N$7:$N$10"},
+                               {"$X$7:$X$10", "$Y$7:$Y$10"},     {"$Z$7:$Z$10", "$AA$7:$AA$10"},
+                               {"$AK$7:$AK$10", "$AL$7:$AL$10"}, {"$AM$7:$AM$10", "$AN$7:$AN$10"}};
+  for (int s = 1; s <= 8; ++s) {
+    EXPECT_EQ(Bound(s), expected[s - 1][0]) << s;
+    EXPECT_EQ(Bound(s, false), expected[s - 1][1]) << s;
+  }
+  EXPECT_EQ(Sheet("wsZeroEPoints")->Visible(), host::xlSheetHidden);
+  EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+  EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+}
+
+TEST_F(GenerationDrawing, ClearingOneFlankLeavesTheOtherFlankAndTheOutlines) {
+  struct Case { const char* command; int32_t cleared[4]; int32_t kept[4]; int32_t table; int32_t kept_table; int series; };
+  const Case cases[] = {
+      {"ClearZeroEFlankLC", {7, 8, 11, 12}, {9, 10, 13, 14}, 2, 5, 3},
+      {"ClearZeroEFlankRC", {9, 10, 13, 14}, {7, 8, 11, 12}, 5, 2, 4},
+  };
+  SetGear(spur);
+  ActivateZeroE();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    SetColumn(3, finishing, square);
+    SetShapeBox(krv::Value(true));
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col : k.cleared) EXPECT_EQ(LastRow("wsZeroEPoints", col), 1) << col;
+    for (int32_t col : k.kept) EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << col;
+    for (int32_t col = 2; col <= 6; ++col) EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << col;
+    for (int32_t col = k.table; col < k.table + 3; ++col)
+      EXPECT_LE(LastRow("wsZeroECoords", col), 5) << col;
+    EXPECT_EQ(LastRow("wsZeroECoords", k.kept_table), 17);
+    const bool right = k.series == 4;
+    EXPECT_EQ(LastRow("wsZeroEPoints", right ? 44 : 42), 1) << "its half of the shape";
+    EXPECT_GT(LastRow("wsZeroEPoints", right ? 42 : 44), 7) << "the other half";
+    EXPECT_EQ(Bound(k.series).substr(Bound(k.series).size() - 3), "$10");
+  }
+}
+
+}  // namespace
+}  // namespace krv::generation

@@ -1,0 +1,125 @@
+// The generation sheets of the template with the sample end mills of the three process columns.
+#include "workbench/template/GenerationSheets.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/Constants.h"
+#include "host/Range.h"
+#include "runtime/Value.h"
+#include "workbench/Charts.h"
+#include "workbench/SheetControls.h"
+#include "workbench/Workbook.h"
+#include "workbench/Worksheet.h"
+
+namespace krv::workbench::layout {
+namespace {
+
+constexpr int32_t Rgb(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }
+constexpr int32_t kGrey = Rgb(191, 191, 191);
+
+std::shared_ptr<Worksheet> Sheet(Workbook& book, std::string_view code_name) {
+  return std::dynamic_pointer_cast<Worksheet>(book.WorksheetByCodeName(code_name));
+}
+
+struct Row {
+  int32_t row;
+  std::string_view label;
+  krv::Value c;  // column C; D and E follow by kind
+};
+
+// The finishing column C: a square end mill W 2 on 50 positions from 66.9 down to 59.6.
+// D and E: the same tool with 0.1 and 0.2 more offset and 20 positions.
+const Row kZeroERows[] = {
+    {4, "工具種別", krv::Value("スクエア")},
+    {5, "エンドミル型番", krv::Value()},
+    {6, "加工工程", krv::Value()},
+    {7, "備考", krv::Value()},
+    {14, "オフセット量", krv::Value(0.0)},
+    {15, "創成位置数", krv::Value(50.0)},
+    {16, "開始径", krv::Value(66.9)},
+    {17, "終了径", krv::Value(59.6)},
+    {18, "開始時刃先深さ", krv::Value(0.6)},
+    {19, "終了時刃先深さ", krv::Value(0.6)},
+    {28, "ホルダ長さ", krv::Value(40.0)},
+    {29, "ホルダ幅", krv::Value(20.0)},
+    {30, "コーナR", krv::Value(0.5)},
+    {31, "仮想刃先幅", krv::Value(2.0)},
+    {32, "テーパ角", krv::Value(0.0)},
+    {33, "刃長", krv::Value(10.0)},
+    {34, "肩角（ash）", krv::Value(45.0)},
+    {35, "シャンク径", krv::Value(6.0)},
+};
+
+void ZeroEGeneration(Workbook& book) {
+  const auto ws = Sheet(book, "wsZeroEGeneration");
+  if (!ws) return;
+  ws->Unprotect();
+  ws->Range("C3:E3")->SetValue(krv::Value("歯面仕上げ"));
+  ws->Range("D3:E3")->SetValue(krv::Value("荒加工"));
+  for (const Row& r : kZeroERows) {
+    ws->Cells(r.row, 2)->SetValue(krv::Value(r.label));
+    for (int32_t k = 0; k < 3; ++k) {
+      krv::Value v = r.c;
+      if (r.row == 14) v = krv::Value(0.1 * k);
+      if (r.row == 15 && k > 0) v = krv::Value(20.0);
+      ws->Cells(r.row, 3 + k)->SetValue(v);
+    }
+  }
+  for (std::string_view block : {"C4:E7", "C14:E19", "C21:E24", "C28:E35"})
+    ws->Range(block)->SetLocked(false);
+  ws->Range("B22")->SetValue(krv::Value("ディスク切替"));
+  ws->Range("C22:E22")->SetValue(krv::Value("なし"));
+  // Rows 25 and 26 belong to a disk tool: greyed and locked while row 22 is "なし".
+  ws->Range("C25:E26")->Interior()->SetColor(kGrey);
+  ws->Range("C25:E26")->SetLocked(true);
+
+  AddSheetControl(*ws, {.name = "CheckBox1",
+                        .kind = host::ControlKind::CheckBox,
+                        .caption = "形状創成を描画",
+                        .value = krv::Value(false)});
+  ChartDefinition chart{.name = "グラフ 1"};
+  chart.category = {.minimum = -40, .maximum = 40, .major_unit = 10};
+  chart.value = {.minimum = 30, .maximum = 110, .major_unit = 10};
+  const char* names[] = {"形状創成L", "形状創成R", "仕上げL", "仕上げR", "荒1L", "荒1R",
+                         "荒2L", "荒2R"};
+  for (int32_t s = 1; s <= 18; ++s)
+    chart.series.push_back({.name = s <= 8 ? names[s - 1] : "系列" + std::to_string(s)});
+  AddChart(*ws, chart);
+  ws->Protect();
+}
+
+void ZeroEPointsAndCoords(Workbook& book) {
+  if (const auto points = Sheet(book, "wsZeroEPoints")) {
+    points->SetVisible(host::xlSheetHidden);
+    points->Protect();
+  }
+  if (const auto coords = Sheet(book, "wsZeroECoords")) {
+    coords->Unprotect();
+    ChartDefinition one{.name = "グラフ 1"};
+    one.series.push_back({.name = "仕上げ",
+                          .x_values = BoundTo(*coords, "C8:C10"),
+                          .values = BoundTo(*coords, "D8:D10")});
+    AddChart(*coords, one);
+    ChartDefinition two{.name = "グラフ 2"};
+    two.series.push_back({.name = "荒1",
+                          .x_values = BoundTo(*coords, "I8:I10"),
+                          .values = BoundTo(*coords, "J8:J10")});
+    two.series.push_back({.name = "荒2",
+                          .x_values = BoundTo(*coords, "O8:O10"),
+                          .values = BoundTo(*coords, "P8:P10")});
+    AddChart(*coords, two);
+    coords->Protect();
+  }
+}
+
+}  // namespace
+
+void GenerationSheets(Workbook& book) {
+  ZeroEGeneration(book);
+  ZeroEPointsAndCoords(book);
+}
+
+}  // namespace krv::workbench::layout
