@@ -235,7 +235,8 @@ void WriteGenerationResults(int16_t c, int16_t r, int16_t t) {
   }
 }
 
-void CalcAndDrawGeneration(int16_t c, int16_t r, int16_t t) {
+bool CalcAndDrawGeneration(int16_t c, int16_t r, int16_t t) {
+  bool drawn = false;
   frame::RunCalculation([&] {
     GenerationDrawingModule& m = M();
     ReadGenerationInputs(c);
@@ -246,7 +247,9 @@ void CalcAndDrawGeneration(int16_t c, int16_t r, int16_t t) {
     SheetUpdate update(m.sheetMode);
     WriteGenerationResults(c, r, t);
     update.Finish();
+    drawn = true;
   });
+  return drawn;
 }
 
 krv::Value CalcGeneration() {

@@ -57,8 +57,9 @@ struct GenerationDrawingModule {
 };
 extern GenerationDrawingModule generation_drawing;
 
-/// Road A for one process column, with its own failure report.
-void CalcAndDrawGeneration(int16_t c, int16_t r, int16_t t);
+/// Road A for one process column, with its own failure report; true when the column was drawn
+/// (false after a rejected end mill or a reported failure).
+bool CalcAndDrawGeneration(int16_t c, int16_t r, int16_t t);
 /// The ToolPositionTable of column C (rows 0 To N − 1, columns diameter, roll length, work
 /// angle in degrees, tool-centre offset, base radius) as a value holding a double array; Empty
 /// when the shape check rejects the tool. Writes no sheet; errors reach the caller.

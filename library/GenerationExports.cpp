@@ -221,7 +221,9 @@ namespace {
 
 namespace gd = krv::generation;
 
-void CalcAndDrawGeneration(int16_t& c, int16_t& r, int16_t& t) { gd::CalcAndDrawGeneration(c, r, t); }
+void CalcAndDrawGeneration(int16_t& c, int16_t& r, int16_t& t) {
+  gd::CalcAndDrawGeneration(c, r, t);
+}
 void ReadGenerationInputs(int16_t& c) { gd::ReadGenerationInputs(c); }
 void WriteGenerationResults(int16_t& c, int16_t& r, int16_t& t) {
   gd::WriteGenerationResults(c, r, t);
@@ -287,3 +289,22 @@ KRV_EXPORT(Command, GenerationPlotModule_ClearAllCenteringData, krv::generation:
 KRV_EXPORT(Command, GenerationPlotModule_BindChartSeries, BindChartSeries)
 KRV_EXPORT(Command, GenerationPlotModule_BindShapeSeries, BindShapeSeries)
 KRV_EXPORT(Command, GenerationPlotModule_BindCenteringChartSeries, BindCenteringChartSeries)
+
+// The generation sheets' launchers (ToolSpecCheckModule) and the end-mill preset
+// (EndmillPickModule).
+#include "generation/ToolSpecCheck.h"
+
+namespace {
+// The export stays a command; the library's own caller (the trajectory command) reads the result.
+void RunFinishingCalcForTrajectory() { krv::generation::RunFinishingCalcForTrajectory(); }
+}  // namespace
+
+KRV_EXPORT(Command, ToolSpecCheckModule_CheckToolSpecs, krv::generation::CheckToolSpecs)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunGenerationCalcC, krv::generation::RunGenerationCalcC)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunGenerationCalcD, krv::generation::RunGenerationCalcD)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunGenerationCalcE, krv::generation::RunGenerationCalcE)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunFinishingCalcForTrajectory, RunFinishingCalcForTrajectory)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcC, krv::generation::RunDiameterCalcC)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcD, krv::generation::RunDiameterCalcD)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcE, krv::generation::RunDiameterCalcE)
+KRV_EXPORT(Command, EndmillPickModule_OpenEndmillFormForActiveColumn, krv::generation::OpenEndmillFormForActiveColumn)

@@ -8,6 +8,7 @@
 #include "generation/ContourTrace.h"
 #include "generation/GenerationDrawing.h"
 #include "generation/ToolKindGeometry.h"
+#include "generation/ToolSpecCheck.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
 
@@ -54,7 +55,7 @@ constexpr ModuleEntry kOrder[] = {
     // 37 JobSaveModule
     // 38 MachiningTimeModule
     KRV_MODULE(39, generation::contour_trace),  // ContourTraceModule
-    // 40 ToolSpecCheckModule
+    KRV_MODULE(40, generation::tool_spec_check),  // ToolSpecCheckModule
     StatelessModule(41),  // GearFormulaFunctions
     KRV_MODULE(42, modification::profile_check),  // ProfileCheckModule
     StatelessModule(43),  // PlaneGeometryModule

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "frame/ErrorReporting.h"
+#include "frame/EndmillFormServices.h"
 #include "generation/GenerationPlot.h"
+#include "generation/ToolSpecCheck.h"
+#include "workbench/Forms.h"
 #include "host/Chart.h"
 #include "host/Range.h"
 #include "host/SheetControl.h"
@@ -341,6 +344,191 @@ TEST_F(GenerationDrawing, ClearingOneFlankLeavesTheOtherFlankAndTheOutlines) {
     EXPECT_GT(LastRow("wsZeroEPoints", right ? 42 : 44), 7) << "the other half";
     EXPECT_EQ(Bound(k.series).substr(Bound(k.series).size() - 3), "$10");
   }
+}
+
+
+// ---- Road B --------------------------------------------------------------------------------
+
+class DiameterRoad : public GenerationDrawing {
+ protected:
+  void SetUp() override {
+    GenerationDrawing::SetUp();
+    SetGear(spur);  // db = 60·cos 20° = 56.381557
+    SetColumn(3, finishing, square);
+    SetColumn(4, finishing, square);
+    const auto ws = Sheet("wsCenteringGeneration");
+    ws->SetVisible(host::xlSheetVisible);
+    ws->Select();
+  }
+  /// Machining diameters of column c from row 19 (Empty leaves a gap); the rest emptied.
+  void SetDiameters(int c, std::vector<krv::Value> d) {
+    const auto ws = Sheet("wsCenteringGeneration");
+    ws->Unprotect();
+    ws->Range(ws->Cells(19, c), ws->Cells(28, c))->ClearContents();
+    for (std::size_t i = 0; i < d.size(); ++i)
+      ws->Cells(19 + static_cast<int32_t>(i), c)->SetValue(d[i]);
+    ws->Protect();
+  }
+  test::ExportCall Run(const char* command) {
+    return CallExport(Export(std::string("ToolSpecCheckModule_") + command));
+  }
+  int32_t PointsLast(int32_t col) { return LastRow("wsCenteringPoints", col); }
+};
+
+TEST_F(DiameterRoad, ThreeDiametersGiveTwoCirclesInTheColumnsPair) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0), krv::Value(58.0)});
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  EXPECT_TRUE(msgbox->boxes.empty());
+  EXPECT_EQ(LastRow("wsCenteringCoords", 2), 10);  // the reference row and two positions
+  EXPECT_EQ(Num("wsCenteringCoords", 5, 2), 0.0);
+  // Circles of 60 and 58, 271 points each, one empty row between them.
+  EXPECT_EQ(PointsLast(42), 7 + 271 + 1 + 271 - 1);
+  EXPECT_EQ(PointsLast(43), 7 + 271 + 1 + 271 - 1);
+  const auto radius = [&](int32_t row) {
+    return std::hypot(Num("wsCenteringPoints", row, 42), Num("wsCenteringPoints", row, 43));
+  };
+  EXPECT_NEAR(radius(7), 30, 1e-9);
+  EXPECT_NEAR(radius(7 + 272 + 100), 29, 1e-9);
+  EXPECT_TRUE(Sheet("wsCenteringPoints")->Cells(7 + 271, 42)->GetValue().IsEmpty());
+  EXPECT_EQ(PointsLast(44), 1) << "D's circles untouched";
+  const host::SeriesRef s3 = Sheet("wsCenteringGeneration")
+                                 ->ChartObjects("グラフ 1")->Chart()->FullSeriesCollection(3);
+  const auto x = std::dynamic_pointer_cast<host::Range>(s3->XValues().AsObject());
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->Worksheet()->CodeName(), "wsCenteringPoints");
+  EXPECT_EQ(x->Address().substr(0, 6), "$K$7:$");
+  EXPECT_TRUE(Sheet("wsCenteringGeneration")->ProtectContents());
+}
+
+TEST_F(DiameterRoad, ADRunKeepsTheCirclesOfC) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  SetDiameters(4, {krv::Value(63.0), krv::Value(61.0), krv::Value(59.0)});
+  SetShapeBox(krv::Value(true));  // ignored on this road
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  ASSERT_EQ(Run("RunDiameterCalcD").status, frame::kOk);
+  EXPECT_EQ(PointsLast(42), 7 + 271 - 1) << "C's circle kept";
+  EXPECT_EQ(PointsLast(44), 7 + 271 + 1 + 271 - 1);
+  EXPECT_EQ(LastRow("wsCenteringCoords", 8), 10);
+  EXPECT_EQ(LastRow("wsCenteringCoords", 2), 9);
+}
+
+TEST_F(DiameterRoad, OneDiameterDrawsNoCircleAndAGapEndsTheList) {
+  const auto points = Sheet("wsCenteringPoints");
+  points->Unprotect();
+  points->Range("AP7:AQ9")->SetValue(krv::Value(1.0));
+  points->Protect();
+  SetDiameters(3, {krv::Value(62.0), krv::Value(), krv::Value(60.0)});
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  EXPECT_TRUE(msgbox->boxes.empty());
+  EXPECT_EQ(LastRow("wsCenteringCoords", 2), 8);  // the reference row only
+  EXPECT_EQ(PointsLast(42), 1) << "the column's circles only cleared";
+}
+
+TEST_F(DiameterRoad, ADiameterBelowTheBaseCircleStopsBeforeAnyWrite) {
+  struct Case { std::vector<krv::Value> d; std::string_view message; };
+  const Case cases[] = {
+      {{krv::Value(62.0), krv::Value(56.0)}, kDiameterBelowBaseMessage},
+      {{}, kDiameterMissingMessage},
+  };
+  for (const Case& k : cases) {
+    msgbox->boxes.clear();
+    msgbox->answers.push_back(1);
+    SetDiameters(3, k.d);
+    ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, std::string(k.message) + "\r\n計算を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 16);
+    EXPECT_EQ(LastRow("wsCenteringCoords", 2), 1);
+    EXPECT_EQ(PointsLast(42), 1);
+  }
+}
+
+// ---- Launchers -----------------------------------------------------------------------------
+
+TEST_F(DiameterRoad, SevenOfEightToolCellsStopBothRoadsWithTheCountMessage) {
+  const auto ws = Sheet("wsZeroEGeneration");
+  ws->Unprotect();
+  ws->Range("C33")->ClearContents();
+  ws->Protect();
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  for (const char* command : {"RunGenerationCalcC", "RunDiameterCalcC"}) {
+    SCOPED_TRACE(command);
+    msgbox->boxes.clear();
+    msgbox->answers.push_back(1);
+    ASSERT_EQ(Run(command).status, frame::kOk);
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, "工具諸元を全て入力してください。\r\n計算を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 0);
+    EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+    EXPECT_EQ(LastRow("wsCenteringCoords", 2), 1);
+  }
+  // The finishing run for the trajectory: the count message, then its own failure report.
+  msgbox->boxes.clear();
+  msgbox->answers = {1, 1};
+  EXPECT_FALSE(RunFinishingCalcForTrajectory());
+  ASSERT_EQ(msgbox->boxes.size(), 2u);
+  EXPECT_EQ(msgbox->boxes[1].prompt, std::string(kFinishingFirstMessage) + "\r\n計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[1].style, 16);
+}
+
+TEST_F(DiameterRoad, TheFinishingRunFromTheTrajectorySheetDrawsTheZeroEFamily) {
+  const auto trajectory = Sheet("wsTrajectoryOfMatingGear");
+  trajectory->SetVisible(host::xlSheetVisible);
+  trajectory->Select();
+  EXPECT_TRUE(RunFinishingCalcForTrajectory());
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 17);
+  EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+  EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
+  // A failing column tells the caller so, after its one failure report.
+  SetColumn(3, finishing, square, "ドリル");
+  msgbox->answers.push_back(1);
+  EXPECT_FALSE(RunFinishingCalcForTrajectory());
+  EXPECT_EQ(msgbox->boxes.size(), 1u);
+}
+
+// ---- The end-mill preset -------------------------------------------------------------------
+
+/// Records the calls; the form is a stand-in form with the combo box.
+struct EndmillFormDouble final : frame::EndmillFormServices {
+  EndmillFormDouble() {
+    workbench::FormDefinition d{.number = 7, .name = "EndmillForm"};
+    d.controls = {{.name = "ComboBox1", .kind = host::ControlKind::ComboBox}};
+    forms = workbench::Forms::Create({d});
+  }
+  void InitEndmillForm() override { calls.push_back("InitEndmillForm"); }
+  host::FormRef EndmillForm() override {
+    if (!form) form = forms->New(7);
+    return form;
+  }
+  std::vector<std::string> calls;
+  std::shared_ptr<workbench::Forms> forms;
+  std::shared_ptr<workbench::Form> form;
+};
+
+TEST_F(GenerationDrawing, TheEndMillFormOpensModelessWithTheModelOfTheActiveColumn) {
+  EXPECT_THROW(OpenEndmillFormForActiveColumn(), krv::RuntimeError) << "nothing installed: 91";
+  try {
+    OpenEndmillFormForActiveColumn();
+  } catch (const krv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 91);
+    EXPECT_EQ(e.description(), frame::kEndmillFormUnavailable);
+  }
+  EndmillFormDouble double_form;
+  frame::InstallEndmillFormServices(&double_form);
+  const auto ws = Sheet("wsZeroEGeneration");
+  ws->Unprotect();
+  ws->Range("D5")->SetValue(krv::Value("EM-2R05"));
+  ws->Protect();
+  ActivateZeroE();
+  ws->Range("D16")->Select();
+  ASSERT_EQ(CallExport(Export("EndmillPickModule_OpenEndmillFormForActiveColumn")).status,
+            frame::kOk);
+  frame::InstallEndmillFormServices(nullptr);
+  EXPECT_EQ(double_form.calls, std::vector<std::string>{"InitEndmillForm"});
+  ASSERT_TRUE(double_form.form);
+  EXPECT_EQ(double_form.form->Controls("ComboBox1")->Text(), "EM-2R05");
+  EXPECT_TRUE(double_form.form->Visible());
+  EXPECT_FALSE(double_form.form->ShownModal());
 }
 
 }  // namespace

@@ -115,11 +115,55 @@ void ZeroEPointsAndCoords(Workbook& book) {
   }
 }
 
+// The tooth-alignment sheet: tool kind, offset, tip depth and four machining diameters per
+// column (the end mill itself comes from the zero-E sheet's column).
+void CenteringFamily(Workbook& book) {
+  if (const auto ws = Sheet(book, "wsCenteringGeneration")) {
+    ws->Unprotect();
+    ws->Range("C3")->SetValue(krv::Value("歯面仕上げ"));
+    ws->Range("D3:E3")->SetValue(krv::Value("荒加工"));
+    ws->Range("B4")->SetValue(krv::Value("工具種別"));
+    ws->Range("B14")->SetValue(krv::Value("オフセット量"));
+    ws->Range("B15")->SetValue(krv::Value("刃先深さ"));
+    ws->Range("B19")->SetValue(krv::Value("加工径"));
+    ws->Range("C4:E4")->SetValue(krv::Value("スクエア"));
+    ws->Range("C14:E14")->SetValue(krv::Value(0.0));
+    ws->Range("C15:E15")->SetValue(krv::Value(0.6));
+    const double diameters[] = {66.9, 64, 62, 60};
+    for (int32_t i = 0; i < 4; ++i)
+      ws->Range(ws->Cells(19 + i, 3), ws->Cells(19 + i, 5))->SetValue(krv::Value(diameters[i]));
+    for (std::string_view block : {"C4:E4", "C6:E7", "C14:E15", "C19:E28"})
+      ws->Range(block)->SetLocked(false);
+    ChartDefinition chart{.name = "グラフ 1"};
+    chart.category = {.minimum = -40, .maximum = 40, .major_unit = 10};
+    chart.value = {.minimum = 30, .maximum = 110, .major_unit = 10};
+    for (int32_t s = 1; s <= 8; ++s) chart.series.push_back({.name = "系列" + std::to_string(s)});
+    if (const auto points = Sheet(book, "wsCenteringPoints")) {
+      // The machining-diameter circles of C, D and E.
+      const char* circles[][3] = {{"加工径C", "AP7:AP3000", "AQ7:AQ3000"},
+                                  {"加工径D", "AR7:AR3000", "AS7:AS3000"},
+                                  {"加工径E", "AT7:AT3000", "AU7:AU3000"}};
+      for (const auto& c : circles)
+        chart.series.push_back({.name = c[0],
+                                .x_values = BoundTo(*points, c[1]),
+                                .values = BoundTo(*points, c[2])});
+    }
+    AddChart(*ws, chart);
+    ws->Protect();
+  }
+  if (const auto points = Sheet(book, "wsCenteringPoints")) {
+    points->SetVisible(host::xlSheetHidden);
+    points->Protect();
+  }
+  if (const auto coords = Sheet(book, "wsCenteringCoords")) coords->Protect();
+}
+
 }  // namespace
 
 void GenerationSheets(Workbook& book) {
   ZeroEGeneration(book);
   ZeroEPointsAndCoords(book);
+  CenteringFamily(book);
 }
 
 }  // namespace krv::workbench::layout
