@@ -308,3 +308,22 @@ KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcC, krv::generation::RunDi
 KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcD, krv::generation::RunDiameterCalcD)
 KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcE, krv::generation::RunDiameterCalcE)
 KRV_EXPORT(Command, EndmillPickModule_OpenEndmillFormForActiveColumn, krv::generation::OpenEndmillFormForActiveColumn)
+
+// The zero-E drawing's chart windows (GenerationChartFit) and the sheet wsZeroEGeneration.
+#include "generation/ZeroESheet.h"
+#include "host/Range.h"
+
+KRV_EXPORT(Command, GenerationChartFit_FitGenerationChart1, krv::generation::FitGenerationChart1)
+KRV_EXPORT(Command, GenerationChartFit_FitGenerationChart2, krv::generation::FitGenerationChart2)
+KRV_EXPORT(WorksheetFunction, GenerationChartFit_GetRangeStats, krv::generation::GetRangeStats)
+KRV_EXPORT(Command, GenerationChartFit_ZoomChart1, krv::generation::ZoomChart1)
+KRV_EXPORT(Command, GenerationChartFit_ZoomChart2, krv::generation::ZoomChart2)
+KRV_EXPORT(Command, wsZeroEGeneration_ClearZeroEAll, krv::generation::ClearZeroEAll)
+KRV_EXPORT(Command, wsZeroEGeneration_ToggleSeries18, krv::generation::ToggleSeries18)
+KRV_EXPORT(Command, wsZeroEGeneration_FitZeroEToothWindow, krv::generation::FitZeroEToothWindow)
+KRV_EXPORT(Command, wsZeroEGeneration_ZoomZeroEChart, krv::generation::ZoomZeroEChart)
+KRV_EXPORT(DocumentEvent, wsZeroEGeneration_HandleDiskSwitchChange, krv::generation::HandleDiskSwitchChange)
+KRV_EXPORT(DocumentEvent, wsZeroEGeneration_Worksheet_Change, krv::generation::HandleDiskSwitchChange)
+KRV_EXPORT(WorksheetFunction, wsZeroEGeneration_IsIntersecting, krv::generation::IsIntersecting)
+KRV_EXPORT(Command, wsZeroEGeneration_ShowTrajectorySheet, krv::generation::ShowTrajectorySheet)
+KRV_EXPORT(Command, wsZeroEGeneration_ListTrajectoryOleObjects, krv::generation::ListTrajectoryOleObjects)

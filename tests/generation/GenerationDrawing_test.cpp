@@ -13,6 +13,9 @@
 #include "frame/EndmillFormServices.h"
 #include "generation/GenerationPlot.h"
 #include "generation/ToolSpecCheck.h"
+#include "generation/ZeroESheet.h"
+#include "host/Dictionary.h"
+#include "workbench/Automation.h"
 #include "workbench/Forms.h"
 #include "host/Chart.h"
 #include "host/Range.h"
@@ -529,6 +532,136 @@ TEST_F(GenerationDrawing, TheEndMillFormOpensModelessWithTheModelOfTheActiveColu
   EXPECT_EQ(double_form.form->Controls("ComboBox1")->Text(), "EM-2R05");
   EXPECT_TRUE(double_form.form->Visible());
   EXPECT_FALSE(double_form.form->ShownModal());
+}
+
+// ---- The zero-E sheet ----------------------------------------------------------------------
+
+class ZeroESheet : public GenerationDrawing {
+ protected:
+  void SetUp() override {
+    GenerationDrawing::SetUp();
+    const krv::ObjectRef create = workbench::Automation().CreateObjectCallback();
+    ASSERT_EQ(::SetHostCallback(host::kCallbackCreateObject, &create), host::kCallbackCreateObject);
+  }
+  /// Column col (x) and col + 1 (y) of the coordinate table from row 8.
+  void Block(int32_t col, std::vector<std::pair<double, double>> points) {
+    const auto ws = Sheet("wsZeroECoords");
+    ws->Unprotect();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      ws->Cells(8 + static_cast<int32_t>(i), col)->SetValue(krv::Value(points[i].first));
+      ws->Cells(8 + static_cast<int32_t>(i), col + 1)->SetValue(krv::Value(points[i].second));
+    }
+    ws->Protect();
+  }
+  void ActivateCoords() {
+    const auto ws = Sheet("wsZeroECoords");
+    ws->SetVisible(host::xlSheetVisible);
+    ws->Select();
+  }
+  /// x min, x max, y min, y max of chart `index` of the coordinate sheet.
+  std::array<double, 4> WindowOf(int32_t index) {
+    const host::ChartRef c = Sheet("wsZeroECoords")->ChartObjects(index)->Chart();
+    return {c->Axes(host::xlCategory)->MinimumScale(), c->Axes(host::xlCategory)->MaximumScale(),
+            c->Axes(host::xlValue)->MinimumScale(), c->Axes(host::xlValue)->MaximumScale()};
+  }
+};
+
+TEST_F(ZeroESheet, ChartOneFitsTheSquareWindowAroundColumnsCAndD) {
+  // x −10..10, y 50..70: margins x −40..32, y 45..102; span 72; centre (−4, 73).
+  Block(3, {{-10, 50}, {0, 60}, {10, 70}});
+  ActivateCoords();
+  ASSERT_EQ(CallExport(Export("GenerationChartFit_FitGenerationChart1")).status, frame::kOk);
+  EXPECT_EQ(WindowOf(1), (std::array<double, 4>{-40, 32, 37, 109}));
+  EXPECT_TRUE(Sheet("wsZeroECoords")->ProtectContents());
+}
+
+TEST_F(ZeroESheet, ChartTwoCoversBothBlocksAndAnOddSpanIsMadeEven) {
+  // I:J x −10..10, y 50..70 → x −40..32, y 45..102; O:P x −30..−10.5, y 50..71 → x −60..11,
+  // y 45..103. Together x −60..32 (92), y 45..103 (58): span 92, centre (−14, 74).
+  Block(9, {{-10, 50}, {10, 70}});
+  Block(15, {{-30, 50}, {-10.5, 71}});
+  ActivateCoords();
+  ASSERT_EQ(CallExport(Export("GenerationChartFit_FitGenerationChart2")).status, frame::kOk);
+  EXPECT_EQ(WindowOf(2), (std::array<double, 4>{-60, 32, 28, 120}));
+  // Odd span: x −10..9 → −40..31 (71), y 50..51 → 45..83 (38): span 72, centre (−5, 64).
+  Block(3, {{-10, 50}, {9, 51}});
+  ASSERT_EQ(CallExport(Export("GenerationChartFit_FitGenerationChart1")).status, frame::kOk);
+  EXPECT_EQ(WindowOf(1), (std::array<double, 4>{-41, 31, 28, 100}));
+}
+
+TEST_F(ZeroESheet, RangeStatsAreADictionaryInTheFixedKeyOrder) {
+  Block(3, {{-1, 5}, {4, 2}});
+  const auto ws = Sheet("wsZeroECoords");
+  ws->Unprotect();
+  ws->Range("D11")->SetValue(krv::Value(9.0));  // the longer column decides the last row
+  ws->Protect();
+  ActivateCoords();
+  const krv::ObjectRef stats = GetRangeStats(8, 3);
+  auto& d = dynamic_cast<host::Dictionary&>(*stats);
+  const krv::Array keys = d.Keys();
+  const char* expected[] = {"LastRow", "XMax", "XMin", "YMax", "YMin"};
+  ASSERT_EQ(d.Count(), 5);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(keys(i).AsString(), expected[i]);
+  EXPECT_EQ(krv::CLng(d.Item(krv::Value("LastRow"))), 11);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMax"))), 4);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMin"))), -1);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMax"))), 9);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMin"))), 2);
+  // Empty columns: LastRow 1, the rows 1 to 8 hold no number, Max and Min are 0.
+  const krv::ObjectRef empty = GetRangeStats(8, 20);
+  auto& e = dynamic_cast<host::Dictionary&>(*empty);
+  EXPECT_EQ(krv::CLng(e.Item(krv::Value("LastRow"))), 1);
+  EXPECT_EQ(krv::CDbl(e.Item(krv::Value("XMax"))), 0);
+}
+
+TEST_F(ZeroESheet, ToggleSeries18TwiceLeavesItAsItWas) {
+  ActivateZeroE();
+  const host::SeriesRef s = Sheet("wsZeroEGeneration")
+                                ->ChartObjects("グラフ 1")->Chart()->FullSeriesCollection(18);
+  const bool before = s->IsFiltered();
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_ToggleSeries18")).status, frame::kOk);
+  EXPECT_EQ(s->IsFiltered(), !before);
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_ToggleSeries18")).status, frame::kOk);
+  EXPECT_EQ(s->IsFiltered(), before);
+  EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
+}
+
+TEST_F(ZeroESheet, APasteOverTheSwitchesFormatsEachColumnFromItsOwnCell) {
+  const auto ws = Sheet("wsZeroEGeneration");
+  ws->Unprotect();
+  krv::Array row = krv::Array::Block(1, 3);
+  row(1, 1) = krv::Value("あり");
+  row(1, 2) = krv::Value("なし");
+  row(1, 3) = krv::Value("あり");
+  ws->Range("C22:E22")->SetValue(krv::Value(row));
+  ws->Protect();
+  ActivateZeroE();
+  ws->Range("D5")->Select();  // the active cell plays no part
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_Worksheet_Change"),
+                       krv::ObjectRef(ws->Range("C22:E22"))).status, frame::kOk);
+  constexpr int32_t grey = 166 + 256 * 166 + 65536 * 166;
+  for (int32_t col : {3, 5}) {
+    EXPECT_EQ(ws->Cells(25, col)->Interior()->Color(), 228 + 256 * 223 + 65536 * 236) << col;
+    EXPECT_EQ(ws->Cells(26, col)->Interior()->Color(), 204 + 256 * 192 + 65536 * 218) << col;
+    for (int32_t r : {25, 26}) {
+      EXPECT_EQ(ws->Cells(r, col)->Font()->Color(), 0);
+      EXPECT_EQ(ws->Cells(r, col)->Borders(host::xlDiagonalDown)->LineStyle(), host::xlLineStyleNone);
+      EXPECT_FALSE(ws->Cells(r, col)->Locked());
+    }
+  }
+  for (int32_t r : {25, 26}) {
+    EXPECT_EQ(ws->Cells(r, 4)->Interior()->Color(), grey);
+    EXPECT_EQ(ws->Cells(r, 4)->Font()->Color(), grey);
+    EXPECT_EQ(ws->Cells(r, 4)->Borders(host::xlDiagonalDown)->LineStyle(), host::xlContinuous);
+    EXPECT_TRUE(ws->Cells(r, 4)->Locked());
+  }
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_TRUE(stand_in->EnableEvents());
+  // A change elsewhere formats nothing.
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_Worksheet_Change"),
+                       krv::ObjectRef(ws->Range("C14"))).status, frame::kOk);
+  EXPECT_EQ(ws->Cells(25, 4)->Interior()->Color(), grey);
+  EXPECT_TRUE(ws->ProtectContents());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace krv::workbench::layout {
 namespace {
 
 constexpr int32_t Rgb(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }
-constexpr int32_t kGrey = Rgb(191, 191, 191);
+constexpr int32_t kGrey = Rgb(166, 166, 166);
 
 std::shared_ptr<Worksheet> Sheet(Workbook& book, std::string_view code_name) {
   return std::dynamic_pointer_cast<Worksheet>(book.WorksheetByCodeName(code_name));
@@ -70,11 +70,15 @@ void ZeroEGeneration(Workbook& book) {
   }
   for (std::string_view block : {"C4:E7", "C14:E19", "C21:E24", "C28:E35"})
     ws->Range(block)->SetLocked(false);
-  ws->Range("B22")->SetValue(krv::Value("ディスク切替"));
+  ws->Range("B22")->SetValue(krv::Value("2段加工"));
   ws->Range("C22:E22")->SetValue(krv::Value("なし"));
-  // Rows 25 and 26 belong to a disk tool: greyed and locked while row 22 is "なし".
-  ws->Range("C25:E26")->Interior()->SetColor(kGrey);
-  ws->Range("C25:E26")->SetLocked(true);
+  // Rows 25 and 26 hold the second stage: greyed, struck through and locked while row 22 is
+  // "なし", as the sheet's change handler formats them.
+  const host::RangeRef second_stage = ws->Range("C25:E26");
+  second_stage->Interior()->SetColor(kGrey);
+  second_stage->Font()->SetColor(kGrey);
+  second_stage->Borders(host::xlDiagonalDown)->SetLineStyle(host::xlContinuous);
+  second_stage->SetLocked(true);
 
   AddSheetControl(*ws, {.name = "CheckBox1",
                         .kind = host::ControlKind::CheckBox,
