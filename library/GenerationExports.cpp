@@ -327,3 +327,20 @@ KRV_EXPORT(DocumentEvent, wsZeroEGeneration_Worksheet_Change, krv::generation::H
 KRV_EXPORT(WorksheetFunction, wsZeroEGeneration_IsIntersecting, krv::generation::IsIntersecting)
 KRV_EXPORT(Command, wsZeroEGeneration_ShowTrajectorySheet, krv::generation::ShowTrajectorySheet)
 KRV_EXPORT(Command, wsZeroEGeneration_ListTrajectoryOleObjects, krv::generation::ListTrajectoryOleObjects)
+
+// The mating-gear trajectory sheet wsTrajectoryOfMatingGear.
+#include "generation/TrajectorySheet.h"
+
+namespace {
+void RotatePoints(krv::Value& points, double& angle) { krv::generation::RotatePoints(points, angle); }
+void FilterAndRotatePoints(krv::Value& points, double& angle) {
+  krv::generation::FilterAndRotatePoints(points, angle);
+}
+}  // namespace
+
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_FilterAndRotatePoints, FilterAndRotatePoints)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_RotatePoints, RotatePoints)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_RefitTrajectoryChart, krv::generation::RefitTrajectoryChart)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_ShowTrajectoryZoom, krv::generation::ShowTrajectoryZoom)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_FitTrajectoryChart, krv::generation::FitTrajectoryChart)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_CopyReferenceDiameters, krv::generation::CopyReferenceDiameters)

@@ -45,7 +45,7 @@ constexpr ModuleEntry kOrder[] = {
     // 27 wsMeasurementInput
     // 28 wsMenu
     // 29 wsProfileModification
-    // 30 wsTrajectoryOfMatingGear
+    StatelessModule(30),  // wsTrajectoryOfMatingGear
     StatelessModule(31),  // DiskToolSpec
     StatelessModule(32),  // ToolPositionResult
     KRV_MODULE(33, modification::chart_windows),  // ChartWindows

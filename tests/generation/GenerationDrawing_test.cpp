@@ -13,6 +13,7 @@
 #include "frame/EndmillFormServices.h"
 #include "generation/GenerationPlot.h"
 #include "generation/ToolSpecCheck.h"
+#include "generation/TrajectorySheet.h"
 #include "generation/ZeroESheet.h"
 #include "host/Dictionary.h"
 #include "workbench/Automation.h"
@@ -662,6 +663,76 @@ TEST_F(ZeroESheet, APasteOverTheSwitchesFormatsEachColumnFromItsOwnCell) {
                        krv::ObjectRef(ws->Range("C14"))).status, frame::kOk);
   EXPECT_EQ(ws->Cells(25, 4)->Interior()->Color(), grey);
   EXPECT_TRUE(ws->ProtectContents());
+}
+
+// ---- The trajectory sheet ------------------------------------------------------------------
+
+TEST_F(GenerationDrawing, RotatingKeepsBlankRowsAndTakesAnyLowerBounds) {
+  krv::Array a = krv::Array::Matrix(3, 5, 2, 3);  // rows 3..5, columns 2..3
+  a(3, 2) = krv::Value(1.0);
+  a(3, 3) = krv::Value(0.0);
+  a(4, 2) = krv::Value("");  // a separator
+  a(5, 2) = krv::Value(0.0);
+  a(5, 3) = krv::Value(2.0);
+  krv::Value points(a);
+  RotatePoints(points, kPi / 2);
+  const krv::Array& r = points.AsArray();
+  EXPECT_EQ(r.LBound(1), 0);
+  EXPECT_EQ(r.UBound(1), 2);
+  EXPECT_EQ(r.UBound(2), 1);
+  EXPECT_NEAR(krv::CDbl(r(0, 0)), 0, 1e-12);  // (1, 0) turned by 90° is (0, 1)
+  EXPECT_NEAR(krv::CDbl(r(0, 1)), 1, 1e-12);
+  EXPECT_TRUE(r(1, 0).IsEmpty());
+  EXPECT_TRUE(r(1, 1).IsEmpty());
+  EXPECT_NEAR(krv::CDbl(r(2, 0)), -2, 1e-12);
+  EXPECT_NEAR(krv::CDbl(r(2, 1)), 0, 1e-12);
+
+  // Filtering keeps x > 0 in order; none left gives one blank row, not turned.
+  krv::Array b = krv::Array::Matrix(1, 4, 1, 2);
+  const double rows[][2] = {{-1, 5}, {2, 0}, {0, 3}, {3, 0}};
+  for (int i = 0; i < 4; ++i) {
+    b(i + 1, 1) = krv::Value(rows[i][0]);
+    b(i + 1, 2) = krv::Value(rows[i][1]);
+  }
+  krv::Value kept(b);
+  FilterAndRotatePoints(kept, kPi);
+  ASSERT_EQ(kept.AsArray().UBound(1), 1);
+  EXPECT_NEAR(krv::CDbl(kept.AsArray()(0, 0)), -2, 1e-12);
+  EXPECT_NEAR(krv::CDbl(kept.AsArray()(1, 0)), -3, 1e-12);
+  krv::Array c = krv::Array::Matrix(0, 1, 0, 1);
+  c(0, 0) = krv::Value(-1.0);
+  krv::Value none(c);
+  FilterAndRotatePoints(none, 1.0);
+  ASSERT_EQ(none.AsArray().UBound(1), 0);
+  EXPECT_TRUE(none.AsArray()(0, 0).IsEmpty());
+  EXPECT_TRUE(none.AsArray()(0, 1).IsEmpty());
+}
+
+TEST_F(GenerationDrawing, TheTrajectoryWindowRoundsTheHalfSpanToEven) {
+  // d14 60: yMin = 29; yMax = 29 + Int((da − 60) / 2) + 3.
+  struct Case { double da; double y_max, half, unit; };
+  const Case cases[] = {{72, 38, 4, 1},    // span 9: 4.5 to even 4
+                        {76, 40, 6, 2},    // span 11: 5.5 to even 6
+                        {92, 48, 10, 5}};  // span 19: 9.5 to even 10
+  const auto hob = Sheet("wsHobGeneration");
+  const auto ws = Sheet("wsTrajectoryOfMatingGear");
+  ws->SetVisible(host::xlSheetVisible);
+  for (const Case& k : cases) {
+    hob->Unprotect();
+    hob->Range("C13")->SetValue(krv::Value(k.da));
+    hob->Range("C14")->SetValue(krv::Value(60.0));
+    hob->Protect();
+    ASSERT_EQ(CallExport(Export("wsTrajectoryOfMatingGear_FitTrajectoryChart")).status, frame::kOk);
+    const host::ChartRef chart = ws->ChartObjects("グラフ 1")->Chart();
+    EXPECT_EQ(chart->Axes(host::xlValue)->MinimumScale(), 29) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlValue)->MaximumScale(), k.y_max) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlValue)->MajorUnit(), k.unit) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlCategory)->MinimumScale(), -k.half) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlCategory)->MaximumScale(), k.half) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlCategory)->MajorUnit(), k.unit) << k.da;
+    EXPECT_TRUE(ws->ProtectContents());
+    EXPECT_EQ(ActiveCodeName(), "wsTrajectoryOfMatingGear");
+  }
 }
 
 }  // namespace

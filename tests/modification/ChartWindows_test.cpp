@@ -113,6 +113,7 @@ TEST_F(ChartWindows, ExtentsRecordTakesTheLongerColumn) {
 TEST_F(ChartWindows, ExtentsOfColumnsEmptyBelowTheFirstRowReachUpToTheLastValue) {
   Activate("wsTrajectoryOfMatingGear");
   const auto ws = Ws("wsTrajectoryOfMatingGear");
+  ws->Range("C1:D40")->ClearContents();  // the template's sample inputs in column C
   ws->Range("C3")->SetValue(krv::Value(7.0));
   ws->Range("D2")->SetValue(krv::Value(-4.0));
   // Last rows 3 and 2: the ranges are C3:C8 and D3:D8; D holds no number there, so 0.

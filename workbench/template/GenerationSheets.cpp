@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/Constants.h"
 #include "host/Range.h"
@@ -162,9 +163,34 @@ void CenteringFamily(Workbook& book) {
   if (const auto coords = Sheet(book, "wsCenteringCoords")) coords->Protect();
 }
 
+// The mating-gear trajectory sheet (hidden until shown from the zero-E sheet): a mating gear
+// z 45, da 97.2 at centre distance 78; its chart and the data sheet.
+void TrajectoryFamily(Workbook& book) {
+  if (const auto ws = Sheet(book, "wsTrajectoryOfMatingGear")) {
+    ws->Unprotect();
+    const std::pair<const char*, double> cells[] = {{"C7", 45},    {"C8", 97.2},  {"C9", 78},
+                                                    {"C12", 20.6}, {"C13", 66.9}, {"C14", 59.6},
+                                                    {"C18", 0},    {"C19", 0}};
+    for (const auto& [address, value] : cells) {
+      ws->Range(address)->SetValue(krv::Value(value));
+      ws->Range(address)->SetLocked(false);
+    }
+    ChartDefinition chart{.name = "グラフ 1"};
+    const char* names[] = {"エンドミル創成", "ホブ創成", "インボリュート", "相手歯先軌跡",
+                           "円1", "円2", "基準円1", "基準円2"};
+    for (const char* name : names) chart.series.push_back({.name = name});
+    AddChart(*ws, chart);
+    AddSheetControl(*ws, {.name = "CommandButton1", .caption = "軌跡計算"});
+    // Left unprotected: showing the sheet (ShowTrajectorySheet) writes its credit and protects it.
+    ws->SetVisible(host::xlSheetHidden);
+  }
+  if (const auto data = Sheet(book, "wsTrajectoryData")) data->Protect();
+}
+
 }  // namespace
 
 void GenerationSheets(Workbook& book) {
+  TrajectoryFamily(book);
   ZeroEGeneration(book);
   ZeroEPointsAndCoords(book);
   CenteringFamily(book);
