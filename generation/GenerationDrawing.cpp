@@ -100,7 +100,7 @@ class SheetUpdate {
 
 gear::GearGeometry& Gear() { return frame::Fields<gear::GearGeometry>(M().gear); }
 ToolShape& Tool() { return frame::Fields<ToolShape>(M().tool); }
-DiskToolSpec& Spec() { return frame::Fields<DiskToolSpec>(M().spec); }
+DiskToolSpec& Settings() { return frame::Fields<DiskToolSpec>(M().settings); }
 
 /// The tables of the generation's module state into the driver's.
 void TakeTables() {
@@ -118,7 +118,7 @@ void TakeTables() {
 void RunRangeRoad() {
   GenerationDrawingModule& m = M();
   m.result = frame::NewInstance(frame::kToolPositionResult);
-  GenerateToolPath(Gear(), Tool(), Spec(), frame::Fields<ToolPositionResult>(m.result));
+  GenerateToolPath(Gear(), Tool(), Settings(), frame::Fields<ToolPositionResult>(m.result));
   TakeTables();
 }
 
@@ -158,16 +158,16 @@ void ReadGenerationInputs(int16_t c) {
   SetupEndmillShape(nose, tip, taper, cut, holder_length, shoulder, shank, holder_width);
   if (m.shapeRejected) return;
 
-  m.spec = frame::NewInstance(frame::kDiskToolSpec);
-  DiskToolSpec& spec = Spec();
-  spec.ToolKind = krv::CStr(cell(4));
-  spec.OffsetLength = num(14);
-  spec.PositionCount = num(15);
-  spec.StartDiameter = num(16);
-  spec.EndDiameter = num(17);
-  spec.RampStart = num(18);
-  spec.RampEnd = num(19);
-  spec.DrawShapeGeneration = ws->OLEObjects("CheckBox1")->Object()->Value();
+  m.settings = frame::NewInstance(frame::kDiskToolSpec);
+  DiskToolSpec& settings = Settings();
+  settings.ToolKind = krv::CStr(cell(4));
+  settings.OffsetLength = num(14);
+  settings.PositionCount = num(15);
+  settings.StartDiameter = num(16);
+  settings.EndDiameter = num(17);
+  settings.RampStart = num(18);
+  settings.RampEnd = num(19);
+  settings.DrawShapeGeneration = ws->OLEObjects("CheckBox1")->Object()->Value();
 }
 
 void SetupEndmillShape(double R, double W, double taper, double L, double H, double a, double D,
@@ -222,7 +222,7 @@ void WriteGenerationResults(int16_t c, int16_t r, int16_t t) {
   // The tooth-alignment family keeps its machining-diameter circles in AP:AU: no shape block.
   if (!centering) {
     ClearDown(*points, kFirstPointRow, kShapeColumn, 4);
-    if (Spec().DrawsShape() && m.shape.IsAllocated()) {
+    if (Settings().DrawsShape() && m.shape.IsAllocated()) {
       WriteTable(*points, kFirstPointRow, kShapeColumn, m.shape);
       BindShapeSeries(s, m.shape.UBound(1) + 10, "LR");
     }
@@ -276,14 +276,14 @@ void ReadMachiningDiameters(int16_t c, std::vector<double>& diameters) {
     diameters.push_back(d);
   }
   if (diameters.empty()) frame::FailCalculation(std::string(kDiameterMissingMessage));
-  DiskToolSpec& spec = Spec();
-  spec.ToolKind = krv::CStr(cell(4));
-  spec.OffsetLength = krv::CDbl(cell(14));
-  spec.PositionCount = static_cast<double>(diameters.size()) - 1;
-  spec.StartDiameter = 0;
-  spec.EndDiameter = 0;
-  spec.RampStart = krv::CDbl(cell(15));
-  spec.RampEnd = 0;
+  DiskToolSpec& settings = Settings();
+  settings.ToolKind = krv::CStr(cell(4));
+  settings.OffsetLength = krv::CDbl(cell(14));
+  settings.PositionCount = static_cast<double>(diameters.size()) - 1;
+  settings.StartDiameter = 0;
+  settings.EndDiameter = 0;
+  settings.RampStart = krv::CDbl(cell(15));
+  settings.RampEnd = 0;
 }
 
 void DrawMachiningCircles(int16_t c, const std::vector<double>& diameters) {
@@ -321,7 +321,7 @@ void CalcAndDrawAtDiameters(int16_t c, int16_t r, int16_t t) {
     std::vector<double> diameters;
     ReadMachiningDiameters(c, diameters);
     m.result = frame::NewInstance(frame::kToolPositionResult);
-    GenerateAtDiameters(Gear(), Tool(), Spec(), diameters,
+    GenerateAtDiameters(Gear(), Tool(), Settings(), diameters,
                         frame::Fields<ToolPositionResult>(m.result));
     TakeTables();
     m.sheetMode = ActiveCodeName();

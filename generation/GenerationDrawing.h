@@ -47,7 +47,7 @@ inline constexpr std::string_view kTrajectoryMode = "wsTrajectoryOfMatingGear";
 /// The module's state, kept from one run to the next.
 struct GenerationDrawingModule {
   std::string sheetMode;
-  krv::ObjectRef gear, tool, spec, result;
+  krv::ObjectRef gear, tool, settings, result;
   PointTable positions, flanks, outline, transverse, placed, rotated, shape;
   bool shapeRejected = false;
 
@@ -72,7 +72,7 @@ void EmptyGenerationCommand();
 /// Road B for one process column, with its own failure report.
 void CalcAndDrawAtDiameters(int16_t c, int16_t r, int16_t t);
 /// The machining diameters of column c of wsCenteringGeneration (rows 19 to 28, up to the first
-/// empty cell) into `diameters` (0-based), and the road-B settings into the spec.
+/// empty cell) into `diameters` (0-based), and the road-B process settings into the run's DiskToolSpec.
 void ReadMachiningDiameters(int16_t c, std::vector<double>& diameters);
 /// Circles of diameters 1 to n − 1 into columns 2c + 36, 2c + 37 of wsCenteringPoints.
 void DrawMachiningCircles(int16_t c, const std::vector<double>& diameters);
