@@ -22,6 +22,7 @@
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
+#include "workbench/demo/GenerationSheetsDemo.h"
 #include "workbench/demo/ModificationDemo.h"
 
 namespace krv::workbench {
@@ -146,6 +147,7 @@ DemoRun RunDemo(Host& host) {
 
   AppendChartWindowDemo(host, lines);
   AppendGenerationDemo(host, xn, lines);
+  AppendGenerationSheetsDemo(host, lines);
   AskFlankModification(host, lines);
 
   DemoRun run{std::move(lines), std::nullopt};
