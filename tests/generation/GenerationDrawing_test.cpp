@@ -447,6 +447,29 @@ TEST_F(DiameterRoad, ADiameterBelowTheBaseCircleStopsBeforeAnyWrite) {
   }
 }
 
+TEST_F(DiameterRoad, CenteringClearsRebindTheDriversSeriesAndClearAllTakesTheCircles) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  ASSERT_GT(PointsLast(42), 7);
+  ASSERT_EQ(CallExport(Export("GenerationPlotModule_ClearCenteringC")).status, frame::kOk);
+  for (int32_t col = 7; col <= 14; ++col) EXPECT_EQ(PointsLast(col), 1) << col;
+  EXPECT_GT(PointsLast(2), 7) << "the tool outline stays";
+  EXPECT_GT(PointsLast(42), 7) << "the circles stay";
+  EXPECT_LE(LastRow("wsCenteringCoords", 2), 5);
+  const host::ChartRef chart =
+      Sheet("wsCenteringGeneration")->ChartObjects("グラフ 1")->Chart();
+  const auto address = [&](int s) {
+    return std::dynamic_pointer_cast<host::Range>(
+               chart->FullSeriesCollection(s)->XValues().AsObject())->Address();
+  };
+  EXPECT_EQ(address(3), "$K$7:$K$10") << "series 3, the driver's for column C";
+  EXPECT_EQ(address(4), "$M$7:$M$10");
+  ASSERT_EQ(CallExport(Export("GenerationPlotModule_ClearAllCenteringData")).status, frame::kOk);
+  for (int32_t col = 2; col <= 53; ++col) EXPECT_EQ(PointsLast(col), 1) << col;
+  EXPECT_EQ(Sheet("wsCenteringPoints")->Visible(), host::xlSheetHidden);
+  EXPECT_EQ(ActiveCodeName(), "wsCenteringGeneration");
+}
+
 // ---- Launchers -----------------------------------------------------------------------------
 
 TEST_F(DiameterRoad, SevenOfEightToolCellsStopBothRoadsWithTheCountMessage) {
