@@ -205,3 +205,142 @@ KRV_EXPORT(Command, ContourTraceModule_TraceContour, krv::generation::TraceConto
 KRV_EXPORT(Command, ContourTraceModule_SplitCurves, krv::generation::SplitCurves)
 KRV_EXPORT(WorksheetFunction, ContourTraceModule_WalkContour, krv::generation::WalkContour)
 KRV_EXPORT(WorksheetFunction, ContourTraceModule_RemoveRepeatedPoints, krv::generation::RemoveRepeatedPoints)
+
+// The generation driver (module GenerationDrawing) and the generation charts and clears
+// (GenerationPlotModule). c, r and t are the macro language's in/out Integers, only read.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "generation/GenerationDrawing.h"
+#include "generation/GenerationPlot.h"
+#include "runtime/Array.h"
+#include "runtime/Convert.h"
+
+namespace {
+
+namespace gd = krv::generation;
+
+void CalcAndDrawGeneration(int16_t& c, int16_t& r, int16_t& t) {
+  gd::CalcAndDrawGeneration(c, r, t);
+}
+void ReadGenerationInputs(int16_t& c) { gd::ReadGenerationInputs(c); }
+void WriteGenerationResults(int16_t& c, int16_t& r, int16_t& t) {
+  gd::WriteGenerationResults(c, r, t);
+}
+void CalcAndDrawAtDiameters(int16_t& c, int16_t& r, int16_t& t) {
+  gd::CalcAndDrawAtDiameters(c, r, t);
+}
+krv::Value DiameterArray(const std::vector<double>& d) {
+  krv::Array a = krv::Array::Vector(0, static_cast<int32_t>(d.size()) - 1);
+  for (std::size_t i = 0; i < d.size(); ++i) a(static_cast<int32_t>(i)) = krv::Value(d[i]);
+  return krv::Value(std::move(a));
+}
+void ReadMachiningDiameters(krv::Value c, krv::Value& diameters) {
+  std::vector<double> d;
+  gd::ReadMachiningDiameters(krv::CInt(c), d);
+  diameters = DiameterArray(d);
+}
+void DrawMachiningCircles(int16_t& c, krv::Value& diameters) {
+  gd::DrawMachiningCircles(c, gd::MachiningDiameters(diameters));
+}
+void SetupEndmillShape(double& R, double& W, double& taper, double& L, double& H, double& a,
+                       double& D, double& B) {
+  gd::SetupEndmillShape(R, W, taper, L, H, a, D, B);
+}
+void BindChartSeries(int16_t& s, int16_t& col, int32_t& last_row, std::string& flank) {
+  gd::BindChartSeries(s, col, last_row, flank);
+}
+void BindShapeSeries(int16_t& s, int32_t& last_row, std::string& flank) {
+  gd::BindShapeSeries(s, last_row, flank);
+}
+void BindCenteringChartSeries(int16_t& s, int16_t& col, int32_t& last_row, std::string& flank) {
+  gd::BindCenteringChartSeries(s, col, last_row, flank);
+}
+
+}  // namespace
+
+KRV_EXPORT(Command, GenerationDrawing_CalcAndDrawGeneration, CalcAndDrawGeneration)
+KRV_EXPORT(WorksheetFunction, GenerationDrawing_CalcGeneration, krv::generation::CalcGeneration)
+KRV_EXPORT(Command, GenerationDrawing_ReadGenerationInputs, ReadGenerationInputs)
+KRV_EXPORT(Command, GenerationDrawing_WriteGenerationResults, WriteGenerationResults)
+KRV_EXPORT(Command, GenerationDrawing_EmptyGenerationCommand, krv::generation::EmptyGenerationCommand)
+KRV_EXPORT(Command, GenerationDrawing_CalcAndDrawAtDiameters, CalcAndDrawAtDiameters)
+KRV_EXPORT(Command, GenerationDrawing_ReadMachiningDiameters, ReadMachiningDiameters)
+KRV_EXPORT(Command, GenerationDrawing_DrawMachiningCircles, DrawMachiningCircles)
+KRV_EXPORT(Command, GenerationDrawing_SetupEndmillShape, SetupEndmillShape)
+
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankRC, krv::generation::ClearZeroEFlankRC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankLC, krv::generation::ClearZeroEFlankLC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankRD, krv::generation::ClearZeroEFlankRD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankLD, krv::generation::ClearZeroEFlankLD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankRE, krv::generation::ClearZeroEFlankRE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankLE, krv::generation::ClearZeroEFlankLE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearShapeFlankL, krv::generation::ClearShapeFlankL)
+KRV_EXPORT(Command, GenerationPlotModule_ClearShapeFlankR, krv::generation::ClearShapeFlankR)
+KRV_EXPORT(Command, GenerationPlotModule_ClearAllGenerationData, krv::generation::ClearAllGenerationData)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCenteringC, krv::generation::ClearCenteringC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCirclesC, krv::generation::ClearCirclesC)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCenteringD, krv::generation::ClearCenteringD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCirclesD, krv::generation::ClearCirclesD)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCenteringE, krv::generation::ClearCenteringE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearCirclesE, krv::generation::ClearCirclesE)
+KRV_EXPORT(Command, GenerationPlotModule_ClearAllCenteringData, krv::generation::ClearAllCenteringData)
+KRV_EXPORT(Command, GenerationPlotModule_BindChartSeries, BindChartSeries)
+KRV_EXPORT(Command, GenerationPlotModule_BindShapeSeries, BindShapeSeries)
+KRV_EXPORT(Command, GenerationPlotModule_BindCenteringChartSeries, BindCenteringChartSeries)
+
+// The generation sheets' launchers (ToolSpecCheckModule) and the end-mill preset
+// (EndmillPickModule).
+#include "generation/ToolSpecCheck.h"
+
+namespace {
+// The export stays a command; the library's own caller (the trajectory command) reads the result.
+void RunFinishingCalcForTrajectory() { krv::generation::RunFinishingCalcForTrajectory(); }
+}  // namespace
+
+KRV_EXPORT(Command, ToolSpecCheckModule_CheckToolSpecs, krv::generation::CheckToolSpecs)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunGenerationCalcC, krv::generation::RunGenerationCalcC)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunGenerationCalcD, krv::generation::RunGenerationCalcD)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunGenerationCalcE, krv::generation::RunGenerationCalcE)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunFinishingCalcForTrajectory, RunFinishingCalcForTrajectory)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcC, krv::generation::RunDiameterCalcC)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcD, krv::generation::RunDiameterCalcD)
+KRV_EXPORT(Command, ToolSpecCheckModule_RunDiameterCalcE, krv::generation::RunDiameterCalcE)
+KRV_EXPORT(Command, EndmillPickModule_OpenEndmillFormForActiveColumn, krv::generation::OpenEndmillFormForActiveColumn)
+
+// The zero-E drawing's chart windows (GenerationChartFit) and the sheet wsZeroEGeneration.
+#include "generation/ZeroESheet.h"
+#include "host/Range.h"
+
+KRV_EXPORT(Command, GenerationChartFit_FitGenerationChart1, krv::generation::FitGenerationChart1)
+KRV_EXPORT(Command, GenerationChartFit_FitGenerationChart2, krv::generation::FitGenerationChart2)
+KRV_EXPORT(WorksheetFunction, GenerationChartFit_GetRangeStats, krv::generation::GetRangeStats)
+KRV_EXPORT(Command, GenerationChartFit_ZoomChart1, krv::generation::ZoomChart1)
+KRV_EXPORT(Command, GenerationChartFit_ZoomChart2, krv::generation::ZoomChart2)
+KRV_EXPORT(Command, wsZeroEGeneration_ClearZeroEAll, krv::generation::ClearZeroEAll)
+KRV_EXPORT(Command, wsZeroEGeneration_ToggleSeries18, krv::generation::ToggleSeries18)
+KRV_EXPORT(Command, wsZeroEGeneration_FitZeroEToothWindow, krv::generation::FitZeroEToothWindow)
+KRV_EXPORT(Command, wsZeroEGeneration_ZoomZeroEChart, krv::generation::ZoomZeroEChart)
+KRV_EXPORT(DocumentEvent, wsZeroEGeneration_HandleDiskSwitchChange, krv::generation::HandleDiskSwitchChange)
+KRV_EXPORT(DocumentEvent, wsZeroEGeneration_Worksheet_Change, krv::generation::HandleDiskSwitchChange)
+KRV_EXPORT(WorksheetFunction, wsZeroEGeneration_IsIntersecting, krv::generation::IsIntersecting)
+KRV_EXPORT(Command, wsZeroEGeneration_ShowTrajectorySheet, krv::generation::ShowTrajectorySheet)
+KRV_EXPORT(Command, wsZeroEGeneration_ListTrajectoryOleObjects, krv::generation::ListTrajectoryOleObjects)
+
+// The mating-gear trajectory sheet wsTrajectoryOfMatingGear.
+#include "generation/TrajectorySheet.h"
+
+namespace {
+void RotatePoints(krv::Value& points, double& angle) { krv::generation::RotatePoints(points, angle); }
+void FilterAndRotatePoints(krv::Value& points, double& angle) {
+  krv::generation::FilterAndRotatePoints(points, angle);
+}
+}  // namespace
+
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_FilterAndRotatePoints, FilterAndRotatePoints)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_RotatePoints, RotatePoints)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_RefitTrajectoryChart, krv::generation::RefitTrajectoryChart)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_ShowTrajectoryZoom, krv::generation::ShowTrajectoryZoom)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_FitTrajectoryChart, krv::generation::FitTrajectoryChart)
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_CopyReferenceDiameters, krv::generation::CopyReferenceDiameters)

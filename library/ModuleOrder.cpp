@@ -10,9 +10,11 @@
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
+#include "generation/GenerationDrawing.h"
 #include "generation/ToolKindGeometry.h"
 #include "hob/HobProfileSheet.h"
 #include "hob/HobSheets.h"
+#include "generation/ToolSpecCheck.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
 #include "nc/CoordNcProgram.h"
@@ -38,7 +40,7 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(11),  // StockAllowanceForm: its variables are the form instance's
     StatelessModule(12),  // NcOutputForm: its variable is the form instance's
     StatelessModule(13),  // EndmillForm: its variable is the form instance's
-    // 14 GenerationDrawing
+    KRV_MODULE(14, generation::generation_drawing),  // GenerationDrawing
     KRV_MODULE(15, generation::tool_kind_geometry),  // ToolKindGeometry
     StatelessModule(16),  // FlankModification: its fields are the instance's
     StatelessModule(17),  // AngleData
@@ -54,7 +56,7 @@ constexpr ModuleEntry kOrder[] = {
     // 27 wsMeasurementInput
     // 28 wsMenu
     // 29 wsProfileModification
-    // 30 wsTrajectoryOfMatingGear
+    StatelessModule(30),  // wsTrajectoryOfMatingGear
     StatelessModule(31),  // DiskToolSpec
     StatelessModule(32),  // ToolPositionResult
     KRV_MODULE(33, modification::chart_windows),  // ChartWindows
@@ -64,7 +66,7 @@ constexpr ModuleEntry kOrder[] = {
     KRV_MODULE(37, archive::job_save),  // JobSaveModule: installs the job archive
     KRV_MODULE(38, nc::machining_time_module),  // MachiningTimeModule
     KRV_MODULE(39, generation::contour_trace),  // ContourTraceModule
-    // 40 ToolSpecCheckModule
+    KRV_MODULE(40, generation::tool_spec_check),  // ToolSpecCheckModule
     StatelessModule(41),  // GearFormulaFunctions
     KRV_MODULE(42, modification::profile_check),  // ProfileCheckModule
     StatelessModule(43),  // PlaneGeometryModule

@@ -24,6 +24,7 @@
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
+#include "workbench/demo/GenerationSheetsDemo.h"
 #include "workbench/demo/ModificationDemo.h"
 #include "workbench/demo/HobDrawing.h"
 #include "workbench/demo/JobArchiveDemo.h"
@@ -157,6 +158,9 @@ DemoRun RunDemo(Host& host) {
   run.database = RunDatabaseDemo(host);
   run.nc_output = PlayNcOutputForm(host);
   run.nc_output += PlayJobArchive(host);
+  // The generation last: the NC form above shows the plan of a job whose processes are not
+  // computed yet, as a new job's.
+  AppendGenerationSheetsDemo(host, run.gear);
   return run;
 }
 

@@ -9,6 +9,7 @@ add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/ChartWindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/GenerationSheetsDemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/HobDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/ModificationDemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/NcOutputDemo.cpp

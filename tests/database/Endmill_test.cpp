@@ -33,7 +33,9 @@ class Endmill : public DatabaseSession {
   void SetUp() override {
     DatabaseSession::SetUp();
     workbench::CreateEndmillTable(settings.string());
+    // The tests write the slot headings and read the tool cells: the sheet starts unprotected.
     zero_e = Sheet("wsZeroEGeneration");
+    zero_e->Unprotect();
     for (std::size_t i = 0; i < kSlots.size(); ++i)
       zero_e->Cells(3, 3 + static_cast<int32_t>(i))->SetValue(krv::Value(kSlots[i]));
     Activate(zero_e);
@@ -506,13 +508,15 @@ TEST_F(Endmill, ApplyStopsQuietlyAtALockedCell) {
   workbench::Form& f = Opened();
   Set("ComboBox1", "SQ-6");
   f.Control("CommandButton1").UserClick();
-  zero_e->Range("E4:E7")->SetLocked(false);  // rows 30 to 35 stay locked
+  zero_e->Range("E4:E7")->SetLocked(false);
+  zero_e->Range("E30:E35")->SetLocked(true);
   zero_e->Protect();
+  const std::string e30 = krv::ToText(zero_e->Range("E30")->GetValue());
   Set("ComboBox18", "仕上げ");
   f.Control("CommandButton5").UserClick();
   EXPECT_EQ(krv::ToText(zero_e->Range("E5")->GetValue()), "SQ-6");
   EXPECT_EQ(krv::ToText(zero_e->Range("E7")->GetValue()), "300");
-  EXPECT_TRUE(zero_e->Range("E30")->GetValue().IsEmpty());
+  EXPECT_EQ(krv::ToText(zero_e->Range("E30")->GetValue()), e30);  // locked: not written
   EXPECT_TRUE(boxes->Boxes().empty());
 }
 

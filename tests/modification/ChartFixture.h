@@ -95,7 +95,20 @@ class ChartFixture : public BoundWorkbook {
 
   /// Places a chart on the sheet with that code name, with the given window and fixed major
   /// units of 10 (not automatic, so that a write of the automatic unit shows).
+  /// A chart of that name that the template already places (the generation sheets' "グラフ 1")
+  /// is taken over with the given window instead.
   host::ChartRef AddChart(std::string_view code_name, const std::string& name, Window w) {
+    const auto ws = Sheet(code_name);
+    for (int32_t i = 1; i <= ws->ChartObjectsCount(); ++i) {
+      if (ws->ChartObjects(i)->Name() != name) continue;
+      const host::ChartRef chart = ws->ChartObjects(i)->Chart();
+      const bool was_protected = ws->ProtectContents();
+      ws->Unprotect();
+      frame::SetAxisScale(*chart->Axes(host::xlCategory), w.x_min, w.x_max, 10);
+      frame::SetAxisScale(*chart->Axes(host::xlValue), w.y_min, w.y_max, 10);
+      if (was_protected) ws->Protect();
+      return chart;
+    }
     workbench::ChartDefinition d{.name = name};
     d.category = {.minimum = w.x_min, .maximum = w.x_max, .major_unit_is_auto = false};
     d.value = {.minimum = w.y_min, .maximum = w.y_max, .major_unit_is_auto = false};

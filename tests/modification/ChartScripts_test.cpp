@@ -37,7 +37,8 @@ class ChartScript : public ::testing::Test {
       auto ws = std::dynamic_pointer_cast<Worksheet>(app->Book()->WorksheetByCodeName(code_name));
       ASSERT_TRUE(ws);
       ws->SetVisible(host::xlSheetVisible);
-      AddChart(*ws, ChartDefinition{.name = "グラフ 1"});
+      // The template places the zero-E sheet's chart; the others are placed here.
+      if (ws->ChartObjectsCount() == 0) AddChart(*ws, ChartDefinition{.name = "グラフ 1"});
       ws->Protect();
     }
     // The sample tooth on the hob sheet: z 20, da 100, df 90.
@@ -130,12 +131,13 @@ class TemplateScript : public ChartScript {
   bool WithCharts() const override { return false; }
 };
 
-TEST_F(TemplateScript, DemoStepSaysWhenTheTemplateHasNoChart) {
+// The template now places chart 1 of the zero-E sheet itself: the demo step runs on it.
+TEST_F(TemplateScript, DemoStepRunsOnTheTemplatesOwnChart) {
   std::vector<DemoLine> lines;
   AppendChartWindowDemo(*host, lines);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(krv::ToText(lines[0].value),
-            "not shown: the template has no chart 1 on ゼロ_E創成図 yet");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(krv::ToText(lines[0].value), "x -8..8, y 41..57");
+  EXPECT_EQ(krv::ToText(lines[2].value), "x -7..7, y 42.1..56.1");
 }
 
 TEST_F(ChartScript, TypedStepRefusalAndClose) {

@@ -80,7 +80,7 @@ TEST_F(ChartWindows, MajorUnitFollowsTheVerticalSpan) {
 }
 
 TEST_F(ChartWindows, MissingChartChangesNothing) {
-  const auto ws = Ws("wsZeroEGeneration");
+  const auto ws = Ws("wsJobList");  // a sheet the template places no chart on
   ws->Protect();
   EXPECT_RUNTIME_ERROR(ScaleSheetChartAxes(ws, 1, 0, 10, 0, 10), 1004);
   EXPECT_TRUE(ws->ProtectContents());
@@ -113,6 +113,7 @@ TEST_F(ChartWindows, ExtentsRecordTakesTheLongerColumn) {
 TEST_F(ChartWindows, ExtentsOfColumnsEmptyBelowTheFirstRowReachUpToTheLastValue) {
   Activate("wsTrajectoryOfMatingGear");
   const auto ws = Ws("wsTrajectoryOfMatingGear");
+  ws->Range("C1:D40")->ClearContents();  // the template's sample inputs in column C
   ws->Range("C3")->SetValue(krv::Value(7.0));
   ws->Range("D2")->SetValue(krv::Value(-4.0));
   // Last rows 3 and 2: the ranges are C3:C8 and D3:D8; D holds no number there, so 0.
@@ -262,9 +263,9 @@ TEST_F(ChartWindows, FailuresChangeNothingAndKeepTheProtectionAsFound) {
   }
   // A sheet without chart 1.
   HobGear(krv::Value(20.0), krv::Value(100.0), krv::Value(90.0));
-  Ws("wsZeroECoords")->Protect();
-  EXPECT_RUNTIME_ERROR(FitToothWindow(Ws("wsZeroECoords")), 1004);
-  EXPECT_TRUE(Ws("wsZeroECoords")->ProtectContents());
+  Ws("wsJobList")->Protect();
+  EXPECT_RUNTIME_ERROR(FitToothWindow(Ws("wsJobList")), 1004);
+  EXPECT_TRUE(Ws("wsJobList")->ProtectContents());
 }
 
 TEST_F(ChartWindows, HobDrawingWindowReadsTheDrawingSheetByItsTab) {

@@ -170,7 +170,7 @@ TEST_F(ZoomFormSession, ButtonsActOnTheSheetActiveWhenPressed) {
   EXPECT_TRUE(other->ProtectContents());
 
   // A sheet without the chart: the button ends quietly, the protection as found.
-  const auto bare = Sheet("wsZeroECoords");
+  const auto bare = Sheet("wsJobList");
   bare->SetVisible(host::xlSheetVisible);
   bare->Protect();
   bare->Select();

@@ -41,7 +41,12 @@ class SettingsStore : public test::NcHost {
   void Block(const char* sheet, const char* address, int numbers, const Value& rest = Value("x")) {
     Array row = Array::Block(1, 6);
     for (int c = 1; c <= 6; ++c) row(1, c) = c <= numbers ? Value(0.1 * c) : rest;
-    Sheet(sheet)->Range(address)->SetValue(Value(std::move(row)));
+    // The coordinate tables are the generation's results on protected sheets.
+    const auto ws = Sheet(sheet);
+    const bool was_protected = ws->ProtectContents();
+    ws->Unprotect();
+    ws->Range(address)->SetValue(Value(std::move(row)));
+    if (was_protected) ws->Protect();
   }
   void DbLink(const char* address, const Value& v) {
     auto ws = Sheet("wsDbLink");

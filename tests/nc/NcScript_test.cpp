@@ -72,8 +72,11 @@ TEST_F(NcScript, PickAStageAndPrintItsRow) {
   // All three processes computed, each in one stage: rough 2, rough 1, finishing left and
   // right; row 3 starts as the left flank and is picked to rough 1.
   const auto lines = Run(
-      "set ｾﾞﾛE加工座標!B8:S8 1\n"
       "set ゼロ_E創成図!C22:E22 なし\n"
+      "activate ゼロ_E創成図\n"
+      "macro ToolSpecCheckModule.RunGenerationCalcC\n"
+      "macro ToolSpecCheckModule.RunGenerationCalcD\n"
+      "macro ToolSpecCheckModule.RunGenerationCalcE\n"
       "macro NcOutputSettings.ShowNcOutputForm\n"
       "print NcOutputForm.ComboBox3\n"
       "pick NcOutputForm.ComboBox3 歯面粗1_1\n"

@@ -4,6 +4,7 @@
 #include "workbench/Workbook.h"
 #include "workbench/template/ChartForms.h"
 #include "workbench/template/DatabaseSetup.h"
+#include "workbench/template/GenerationSheets.h"
 #include "workbench/template/HobSheet.h"
 #include "workbench/template/JobListSheet.h"
 #include "workbench/template/NcOutput.h"
@@ -34,6 +35,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
+  layout::GenerationSheets(book);
   layout::DbLinkSheet(book);
   layout::DatabaseSheets(book);
   layout::RackDesignSheet(book);

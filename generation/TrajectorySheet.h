@@ -1,0 +1,28 @@
+// generation/TrajectorySheet.h: the code of the mating-gear trajectory sheet
+// wsTrajectoryOfMatingGear (tab "相手歯先の軌跡"): turning point lists, the chart window from the
+// hob sheet's tip and lower diameters, the zoom form and the reference diameters.
+//
+// Point lists are two-column arrays of any lower bounds; a row whose x is Empty or "" is a
+// separator and stays blank. The results have rows 0..n and columns 0..1.
+//
+// The chart window: yMin = Int(d14 / 2) − 1, yMax = yMin + Int((da − d14) / 2) + 3, half =
+// (yMax − yMin) / 2 rounded half to even; x −half..half; major unit 1 up to 5, 2 up to 9, 5
+// from 10. Example: d14 60, da 72 gives y 29..38, half 4 (4.5 to even), unit 1.
+#pragma once
+
+#include "runtime/Value.h"
+
+namespace krv::generation {
+
+/// Turns every non-blank row counterclockwise by `angle` (radians).
+void RotatePoints(krv::Value& points, const double& angle);
+/// Keeps the rows whose x is greater than 0 (Empty counts as 0) and turns them by `angle`;
+/// none: one row of two Empty values, not turned.
+void FilterAndRotatePoints(krv::Value& points, const double& angle);
+void RefitTrajectoryChart();
+void ShowTrajectoryZoom();
+void FitTrajectoryChart();
+/// C18 := hob S17, C19 := hob S18 (the values).
+void CopyReferenceDiameters();
+
+}  // namespace krv::generation

@@ -1,0 +1,764 @@
+// The generation driver and its clears on the template workbook: road A into the zero-E family,
+// CalcGeneration, the end-mill checks and the failure report. Expected tables come from the
+// involute geometry written out here: base circle, roll length, base space-width angle.
+#include "generation/GenerationDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/ErrorReporting.h"
+#include "frame/EndmillPicker.h"
+#include "generation/GenerationPlot.h"
+#include "generation/ToolSpecCheck.h"
+#include "generation/TrajectorySheet.h"
+#include "generation/ZeroESheet.h"
+#include "host/Dictionary.h"
+#include "workbench/Automation.h"
+#include "workbench/Forms.h"
+#include "host/Chart.h"
+#include "host/Range.h"
+#include "host/SheetControl.h"
+#include "tests/generation/BoundGeneration.h"
+#include "workbench/Charts.h"
+
+namespace krv::generation {
+namespace {
+
+using test::CallExport;
+using test::Export;
+
+constexpr double kPi = 3.14159265358979;
+
+struct Gear {
+  double z, mn, alpha_n, beta, xn;
+};
+struct Process {
+  double offset, n, d_start, d_end, ramp_start, ramp_end;
+};
+// The square end mill of the template: R 0.5, W 2, no taper, L 10, shoulder 45°, shank 6.
+struct Tool {
+  double holder_length = 40, holder_width = 20, R = 0.5, W = 2, taper = 0, L = 10, ash = 45,
+         D = 6;
+};
+
+/// The flank table of road A from the involute geometry: angle, offset, tip height per row.
+std::vector<std::array<double, 3>> ExpectedFlankL(const Gear& g, const Process& p, const Tool& t) {
+  const double an = g.alpha_n * kPi / 180, b = g.beta * kPi / 180;
+  const double at = std::atan(std::tan(an) / std::cos(b));
+  const double rb = 0.5 * g.z * g.mn / std::cos(b) * std::cos(at);
+  const double bb = std::asin(std::sin(b) * std::cos(an));
+  const double inv = std::tan(at) - at;
+  const double eta_b = kPi / g.z - 2 * inv - 4 * g.xn * std::tan(an) / g.z;  // space width
+  const double deg = 180 / kPi;
+  const double half = t.W / 2;
+  const double offset_angle = p.offset / std::cos(bb) / rb * deg;
+  const double width_angle = (half / std::cos(bb) - half * std::cos(bb)) / rb * deg;
+  const auto roll = [&](double d) { return std::sqrt(d * d / 4 - rb * rb); };
+  const double rs = roll(p.d_start), re = roll(p.d_end);
+  std::vector<std::array<double, 3>> rows;
+  for (int i = 0; i < p.n; ++i) {
+    const double rho = rs - i * (rs - re) / (p.n - 1);
+    rows.push_back({rho / rb * deg + 0.5 * eta_b * deg - offset_angle - width_angle,
+                    rho + half * std::cos(bb),
+                    rb - p.ramp_start + i * (p.ramp_start - p.ramp_end) / (p.n - 1)});
+  }
+  return rows;
+}
+
+class GenerationDrawing : public test::BoundGeneration {
+ protected:
+  void TearDown() override {
+    generation_drawing.reset();
+    BoundGeneration::TearDown();
+  }
+
+  void SetGear(const Gear& g) {
+    const auto hob = Sheet("wsHobGeneration");
+    hob->Unprotect();
+    hob->Range("C5")->SetValue(krv::Value(g.z));
+    hob->Range("C6")->SetValue(krv::Value(g.mn));
+    hob->Range("C7")->SetValue(krv::Value(g.alpha_n));
+    hob->Range("C8")->SetValue(krv::Value(g.beta));
+    hob->Range("F11")->SetValue(krv::Value(g.xn));
+    hob->Protect();
+  }
+  /// The process and tool cells of column c (3 C, 4 D, 5 E) of the zero-E sheet.
+  void SetColumn(int c, const Process& p, const Tool& t, const char* kind = "スクエア") {
+    const auto ws = Sheet("wsZeroEGeneration");
+    ws->Unprotect();
+    ws->Cells(4, c)->SetValue(krv::Value(kind));
+    const double process[] = {p.offset, p.n, p.d_start, p.d_end, p.ramp_start, p.ramp_end};
+    for (int i = 0; i < 6; ++i) ws->Cells(14 + i, c)->SetValue(krv::Value(process[i]));
+    const double tool[] = {t.holder_length, t.holder_width, t.R, t.W, t.taper, t.L, t.ash, t.D};
+    for (int i = 0; i < 8; ++i) ws->Cells(28 + i, c)->SetValue(krv::Value(tool[i]));
+    ws->Protect();
+  }
+  void SetShapeBox(const krv::Value& v) {
+    Sheet("wsZeroEGeneration")->OLEObjects("CheckBox1")->Object()->SetValue(v);
+  }
+  void ActivateZeroE() {
+    const auto ws = Sheet("wsZeroEGeneration");
+    ws->SetVisible(host::xlSheetVisible);
+    ws->Select();
+  }
+  test::ExportCall Draw(int16_t c, int16_t r, int16_t t) {
+    return CallExport(Export("GenerationDrawing_CalcAndDrawGeneration"), c, r, t);
+  }
+  /// The last row of column `col` of the sheet holding a value (6 when none from row 7).
+  int32_t LastRow(std::string_view code_name, int32_t col) {
+    const auto ws = Sheet(code_name);
+    return ws->Cells(ws->RowsCount(), col)->End(host::xlUp)->Row();
+  }
+  /// "$K$7:$K$86" of a series' XValues or Values on the zero-E chart.
+  std::string Bound(int s, bool x = true) {
+    const host::SeriesRef series = Sheet("wsZeroEGeneration")
+                                       ->ChartObjects("グラフ 1")
+                                       ->Chart()
+                                       ->FullSeriesCollection(s);
+    const krv::Value v = x ? series->XValues() : series->Values();
+    if (!v.IsObject()) return "";
+    const auto range = std::dynamic_pointer_cast<host::Range>(v.AsObject());
+    return range ? range->Address() : "";
+  }
+  double Num(std::string_view code_name, int32_t row, int32_t col) {
+    return krv::CDbl(Sheet(code_name)->Cells(row, col)->GetValue());
+  }
+
+  const Gear spur{30, 2, 20, 0, 0};
+  const Gear helical{30, 2, 20, 15, 0.2};
+  const Process finishing{0.5, 10, 64, 60, 0.6, 0.2};
+  const Tool square;
+};
+
+TEST_F(GenerationDrawing, RoadAWritesTheFlankTableOfTheInvoluteForSpurAndHelicalGears) {
+  for (const Gear& g : {spur, helical}) {
+    SCOPED_TRACE(g.beta);
+    SetGear(g);
+    SetColumn(3, finishing, square);
+    ActivateZeroE();
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    EXPECT_TRUE(msgbox->boxes.empty());
+    const auto expected = ExpectedFlankL(g, finishing, square);
+    const krv::Value table = Sheet("wsZeroECoords")->Range("B8:G17")->GetValue();
+    for (int i = 0; i < 10; ++i) {
+      const krv::Array& a = table.AsArray();
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(krv::CDbl(a(i + 1, k + 1)), expected[i][k], 1e-9);
+      EXPECT_NEAR(krv::CDbl(a(i + 1, 4)), -expected[i][0], 1e-9);  // flank R mirrored
+      EXPECT_NEAR(krv::CDbl(a(i + 1, 5)), -expected[i][1], 1e-9);
+      EXPECT_NEAR(krv::CDbl(a(i + 1, 6)), expected[i][2], 1e-9);
+    }
+    EXPECT_EQ(LastRow("wsZeroECoords", 2), 17);
+    EXPECT_EQ(Num("wsZeroECoords", 5, 2), 0.0);
+    // 76 outline rows at the first position, 78 (two separating rows) at each further one.
+    const int32_t rows = 76 + 78 * 9;
+    EXPECT_EQ(LastRow("wsZeroEPoints", 2), 7 + 76 - 1);  // the tool outline
+    EXPECT_EQ(LastRow("wsZeroEPoints", 6), 7 + rows - 1);  // the placed angle column
+    EXPECT_EQ(LastRow("wsZeroEPoints", 14), 7 + rows - 1);  // gear frame, flank R y
+    const std::string last = std::to_string(7 + rows - 1 + 10 - 6);  // rows 7 to count + 10
+    EXPECT_EQ(Bound(3), "$K$7:$K$" + last);
+    EXPECT_EQ(Bound(3, false), "$L$7:$L$" + last);
+    EXPECT_EQ(Bound(4), "$M$7:$M$" + last);
+    EXPECT_EQ(Bound(4, false), "$N$7:$N$" + last);
+    // The family is protected again and the generation sheet selected; events back on.
+    EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+    EXPECT_TRUE(Sheet("wsZeroECoords")->ProtectContents());
+    EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
+    EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+    EXPECT_TRUE(stand_in->EnableEvents());
+    EXPECT_TRUE(stand_in->ScreenUpdating());
+  }
+}
+
+TEST_F(GenerationDrawing, EachProcessColumnWritesItsOwnBlocksAndSeries) {
+  struct Case { int16_t c, r, t; int series; const char* x_col; int table_col; };
+  const Case cases[] = {{4, 15, 8, 5, "X", 8}, {5, 28, 14, 7, "AK", 14}};
+  SetGear(spur);
+  ActivateZeroE();
+  for (const Case& k : cases) {
+    SetColumn(k.c, finishing, square);
+    ASSERT_EQ(Draw(k.c, k.r, k.t).status, frame::kOk);
+    EXPECT_EQ(Num("wsZeroECoords", 5, k.table_col), 0.0);
+    EXPECT_EQ(LastRow("wsZeroECoords", k.table_col), 17);
+    const std::string x = std::string(k.x_col);
+    EXPECT_EQ(Bound(k.series).rfind("$" + x + "$7:$" + x + "$", 0), 0u) << Bound(k.series);
+  }
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1) << "column C untouched";
+}
+
+TEST_F(GenerationDrawing, TheShapeGenerationIsDrawnOnlyWhenTheBoxIsTicked) {
+  SetGear(helical);
+  SetColumn(3, {0.5, 3, 63, 60, 0.6, 0.6}, square);
+  ActivateZeroE();
+  SetShapeBox(krv::Value(true));
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  const int32_t last = LastRow("wsZeroEPoints", 42);
+  EXPECT_GT(last, 7);
+  EXPECT_EQ(LastRow("wsZeroEPoints", 45), last);
+  // Shape rows 0 to u into sheet rows 7 to u + 7; the series reach row u + 10.
+  EXPECT_EQ(Bound(1), "$AP$7:$AP$" + std::to_string(last + 3));
+  EXPECT_EQ(Bound(2, false), "$AS$7:$AS$" + std::to_string(last + 3));
+  // (A check box holds a Boolean only: a 1 written to it reads True, so the number 1 that
+  // DiskToolSpec ignores cannot reach the driver from the sheet.)
+  for (const krv::Value& off : {krv::Value(false)}) {
+    SetShapeBox(off);
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    EXPECT_EQ(LastRow("wsZeroEPoints", 42), 1) << "AP:AS cleared, nothing drawn";
+    EXPECT_EQ(LastRow("wsZeroEPoints", 45), 1);
+  }
+}
+
+TEST_F(GenerationDrawing, EndMillChecksShowTheirBoxAndDrawNothingUntilCorrected) {
+  SetGear(spur);
+  ActivateZeroE();
+  struct Case { Tool tool; std::string_view message; };
+  Tool flat_shoulder = square;  // Dc = 2 ≠ 6 with shoulder angle 0
+  flat_shoulder.ash = 0;
+  Tool narrow = square;  // W 0.8 below the full tip width 2R·tan 45° = 1
+  narrow.W = 0.8;
+  for (const Case& k : {Case{flat_shoulder, kShoulderAngleMessage},
+                        Case{narrow, kTipWidthBelowFullMessage}}) {
+    msgbox->boxes.clear();
+    msgbox->answers.push_back(1);
+    SetColumn(3, finishing, k.tool);
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, std::string(k.message) + "\r\n" + "描画を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 0);
+    EXPECT_FALSE(msgbox->boxes[0].title);
+    EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+    EXPECT_EQ(LastRow("wsZeroEPoints", 2), 1);
+  }
+  // Shoulder 0 with Dc exactly the shank diameter is a valid tool.
+  Tool straight = square;
+  straight.ash = 0;
+  straight.D = 2;
+  msgbox->boxes.clear();
+  SetColumn(3, finishing, straight);
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  EXPECT_TRUE(msgbox->boxes.empty());
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 17);
+}
+
+TEST_F(GenerationDrawing, AFailureIsReportedOnceAndLeavesTheFamilyAsItWas) {
+  SetGear(spur);
+  SetColumn(3, finishing, square, "ドリル");
+  ActivateZeroE();
+  msgbox->answers.push_back(1);
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, std::string(kToolKindMessage) + "\r\n計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[0].style, 16);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+  EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+  EXPECT_TRUE(stand_in->EnableEvents());
+}
+
+TEST_F(GenerationDrawing, AFailureInsideTheSheetWritesRestoresProtectionAndEventsBeforeTheBox) {
+  SetGear(spur);
+  SetColumn(3, finishing, square);
+  // The active sheet is neither family: the write fails at its first sheet access.
+  Sheet("wsMenu")->Select();
+  bool protected_at_box = false, events_at_box = false;
+  msgbox->on_box = [&] {
+    protected_at_box = Sheet("wsZeroEPoints")->ProtectContents();
+    events_at_box = stand_in->EnableEvents();
+  };
+  msgbox->answers.push_back(1);
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, "不明のエラーが発生しました。\r\n計算を中止します。");
+  EXPECT_TRUE(protected_at_box);
+  EXPECT_TRUE(events_at_box);
+}
+
+TEST_F(GenerationDrawing, CalcGenerationHandsOutThePositionTableOfColumnC) {
+  SetGear(helical);
+  SetColumn(3, finishing, square);
+  const test::ExportCall call = CallExport(Export("GenerationDrawing_CalcGeneration"));
+  ASSERT_EQ(call.status, frame::kOk);
+  ASSERT_TRUE(call.result.IsArray());
+  const krv::Array& a = call.result.AsArray();
+  EXPECT_EQ(a.LBound(1), 0);
+  EXPECT_EQ(a.UBound(1), 9);
+  EXPECT_EQ(a.UBound(2), 4);
+  EXPECT_NEAR(krv::CDbl(a(0, 0)), 64, 1e-9);
+  EXPECT_NEAR(krv::CDbl(a(9, 0)), 60, 1e-9);
+  const auto expected = ExpectedFlankL(helical, finishing, square);
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(krv::CDbl(a(i, 2)), expected[i][0], 1e-9);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1) << "writes no sheet";
+  // An error reaches the caller: #VALUE! through the export, errMsg kept.
+  SetColumn(3, finishing, square, "ドリル");
+  const test::ExportCall failed = CallExport(Export("GenerationDrawing_CalcGeneration"));
+  EXPECT_TRUE(failed.result.IsError());
+  EXPECT_EQ(frame::error_reporting.errMsg, kToolKindMessage);
+  EXPECT_TRUE(msgbox->boxes.empty());
+}
+
+// ---- The clears -------------------------------------------------------------------------------
+
+TEST_F(GenerationDrawing, ClearAllLeavesNothingBehindEvenAfterARunPastRow10000) {
+  SetGear(spur);
+  SetColumn(3, {0.5, 129, 63, 58, 0.6, 0.6}, square);  // 76 + 78·128 = 10060 rows
+  ActivateZeroE();
+  SetShapeBox(krv::Value(false));
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(LastRow("wsZeroEPoints", 14), 7 + 10060 - 1);
+  ASSERT_EQ(CallExport(Export("GenerationPlotModule_ClearAllGenerationData")).status, frame::kOk);
+  for (int32_t col = 2; col <= 53; ++col) EXPECT_EQ(LastRow("wsZeroEPoints", col), 1) << col;
+  for (int32_t col = 2; col <= 25; ++col) EXPECT_LE(LastRow("wsZeroECoords", col), 5) << col;
+  const char* expected[][2] = {{"$AP$7:$AP$10", "$AQ$7:$AQ$10"}, {"$AR$7:$AR$10", "$AS$7:$AS$10"},
+                               {"$K$7:$K$10", "$L$7:$L$10"},     {"$M$7:$M$10", "$N$7:$N$10"},
+                               {"$X$7:$X$10", "$Y$7:$Y$10"},     {"$Z$7:$Z$10", "$AA$7:$AA$10"},
+                               {"$AK$7:$AK$10", "$AL$7:$AL$10"}, {"$AM$7:$AM$10", "$AN$7:$AN$10"}};
+  for (int s = 1; s <= 8; ++s) {
+    EXPECT_EQ(Bound(s), expected[s - 1][0]) << s;
+    EXPECT_EQ(Bound(s, false), expected[s - 1][1]) << s;
+  }
+  EXPECT_EQ(Sheet("wsZeroEPoints")->Visible(), host::xlSheetHidden);
+  EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+  EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+}
+
+TEST_F(GenerationDrawing, ClearingOneFlankLeavesTheOtherFlankAndTheOutlines) {
+  struct Case { const char* command; int32_t cleared[4]; int32_t kept[4]; int32_t table; int32_t kept_table; int series; };
+  const Case cases[] = {
+      {"ClearZeroEFlankLC", {7, 8, 11, 12}, {9, 10, 13, 14}, 2, 5, 3},
+      {"ClearZeroEFlankRC", {9, 10, 13, 14}, {7, 8, 11, 12}, 5, 2, 4},
+  };
+  SetGear(spur);
+  ActivateZeroE();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    SetColumn(3, finishing, square);
+    SetShapeBox(krv::Value(true));
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col : k.cleared) EXPECT_EQ(LastRow("wsZeroEPoints", col), 1) << col;
+    for (int32_t col : k.kept) EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << col;
+    for (int32_t col = 2; col <= 6; ++col) EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << col;
+    for (int32_t col = k.table; col < k.table + 3; ++col)
+      EXPECT_LE(LastRow("wsZeroECoords", col), 5) << col;
+    EXPECT_EQ(LastRow("wsZeroECoords", k.kept_table), 17);
+    const bool right = k.series == 4;
+    EXPECT_EQ(LastRow("wsZeroEPoints", right ? 44 : 42), 1) << "its half of the shape";
+    EXPECT_GT(LastRow("wsZeroEPoints", right ? 42 : 44), 7) << "the other half";
+    EXPECT_EQ(Bound(k.series).substr(Bound(k.series).size() - 3), "$10");
+  }
+}
+
+
+// ---- Road B --------------------------------------------------------------------------------
+
+class DiameterRoad : public GenerationDrawing {
+ protected:
+  void SetUp() override {
+    GenerationDrawing::SetUp();
+    SetGear(spur);  // db = 60·cos 20° = 56.381557
+    SetColumn(3, finishing, square);
+    SetColumn(4, finishing, square);
+    const auto ws = Sheet("wsCenteringGeneration");
+    ws->SetVisible(host::xlSheetVisible);
+    ws->Select();
+  }
+  /// Machining diameters of column c from row 19 (Empty leaves a gap); the rest emptied.
+  void SetDiameters(int c, std::vector<krv::Value> d) {
+    const auto ws = Sheet("wsCenteringGeneration");
+    ws->Unprotect();
+    ws->Range(ws->Cells(19, c), ws->Cells(28, c))->ClearContents();
+    for (std::size_t i = 0; i < d.size(); ++i)
+      ws->Cells(19 + static_cast<int32_t>(i), c)->SetValue(d[i]);
+    ws->Protect();
+  }
+  test::ExportCall Run(const char* command) {
+    return CallExport(Export(std::string("ToolSpecCheckModule_") + command));
+  }
+  int32_t PointsLast(int32_t col) { return LastRow("wsCenteringPoints", col); }
+};
+
+TEST_F(DiameterRoad, ThreeDiametersGiveTwoCirclesInTheColumnsPair) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0), krv::Value(58.0)});
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  EXPECT_TRUE(msgbox->boxes.empty());
+  EXPECT_EQ(LastRow("wsCenteringCoords", 2), 10);  // the reference row and two positions
+  EXPECT_EQ(Num("wsCenteringCoords", 5, 2), 0.0);
+  // Circles of 60 and 58, 271 points each, one empty row between them.
+  EXPECT_EQ(PointsLast(42), 7 + 271 + 1 + 271 - 1);
+  EXPECT_EQ(PointsLast(43), 7 + 271 + 1 + 271 - 1);
+  const auto radius = [&](int32_t row) {
+    return std::hypot(Num("wsCenteringPoints", row, 42), Num("wsCenteringPoints", row, 43));
+  };
+  EXPECT_NEAR(radius(7), 30, 1e-9);
+  EXPECT_NEAR(radius(7 + 272 + 100), 29, 1e-9);
+  EXPECT_TRUE(Sheet("wsCenteringPoints")->Cells(7 + 271, 42)->GetValue().IsEmpty());
+  EXPECT_EQ(PointsLast(44), 1) << "D's circles untouched";
+  const host::SeriesRef s3 = Sheet("wsCenteringGeneration")
+                                 ->ChartObjects("グラフ 1")->Chart()->FullSeriesCollection(3);
+  const auto x = std::dynamic_pointer_cast<host::Range>(s3->XValues().AsObject());
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->Worksheet()->CodeName(), "wsCenteringPoints");
+  EXPECT_EQ(x->Address().substr(0, 6), "$K$7:$");
+  EXPECT_TRUE(Sheet("wsCenteringGeneration")->ProtectContents());
+}
+
+TEST_F(DiameterRoad, ADRunKeepsTheCirclesOfC) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  SetDiameters(4, {krv::Value(63.0), krv::Value(61.0), krv::Value(59.0)});
+  SetShapeBox(krv::Value(true));  // ignored on this road
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  ASSERT_EQ(Run("RunDiameterCalcD").status, frame::kOk);
+  EXPECT_EQ(PointsLast(42), 7 + 271 - 1) << "C's circle kept";
+  EXPECT_EQ(PointsLast(44), 7 + 271 + 1 + 271 - 1);
+  EXPECT_EQ(LastRow("wsCenteringCoords", 8), 10);
+  EXPECT_EQ(LastRow("wsCenteringCoords", 2), 9);
+}
+
+TEST_F(DiameterRoad, OneDiameterDrawsNoCircleAndAGapEndsTheList) {
+  const auto points = Sheet("wsCenteringPoints");
+  points->Unprotect();
+  points->Range("AP7:AQ9")->SetValue(krv::Value(1.0));
+  points->Protect();
+  SetDiameters(3, {krv::Value(62.0), krv::Value(), krv::Value(60.0)});
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  EXPECT_TRUE(msgbox->boxes.empty());
+  EXPECT_EQ(LastRow("wsCenteringCoords", 2), 8);  // the reference row only
+  EXPECT_EQ(PointsLast(42), 1) << "the column's circles only cleared";
+}
+
+TEST_F(DiameterRoad, ADiameterBelowTheBaseCircleStopsBeforeAnyWrite) {
+  struct Case { std::vector<krv::Value> d; std::string_view message; };
+  const Case cases[] = {
+      {{krv::Value(62.0), krv::Value(56.0)}, kDiameterBelowBaseMessage},
+      {{}, kDiameterMissingMessage},
+  };
+  for (const Case& k : cases) {
+    msgbox->boxes.clear();
+    msgbox->answers.push_back(1);
+    SetDiameters(3, k.d);
+    ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, std::string(k.message) + "\r\n計算を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 16);
+    EXPECT_EQ(LastRow("wsCenteringCoords", 2), 1);
+    EXPECT_EQ(PointsLast(42), 1);
+  }
+}
+
+TEST_F(DiameterRoad, CenteringClearsRebindTheDriversSeriesAndClearAllTakesTheCircles) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  ASSERT_GT(PointsLast(42), 7);
+  ASSERT_EQ(CallExport(Export("GenerationPlotModule_ClearCenteringC")).status, frame::kOk);
+  for (int32_t col = 7; col <= 14; ++col) EXPECT_EQ(PointsLast(col), 1) << col;
+  EXPECT_GT(PointsLast(2), 7) << "the tool outline stays";
+  EXPECT_GT(PointsLast(42), 7) << "the circles stay";
+  EXPECT_LE(LastRow("wsCenteringCoords", 2), 5);
+  const host::ChartRef chart =
+      Sheet("wsCenteringGeneration")->ChartObjects("グラフ 1")->Chart();
+  const auto address = [&](int s) {
+    return std::dynamic_pointer_cast<host::Range>(
+               chart->FullSeriesCollection(s)->XValues().AsObject())->Address();
+  };
+  EXPECT_EQ(address(3), "$K$7:$K$10") << "series 3, the driver's for column C";
+  EXPECT_EQ(address(4), "$M$7:$M$10");
+  ASSERT_EQ(CallExport(Export("GenerationPlotModule_ClearAllCenteringData")).status, frame::kOk);
+  for (int32_t col = 2; col <= 53; ++col) EXPECT_EQ(PointsLast(col), 1) << col;
+  EXPECT_EQ(Sheet("wsCenteringPoints")->Visible(), host::xlSheetHidden);
+  EXPECT_EQ(ActiveCodeName(), "wsCenteringGeneration");
+}
+
+// ---- Launchers -----------------------------------------------------------------------------
+
+TEST_F(DiameterRoad, SevenOfEightToolCellsStopBothRoadsWithTheCountMessage) {
+  const auto ws = Sheet("wsZeroEGeneration");
+  ws->Unprotect();
+  ws->Range("C33")->ClearContents();
+  ws->Protect();
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  for (const char* command : {"RunGenerationCalcC", "RunDiameterCalcC"}) {
+    SCOPED_TRACE(command);
+    msgbox->boxes.clear();
+    msgbox->answers.push_back(1);
+    ASSERT_EQ(Run(command).status, frame::kOk);
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, "工具諸元を全て入力してください。\r\n計算を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 0);
+    EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+    EXPECT_EQ(LastRow("wsCenteringCoords", 2), 1);
+  }
+  // The finishing run for the trajectory: the count message, then its own failure report.
+  msgbox->boxes.clear();
+  msgbox->answers = {1, 1};
+  EXPECT_FALSE(RunFinishingCalcForTrajectory());
+  ASSERT_EQ(msgbox->boxes.size(), 2u);
+  EXPECT_EQ(msgbox->boxes[1].prompt, std::string(kFinishingFirstMessage) + "\r\n計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[1].style, 16);
+}
+
+TEST_F(DiameterRoad, TheFinishingRunFromTheTrajectorySheetDrawsTheZeroEFamily) {
+  const auto trajectory = Sheet("wsTrajectoryOfMatingGear");
+  trajectory->SetVisible(host::xlSheetVisible);
+  trajectory->Select();
+  EXPECT_TRUE(RunFinishingCalcForTrajectory());
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 17);
+  EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+  EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
+  // A failing column tells the caller so, after its one failure report.
+  SetColumn(3, finishing, square, "ドリル");
+  msgbox->answers.push_back(1);
+  EXPECT_FALSE(RunFinishingCalcForTrajectory());
+  EXPECT_EQ(msgbox->boxes.size(), 1u);
+}
+
+// ---- The end-mill preset -------------------------------------------------------------------
+
+/// Records the calls; the form is a stand-in form with the combo box.
+struct EndmillFormDouble final : frame::EndmillPicker {
+  EndmillFormDouble() {
+    workbench::FormDefinition d{.number = 7, .name = "EndmillForm"};
+    d.controls = {{.name = "ComboBox1", .kind = host::ControlKind::ComboBox}};
+    forms = workbench::Forms::Create({d});
+  }
+  void InitEndmillForm() override { calls.push_back("InitEndmillForm"); }
+  krv::ObjectRef EndmillForm() override {
+    if (!form) form = forms->New(7);
+    return form;
+  }
+  std::vector<std::string> calls;
+  std::shared_ptr<workbench::Forms> forms;
+  std::shared_ptr<workbench::Form> form;
+};
+
+TEST_F(GenerationDrawing, TheEndMillFormOpensModelessWithTheModelOfTheActiveColumn) {
+  // The library installs the machining database's service; without it the launcher raises 91.
+  frame::EndmillPicker* const installed = frame::InstallEndmillPicker(nullptr);
+  EXPECT_THROW(OpenEndmillFormForActiveColumn(), krv::RuntimeError) << "nothing installed: 91";
+  try {
+    OpenEndmillFormForActiveColumn();
+  } catch (const krv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 91);
+    EXPECT_EQ(e.description(), frame::kEndmillPickerUnavailable);
+  }
+  EndmillFormDouble double_form;
+  frame::InstallEndmillPicker(&double_form);
+  const auto ws = Sheet("wsZeroEGeneration");
+  ws->Unprotect();
+  ws->Range("D5")->SetValue(krv::Value("EM-2R05"));
+  ws->Protect();
+  ActivateZeroE();
+  ws->Range("D16")->Select();
+  ASSERT_EQ(CallExport(Export("EndmillPickModule_OpenEndmillFormForActiveColumn")).status,
+            frame::kOk);
+  frame::InstallEndmillPicker(installed);
+  EXPECT_EQ(double_form.calls, std::vector<std::string>{"InitEndmillForm"});
+  ASSERT_TRUE(double_form.form);
+  EXPECT_EQ(double_form.form->Controls("ComboBox1")->Text(), "EM-2R05");
+  EXPECT_TRUE(double_form.form->Visible());
+  EXPECT_FALSE(double_form.form->ShownModal());
+}
+
+// ---- The zero-E sheet ----------------------------------------------------------------------
+
+class ZeroESheet : public GenerationDrawing {
+ protected:
+  void SetUp() override {
+    GenerationDrawing::SetUp();
+    const krv::ObjectRef create = workbench::Automation().CreateObjectCallback();
+    ASSERT_EQ(::SetHostCallback(host::kCallbackCreateObject, &create), host::kCallbackCreateObject);
+  }
+  /// Column col (x) and col + 1 (y) of the coordinate table from row 8.
+  void Block(int32_t col, std::vector<std::pair<double, double>> points) {
+    const auto ws = Sheet("wsZeroECoords");
+    ws->Unprotect();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      ws->Cells(8 + static_cast<int32_t>(i), col)->SetValue(krv::Value(points[i].first));
+      ws->Cells(8 + static_cast<int32_t>(i), col + 1)->SetValue(krv::Value(points[i].second));
+    }
+    ws->Protect();
+  }
+  void ActivateCoords() {
+    const auto ws = Sheet("wsZeroECoords");
+    ws->SetVisible(host::xlSheetVisible);
+    ws->Select();
+  }
+  /// x min, x max, y min, y max of chart `index` of the coordinate sheet.
+  std::array<double, 4> WindowOf(int32_t index) {
+    const host::ChartRef c = Sheet("wsZeroECoords")->ChartObjects(index)->Chart();
+    return {c->Axes(host::xlCategory)->MinimumScale(), c->Axes(host::xlCategory)->MaximumScale(),
+            c->Axes(host::xlValue)->MinimumScale(), c->Axes(host::xlValue)->MaximumScale()};
+  }
+};
+
+TEST_F(ZeroESheet, ChartOneFitsTheSquareWindowAroundColumnsCAndD) {
+  // x −10..10, y 50..70: margins x −40..32, y 45..102; span 72; centre (−4, 73).
+  Block(3, {{-10, 50}, {0, 60}, {10, 70}});
+  ActivateCoords();
+  ASSERT_EQ(CallExport(Export("GenerationChartFit_FitGenerationChart1")).status, frame::kOk);
+  EXPECT_EQ(WindowOf(1), (std::array<double, 4>{-40, 32, 37, 109}));
+  EXPECT_TRUE(Sheet("wsZeroECoords")->ProtectContents());
+}
+
+TEST_F(ZeroESheet, ChartTwoCoversBothBlocksAndAnOddSpanIsMadeEven) {
+  // I:J x −10..10, y 50..70 → x −40..32, y 45..102; O:P x −30..−10.5, y 50..71 → x −60..11,
+  // y 45..103. Together x −60..32 (92), y 45..103 (58): span 92, centre (−14, 74).
+  Block(9, {{-10, 50}, {10, 70}});
+  Block(15, {{-30, 50}, {-10.5, 71}});
+  ActivateCoords();
+  ASSERT_EQ(CallExport(Export("GenerationChartFit_FitGenerationChart2")).status, frame::kOk);
+  EXPECT_EQ(WindowOf(2), (std::array<double, 4>{-60, 32, 28, 120}));
+  // Odd span: x −10..9 → −40..31 (71), y 50..51 → 45..83 (38): span 72, centre (−5, 64).
+  Block(3, {{-10, 50}, {9, 51}});
+  ASSERT_EQ(CallExport(Export("GenerationChartFit_FitGenerationChart1")).status, frame::kOk);
+  EXPECT_EQ(WindowOf(1), (std::array<double, 4>{-41, 31, 28, 100}));
+}
+
+TEST_F(ZeroESheet, RangeStatsAreADictionaryInTheFixedKeyOrder) {
+  Block(3, {{-1, 5}, {4, 2}});
+  const auto ws = Sheet("wsZeroECoords");
+  ws->Unprotect();
+  ws->Range("D11")->SetValue(krv::Value(9.0));  // the longer column decides the last row
+  ws->Protect();
+  ActivateCoords();
+  const krv::ObjectRef stats = GetRangeStats(8, 3);
+  auto& d = dynamic_cast<host::Dictionary&>(*stats);
+  const krv::Array keys = d.Keys();
+  const char* expected[] = {"LastRow", "XMax", "XMin", "YMax", "YMin"};
+  ASSERT_EQ(d.Count(), 5);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(keys(i).AsString(), expected[i]);
+  EXPECT_EQ(krv::CLng(d.Item(krv::Value("LastRow"))), 11);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMax"))), 4);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMin"))), -1);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMax"))), 9);
+  EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMin"))), 2);
+  // Empty columns: LastRow 1, the rows 1 to 8 hold no number, Max and Min are 0.
+  const krv::ObjectRef empty = GetRangeStats(8, 20);
+  auto& e = dynamic_cast<host::Dictionary&>(*empty);
+  EXPECT_EQ(krv::CLng(e.Item(krv::Value("LastRow"))), 1);
+  EXPECT_EQ(krv::CDbl(e.Item(krv::Value("XMax"))), 0);
+}
+
+TEST_F(ZeroESheet, ToggleSeries18TwiceLeavesItAsItWas) {
+  ActivateZeroE();
+  const host::SeriesRef s = Sheet("wsZeroEGeneration")
+                                ->ChartObjects("グラフ 1")->Chart()->FullSeriesCollection(18);
+  const bool before = s->IsFiltered();
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_ToggleSeries18")).status, frame::kOk);
+  EXPECT_EQ(s->IsFiltered(), !before);
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_ToggleSeries18")).status, frame::kOk);
+  EXPECT_EQ(s->IsFiltered(), before);
+  EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
+}
+
+TEST_F(ZeroESheet, APasteOverTheSwitchesFormatsEachColumnFromItsOwnCell) {
+  const auto ws = Sheet("wsZeroEGeneration");
+  ws->Unprotect();
+  krv::Array row = krv::Array::Block(1, 3);
+  row(1, 1) = krv::Value("あり");
+  row(1, 2) = krv::Value("なし");
+  row(1, 3) = krv::Value("あり");
+  ws->Range("C22:E22")->SetValue(krv::Value(row));
+  ws->Protect();
+  ActivateZeroE();
+  ws->Range("D5")->Select();  // the active cell plays no part
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_Worksheet_Change"),
+                       krv::ObjectRef(ws->Range("C22:E22"))).status, frame::kOk);
+  constexpr int32_t grey = 166 + 256 * 166 + 65536 * 166;
+  for (int32_t col : {3, 5}) {
+    EXPECT_EQ(ws->Cells(25, col)->Interior()->Color(), 228 + 256 * 223 + 65536 * 236) << col;
+    EXPECT_EQ(ws->Cells(26, col)->Interior()->Color(), 204 + 256 * 192 + 65536 * 218) << col;
+    for (int32_t r : {25, 26}) {
+      EXPECT_EQ(ws->Cells(r, col)->Font()->Color(), 0);
+      EXPECT_EQ(ws->Cells(r, col)->Borders(host::xlDiagonalDown)->LineStyle(), host::xlLineStyleNone);
+      EXPECT_FALSE(ws->Cells(r, col)->Locked());
+    }
+  }
+  for (int32_t r : {25, 26}) {
+    EXPECT_EQ(ws->Cells(r, 4)->Interior()->Color(), grey);
+    EXPECT_EQ(ws->Cells(r, 4)->Font()->Color(), grey);
+    EXPECT_EQ(ws->Cells(r, 4)->Borders(host::xlDiagonalDown)->LineStyle(), host::xlContinuous);
+    EXPECT_TRUE(ws->Cells(r, 4)->Locked());
+  }
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_TRUE(stand_in->EnableEvents());
+  // A change elsewhere formats nothing.
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_Worksheet_Change"),
+                       krv::ObjectRef(ws->Range("C14"))).status, frame::kOk);
+  EXPECT_EQ(ws->Cells(25, 4)->Interior()->Color(), grey);
+  EXPECT_TRUE(ws->ProtectContents());
+}
+
+// ---- The trajectory sheet ------------------------------------------------------------------
+
+TEST_F(GenerationDrawing, RotatingKeepsBlankRowsAndTakesAnyLowerBounds) {
+  krv::Array a = krv::Array::Matrix(3, 5, 2, 3);  // rows 3..5, columns 2..3
+  a(3, 2) = krv::Value(1.0);
+  a(3, 3) = krv::Value(0.0);
+  a(4, 2) = krv::Value("");  // a separator
+  a(5, 2) = krv::Value(0.0);
+  a(5, 3) = krv::Value(2.0);
+  krv::Value points(a);
+  RotatePoints(points, kPi / 2);
+  const krv::Array& r = points.AsArray();
+  EXPECT_EQ(r.LBound(1), 0);
+  EXPECT_EQ(r.UBound(1), 2);
+  EXPECT_EQ(r.UBound(2), 1);
+  EXPECT_NEAR(krv::CDbl(r(0, 0)), 0, 1e-12);  // (1, 0) turned by 90° is (0, 1)
+  EXPECT_NEAR(krv::CDbl(r(0, 1)), 1, 1e-12);
+  EXPECT_TRUE(r(1, 0).IsEmpty());
+  EXPECT_TRUE(r(1, 1).IsEmpty());
+  EXPECT_NEAR(krv::CDbl(r(2, 0)), -2, 1e-12);
+  EXPECT_NEAR(krv::CDbl(r(2, 1)), 0, 1e-12);
+
+  // Filtering keeps x > 0 in order; none left gives one blank row, not turned.
+  krv::Array b = krv::Array::Matrix(1, 4, 1, 2);
+  const double rows[][2] = {{-1, 5}, {2, 0}, {0, 3}, {3, 0}};
+  for (int i = 0; i < 4; ++i) {
+    b(i + 1, 1) = krv::Value(rows[i][0]);
+    b(i + 1, 2) = krv::Value(rows[i][1]);
+  }
+  krv::Value kept(b);
+  FilterAndRotatePoints(kept, kPi);
+  ASSERT_EQ(kept.AsArray().UBound(1), 1);
+  EXPECT_NEAR(krv::CDbl(kept.AsArray()(0, 0)), -2, 1e-12);
+  EXPECT_NEAR(krv::CDbl(kept.AsArray()(1, 0)), -3, 1e-12);
+  krv::Array c = krv::Array::Matrix(0, 1, 0, 1);
+  c(0, 0) = krv::Value(-1.0);
+  krv::Value none(c);
+  FilterAndRotatePoints(none, 1.0);
+  ASSERT_EQ(none.AsArray().UBound(1), 0);
+  EXPECT_TRUE(none.AsArray()(0, 0).IsEmpty());
+  EXPECT_TRUE(none.AsArray()(0, 1).IsEmpty());
+}
+
+TEST_F(GenerationDrawing, TheTrajectoryWindowRoundsTheHalfSpanToEven) {
+  // d14 60: yMin = 29; yMax = 29 + Int((da − 60) / 2) + 3.
+  struct Case { double da; double y_max, half, unit; };
+  const Case cases[] = {{72, 38, 4, 1},    // span 9: 4.5 to even 4
+                        {76, 40, 6, 2},    // span 11: 5.5 to even 6
+                        {92, 48, 10, 5}};  // span 19: 9.5 to even 10
+  const auto hob = Sheet("wsHobGeneration");
+  const auto ws = Sheet("wsTrajectoryOfMatingGear");
+  ws->SetVisible(host::xlSheetVisible);
+  for (const Case& k : cases) {
+    hob->Unprotect();
+    hob->Range("C13")->SetValue(krv::Value(k.da));
+    hob->Range("C14")->SetValue(krv::Value(60.0));
+    hob->Protect();
+    ASSERT_EQ(CallExport(Export("wsTrajectoryOfMatingGear_FitTrajectoryChart")).status, frame::kOk);
+    const host::ChartRef chart = ws->ChartObjects("グラフ 1")->Chart();
+    EXPECT_EQ(chart->Axes(host::xlValue)->MinimumScale(), 29) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlValue)->MaximumScale(), k.y_max) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlValue)->MajorUnit(), k.unit) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlCategory)->MinimumScale(), -k.half) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlCategory)->MaximumScale(), k.half) << k.da;
+    EXPECT_EQ(chart->Axes(host::xlCategory)->MajorUnit(), k.unit) << k.da;
+    EXPECT_TRUE(ws->ProtectContents());
+    EXPECT_EQ(ActiveCodeName(), "wsTrajectoryOfMatingGear");
+  }
+}
+
+}  // namespace
+}  // namespace krv::generation
