@@ -4,6 +4,7 @@
 #include "workbench/Workbook.h"
 #include "workbench/template/ChartForms.h"
 #include "workbench/template/HobSheet.h"
+#include "workbench/template/ModificationSheets.h"
 
 namespace krv::workbench {
 
@@ -28,6 +29,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::Settings(book);
   layout::FrameSheets(book);
   layout::HobSheetInputs(book);
+  layout::ModificationSheets(book);
   return app;
 }
 
