@@ -58,6 +58,7 @@ KRV_EXPORT(DocumentEvent, AxisAlignForm_CommandButton2_Click, krv::modification:
 #include "modification/CrowningArc.h"
 #include "modification/FlankModification.h"
 #include "modification/ProfileCheckModule.h"
+#include "modification/ProfileModificationSheet.h"
 
 namespace {
 using krv::frame::MemberCall;
@@ -208,3 +209,14 @@ KRV_ANGLE_FIELD(Double6)
 KRV_ANGLE_FIELD(LastAngle)
 KRV_EXPORT_PASSING_ERROR(AngleData_LastAngleRad, MemberCall<&AngleData::LastAngleRad>::Call)
 KRV_EXPORT_PASSING_ERROR(AngleData_FirstAngleRad, MemberCall<&AngleData::FirstAngleRad>::Call)
+
+// ProfileModificationSheet, the module of wsProfileModification: its commands end quietly on
+// an error (a flank's failure has shown its own box).
+KRV_EXPORT(Command, ProfileModificationSheet_CalculateProfileShape, krv::modification::CalculateProfileShape)
+KRV_EXPORT(Command, ProfileModificationSheet_RunProfileShapeCalculation, krv::modification::RunProfileShapeCalculation)
+KRV_EXPORT(Command, ProfileModificationSheet_CalcFlankShape, krv::modification::CalcFlankShape)
+KRV_EXPORT(Command, ProfileModificationSheet_LayoutProfileTable, krv::modification::LayoutProfileTable)
+KRV_EXPORT(Command, ProfileModificationSheet_WriteFlankPoints, krv::modification::WriteFlankPoints)
+KRV_EXPORT(Command, ProfileModificationSheet_ScaleProfileLRCharts, krv::modification::ScaleProfileLRCharts)
+KRV_EXPORT(Command, ProfileModificationSheet_OpenProfileAxisForm, krv::modification::OpenProfileAxisForm)
+KRV_EXPORT(Command, ProfileModificationSheet_ClearProfileResultTable, krv::modification::ClearProfileResultTable)

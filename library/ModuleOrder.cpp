@@ -9,6 +9,7 @@
 #include "generation/ToolKindGeometry.h"
 #include "modification/ChartWindows.h"
 #include "modification/ProfileCheckModule.h"
+#include "modification/ProfileModificationSheet.h"
 
 namespace krv::frame {
 namespace {
@@ -42,7 +43,7 @@ constexpr ModuleEntry kOrder[] = {
     // 26 wsLeadModification
     // 27 wsMeasurementInput
     // 28 wsMenu
-    // 29 wsProfileModification
+    KRV_MODULE(29, modification::profile_modification_sheet),  // wsProfileModification
     // 30 wsTrajectoryOfMatingGear
     StatelessModule(31),  // DiskToolSpec
     StatelessModule(32),  // ToolPositionResult
