@@ -58,6 +58,7 @@ KRV_EXPORT(DocumentEvent, AxisAlignForm_CommandButton2_Click, krv::modification:
 #include "modification/CrowningArc.h"
 #include "modification/FlankModification.h"
 #include "modification/ProfileCheckModule.h"
+#include "modification/LeadModificationSheet.h"
 #include "modification/ProfileModificationSheet.h"
 
 namespace {
@@ -220,3 +221,13 @@ KRV_EXPORT(Command, ProfileModificationSheet_WriteFlankPoints, krv::modification
 KRV_EXPORT(Command, ProfileModificationSheet_ScaleProfileLRCharts, krv::modification::ScaleProfileLRCharts)
 KRV_EXPORT(Command, ProfileModificationSheet_OpenProfileAxisForm, krv::modification::OpenProfileAxisForm)
 KRV_EXPORT(Command, ProfileModificationSheet_ClearProfileResultTable, krv::modification::ClearProfileResultTable)
+
+// The module of wsLeadModification: its commands end quietly on an error.
+KRV_EXPORT(Command, wsLeadModification_ReflectMeasurement, krv::modification::ReflectMeasurement)
+KRV_EXPORT(Command, wsLeadModification_CheckLeadRange, krv::modification::CheckLeadRange)
+KRV_EXPORT(Command, wsLeadModification_CheckProfileDataCount, krv::modification::CheckProfileDataCount)
+KRV_EXPORT(Command, wsLeadModification_ScaleProfileCharts, krv::modification::ScaleProfileCharts)
+KRV_EXPORT(Command, wsLeadModification_ScaleLeadCharts, krv::modification::ScaleLeadCharts)
+KRV_EXPORT(Command, wsLeadModification_OpenLeadProfAxisForm, krv::modification::OpenLeadProfAxisForm)
+KRV_EXPORT(Command, wsLeadModification_OpenLeadLeadAxisForm, krv::modification::OpenLeadLeadAxisForm)
+KRV_EXPORT(Command, wsLeadModification_ClearMeasurementData, krv::modification::ClearMeasurementData)

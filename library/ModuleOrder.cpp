@@ -8,6 +8,7 @@
 #include "generation/ContourTrace.h"
 #include "generation/ToolKindGeometry.h"
 #include "modification/ChartWindows.h"
+#include "modification/LeadModificationSheet.h"
 #include "modification/ProfileCheckModule.h"
 #include "modification/ProfileModificationSheet.h"
 
@@ -40,7 +41,7 @@ constexpr ModuleEntry kOrder[] = {
     // 23 wsAdjustNcOutput
     // 24 wsHobGeneration
     // 25 wsHobRackDesign
-    // 26 wsLeadModification
+    KRV_MODULE(26, modification::lead_modification_sheet),  // wsLeadModification
     // 27 wsMeasurementInput
     // 28 wsMenu
     KRV_MODULE(29, modification::profile_modification_sheet),  // wsProfileModification

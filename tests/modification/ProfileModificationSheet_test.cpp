@@ -12,7 +12,7 @@
 #include "host/Constants.h"
 #include "modification/FinishingPositions.h"
 #include "runtime/Errors.h"
-#include "tests/modification/ChartFixture.h"
+#include "tests/modification/SheetFixture.h"
 
 namespace krv::modification {
 namespace {
@@ -120,16 +120,10 @@ std::vector<double> EqualRollSteps(int n) {
   return d;
 }
 
-class ProfileSheet : public test::ChartFixture {
+class ProfileSheet : public test::SheetFixture {
  protected:
   void SetUp() override {
-    ChartFixture::SetUp();
-    Register(host::kCallbackNewInstance,
-             std::make_shared<test::FakeCallback>([this](std::span<krv::Value> a) {
-               const int32_t number = krv::CLng(a[0]);
-               if (number == frame::kCrowningArc) return krv::Value(NewCrowningArc());
-               return krv::Value(forms->New(number));
-             }));
+    SheetFixture::SetUp();
     ws = Sheet("wsProfileModification");
     // The roll lengths of the sample's diameters (the template's formulas need the library's
     // worksheet functions, which the host resolves; here they are typed).
@@ -140,21 +134,7 @@ class ProfileSheet : public test::ChartFixture {
   void TearDown() override {
     InstallCalcGeneration(previous);
     profile_modification_sheet.reset();
-    ChartFixture::TearDown();
-  }
-
-  static krv::ObjectRef NewCrowningArc() {
-    struct ClassObject final : krv::Object {};
-    krv::ObjectRef object(new ClassObject, [](ClassObject* p) {
-      krv::Value self(krv::ObjectRef(krv::ObjectRef(), p));
-      krv::Value ignored;
-      Export("CrowningArc_Terminate")(&self, 1, &ignored);
-      delete p;
-    });
-    krv::Value self(object);
-    krv::Value ignored;
-    Export("CrowningArc_Initialize")(&self, 1, &ignored);
-    return object;
+    SheetFixture::TearDown();
   }
 
   void SetRolls(double tip, double end, double start) {
