@@ -2,7 +2,9 @@
 // GetXYExtents a function giving the extents record or #VALUE!), the chart zoom form (form 1)
 // and the axis-alignment form (form 6): their operations with the form object as first
 // argument, their initialisation and termination, and their buttons' click events.
+#include "frame/ErrorReporting.h"
 #include "frame/Export.h"
+#include "host/Range.h"
 #include "host/Worksheet.h"
 #include "modification/AxisAlignForm.h"
 #include "modification/ChartAxisTools.h"
@@ -58,7 +60,9 @@ KRV_EXPORT(DocumentEvent, AxisAlignForm_CommandButton2_Click, krv::modification:
 #include "modification/CrowningArc.h"
 #include "modification/FlankModification.h"
 #include "modification/ProfileCheckModule.h"
+#include "modification/AdjustNcOutputSheet.h"
 #include "modification/LeadModificationSheet.h"
+#include "modification/MeasurementInputSheet.h"
 #include "modification/ProfileModificationSheet.h"
 
 namespace {
@@ -231,3 +235,17 @@ KRV_EXPORT(Command, wsLeadModification_ScaleLeadCharts, krv::modification::Scale
 KRV_EXPORT(Command, wsLeadModification_OpenLeadProfAxisForm, krv::modification::OpenLeadProfAxisForm)
 KRV_EXPORT(Command, wsLeadModification_OpenLeadLeadAxisForm, krv::modification::OpenLeadLeadAxisForm)
 KRV_EXPORT(Command, wsLeadModification_ClearMeasurementData, krv::modification::ClearMeasurementData)
+
+// The module of wsMeasurementInput: the three derive commands.
+KRV_EXPORT(Command, wsMeasurementInput_DeriveTwoPointValues, krv::modification::DeriveTwoPointValues)
+KRV_EXPORT(Command, wsMeasurementInput_DeriveThreePointValues, krv::modification::DeriveThreePointValues)
+KRV_EXPORT(Command, wsMeasurementInput_DeriveLeadMeasDiameters, krv::modification::DeriveLeadMeasDiameters)
+
+// The module of wsAdjustNcOutput: the change event of the sheet, IsIntersect (#VALUE! on an
+// error), the copy from the hob sheet, the deviation sheet and the events switch.
+KRV_EXPORT(DocumentEvent, wsAdjustNcOutput_Worksheet_Change, krv::modification::OnThicknessKindChange)
+KRV_EXPORT(Command, wsAdjustNcOutput_OnThicknessKindChange, krv::modification::OnThicknessKindChange)
+KRV_EXPORT(WorksheetFunction, wsAdjustNcOutput_IsIntersect, krv::modification::IsIntersect)
+KRV_EXPORT(Command, wsAdjustNcOutput_CopyFromHobSheet, krv::modification::CopyFromHobSheet)
+KRV_EXPORT(Command, wsAdjustNcOutput_ShowDeviationCalcSheet, krv::modification::ShowDeviationCalcSheet)
+KRV_EXPORT(Command, wsAdjustNcOutput_EnableEventsOn, krv::frame::EnableEventsOn)

@@ -38,11 +38,11 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(20),  // GearGeometry
     // 21 ProcessConditions
     StatelessModule(22),  // CrowningArc: its fields are the instance's
-    // 23 wsAdjustNcOutput
+    StatelessModule(23),  // wsAdjustNcOutput
     // 24 wsHobGeneration
     // 25 wsHobRackDesign
     KRV_MODULE(26, modification::lead_modification_sheet),  // wsLeadModification
-    // 27 wsMeasurementInput
+    StatelessModule(27),  // wsMeasurementInput
     // 28 wsMenu
     KRV_MODULE(29, modification::profile_modification_sheet),  // wsProfileModification
     // 30 wsTrajectoryOfMatingGear
