@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "frame/ErrorReporting.h"
 #include "runtime/Errors.h"
 
 namespace krv::modification {
@@ -19,8 +20,11 @@ CalcGenerationFn InstallCalcGeneration(CalcGenerationFn fn) {
 
 krv::Value CalcGeneration() {
   const CalcGenerationFn& fn = Installed();
-  if (!fn)
+  if (!fn) {
+    // The failure report shows the reason rather than an unknown error.
+    frame::error_reporting.errMsg = std::string(kFinishingPositionsUnavailable);
     throw krv::RuntimeError(krv::err::kObjectNotSet, std::string(kFinishingPositionsUnavailable));
+  }
   return fn();
 }
 

@@ -2,7 +2,7 @@
 // generation driver (CalcGeneration) gives them to the modification sheets.
 //
 // The generation subsystem installs its driver; until then CalcGeneration raises 91 with
-// kFinishingPositionsUnavailable. Tests install a function that returns fixed positions.
+// kFinishingPositionsUnavailable, which it also leaves in errMsg for the failure report. Tests install a function that returns fixed positions.
 //
 //   modification::InstallCalcGeneration([] { return krv::Value(table); });
 //   ...

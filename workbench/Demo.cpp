@@ -23,6 +23,7 @@
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
 #include "workbench/demo/ModificationDemo.h"
+#include "workbench/demo/ModificationSheets.h"
 
 namespace krv::workbench {
 
@@ -147,6 +148,7 @@ DemoRun RunDemo(Host& host) {
   AppendChartWindowDemo(host, lines);
   AppendGenerationDemo(host, xn, lines);
   AskFlankModification(host, lines);
+  AppendModificationSheetsDemo(host, lines);
 
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))

@@ -13,6 +13,7 @@ krv_target_defaults(krv_workbench_host)
 target_link_libraries(krv_workbench_host PUBLIC krv_workbench krv_abi ${CMAKE_DL_LIBS})
 target_link_libraries(krv_workbench_host PUBLIC krv_workbench ${CMAKE_DL_LIBS})
 target_sources(krv_workbench_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/demo/ModificationDemo.cpp)
+target_sources(krv_workbench_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/demo/ModificationSheets.cpp)
 
 add_executable(krv-workbench ${CMAKE_CURRENT_LIST_DIR}/Command.cpp)
 krv_target_defaults(krv-workbench)

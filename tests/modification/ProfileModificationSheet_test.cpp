@@ -280,11 +280,11 @@ TEST_F(ProfileSheet, RightFlankFailureLeavesTheLeftColumnsAndEmptiesTheRight) {
 }
 
 TEST_F(ProfileSheet, ErrorOfTheGenerationEndsInTheFailureReport) {
-  InstallCalcGeneration(nullptr);  // no driver: 91
+  InstallCalcGeneration(nullptr);  // no driver: 91, its reason in errMsg
   msgbox->answers = {host::vbOK};
   Run();
   ASSERT_EQ(msgbox->boxes.size(), 1u);
-  EXPECT_EQ(msgbox->boxes[0].prompt, "不明のエラーが発生しました。\r\n計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[0].prompt, "創成位置の計算機能は利用できません。\r\n計算を中止します。");
   EXPECT_EQ(msgbox->boxes[0].style, 16);
   EXPECT_TRUE(At("D25").IsEmpty());
 
