@@ -10,6 +10,8 @@
 #include "modification/MeasurementInputSheet.h"
 #include "runtime/Errors.h"
 #include "tests/modification/SheetFixture.h"
+#include "host/Form.h"
+#include "host/SheetControl.h"
 
 namespace krv::modification {
 namespace {
@@ -234,6 +236,65 @@ TEST_F(Adjustment, IsIntersectAndTheDeviationSheet) {
   EXPECT_EQ(CallExport(Export("wsAdjustNcOutput_ShowDeviationCalcSheet")).status, frame::kOk);
   EXPECT_EQ(stand_in->ActiveSheet()->Name(), "各ｽﾞﾚ量の計算");
   EXPECT_EQ(stand_in->ActiveSheet()->Visible(), host::xlSheetVisible);
+}
+
+}  // namespace
+}  // namespace krv::modification
+
+namespace krv::modification {
+namespace {
+
+// ---- The template's layout of the four sheets ------------------------------------------------
+
+TEST(ModificationTemplate, ProtectionInputsChartsAndSample) {
+  const auto app = workbench::MakeTemplate("/tmp/krv-modification-template");
+  auto sheet = [&](const char* code_name) {
+    return std::dynamic_pointer_cast<workbench::Worksheet>(
+        app->Book()->WorksheetByCodeName(code_name));
+  };
+  struct Expect {
+    const char* sheet;
+    std::vector<const char*> unlocked, locked;
+  };
+  const Expect expects[] = {
+      {"wsProfileModification", {"C5", "C7", "E5", "F7", "C10", "D11"},
+       {"D5", "C12", "D20", "F28", "Q6", "Y1006"}},
+      {"wsLeadModification", {"E5", "F8", "U4", "U7", "U10", "U11", "U26", "U28"},
+       {"E16", "F17", "E25", "F27", "U8"}},
+      {"wsMeasurementInput", {"D6", "D10", "U19", "U20", "D18", "D19", "D21", "D23", "D26", "D28"},
+       {"D11", "E7", "E8", "D20"}},
+      {"wsAdjustNcOutput", {"C4", "C11", "C14"}, {"O5", "O8", "B12", "B14"}},
+  };
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(e.sheet);
+    const auto ws = sheet(e.sheet);
+    ASSERT_TRUE(ws);
+    EXPECT_TRUE(ws->ProtectContents());
+    for (const char* a : e.unlocked) EXPECT_FALSE(ws->Range(a)->Locked()) << a;
+    for (const char* a : e.locked) EXPECT_TRUE(ws->Range(a)->Locked()) << a;
+  }
+  EXPECT_FALSE(sheet("wsMeasurementData")->ProtectContents());
+  // Formulas: roll lengths and base diameter through the library's BaseDiameter, the gear
+  // from the hob sheet.
+  EXPECT_EQ(sheet("wsProfileModification")->Range("D5")->Formula(),
+            "=SQRT((C5/2)^2-(BaseDiameter('ホブ創成図'!C5,'ホブ創成図'!C6,'ホブ創成図'!C7,"
+            "'ホブ創成図'!C8)/2)^2)");
+  EXPECT_EQ(sheet("wsAdjustNcOutput")->Range("O7")->Formula(), "='ホブ創成図'!C7");
+  EXPECT_EQ(krv::ToDouble(sheet("wsAdjustNcOutput")->Range("O5")->GetValue()), 30);
+  EXPECT_EQ(sheet("wsMeasurementInput")->Range("E8")->Formula(), "=SQRT((D8/2)^2-(D11/2)^2)");
+  // Charts and the check box.
+  for (const char* name : {"profL", "profR"})
+    EXPECT_EQ(sheet("wsProfileModification")->ChartObjects(name)->Name(), name);
+  for (const char* name : {"prof1", "prof4", "lead1", "lead4"})
+    EXPECT_EQ(sheet("wsLeadModification")->ChartObjects(name)->Name(), name);
+  EXPECT_FALSE(krv::CBool(
+      sheet("wsLeadModification")->OLEObjects("CheckBox_reflectPA")->Object()->Value()));
+  // The sample.
+  EXPECT_EQ(krv::ToDouble(sheet("wsProfileModification")->Range("C7")->GetValue()), 61);
+  EXPECT_EQ(krv::ToDouble(sheet("wsProfileModification")->Range("F7")->GetValue()), 0.002);
+  EXPECT_EQ(krv::ToDouble(sheet("wsLeadModification")->Range("U28")->GetValue()), -16);
+  EXPECT_EQ(krv::ToDouble(sheet("wsMeasurementInput")->Range("U20")->GetValue()), -0.004);
+  EXPECT_EQ(krv::ToText(sheet("wsAdjustNcOutput")->Range("C4")->GetValue()), "RH");
 }
 
 }  // namespace
