@@ -2,7 +2,9 @@
 // GetXYExtents a function giving the extents record or #VALUE!), the chart zoom form (form 1)
 // and the axis-alignment form (form 6): their operations with the form object as first
 // argument, their initialisation and termination, and their buttons' click events.
+#include "frame/ErrorReporting.h"
 #include "frame/Export.h"
+#include "host/Range.h"
 #include "host/Worksheet.h"
 #include "modification/AxisAlignForm.h"
 #include "modification/ChartAxisTools.h"
@@ -58,6 +60,12 @@ KRV_EXPORT(DocumentEvent, AxisAlignForm_CommandButton2_Click, krv::modification:
 #include "modification/CrowningArc.h"
 #include "modification/FlankModification.h"
 #include "modification/ProfileCheckModule.h"
+#include "modification/AdjustNcOutputSheet.h"
+#include "modification/LeadModificationSheet.h"
+#include "modification/MeasurementInputSheet.h"
+#include "modification/ProfileModificationSheet.h"
+#include "modification/FinishingPositions.h"
+#include "generation/GenerationDrawing.h"
 
 namespace {
 using krv::frame::MemberCall;
@@ -208,3 +216,52 @@ KRV_ANGLE_FIELD(Double6)
 KRV_ANGLE_FIELD(LastAngle)
 KRV_EXPORT_PASSING_ERROR(AngleData_LastAngleRad, MemberCall<&AngleData::LastAngleRad>::Call)
 KRV_EXPORT_PASSING_ERROR(AngleData_FirstAngleRad, MemberCall<&AngleData::FirstAngleRad>::Call)
+
+// ProfileModificationSheet, the module of wsProfileModification: its commands end quietly on
+// an error (a flank's failure has shown its own box).
+KRV_EXPORT(Command, ProfileModificationSheet_CalculateProfileShape, krv::modification::CalculateProfileShape)
+KRV_EXPORT(Command, ProfileModificationSheet_RunProfileShapeCalculation, krv::modification::RunProfileShapeCalculation)
+KRV_EXPORT(Command, ProfileModificationSheet_CalcFlankShape, krv::modification::CalcFlankShape)
+KRV_EXPORT(Command, ProfileModificationSheet_LayoutProfileTable, krv::modification::LayoutProfileTable)
+KRV_EXPORT(Command, ProfileModificationSheet_WriteFlankPoints, krv::modification::WriteFlankPoints)
+KRV_EXPORT(Command, ProfileModificationSheet_ScaleProfileLRCharts, krv::modification::ScaleProfileLRCharts)
+KRV_EXPORT(Command, ProfileModificationSheet_OpenProfileAxisForm, krv::modification::OpenProfileAxisForm)
+KRV_EXPORT(Command, ProfileModificationSheet_ClearProfileResultTable, krv::modification::ClearProfileResultTable)
+
+// The module of wsLeadModification: its commands end quietly on an error.
+KRV_EXPORT(Command, wsLeadModification_ReflectMeasurement, krv::modification::ReflectMeasurement)
+KRV_EXPORT(Command, wsLeadModification_CheckLeadRange, krv::modification::CheckLeadRange)
+KRV_EXPORT(Command, wsLeadModification_CheckProfileDataCount, krv::modification::CheckProfileDataCount)
+KRV_EXPORT(Command, wsLeadModification_ScaleProfileCharts, krv::modification::ScaleProfileCharts)
+KRV_EXPORT(Command, wsLeadModification_ScaleLeadCharts, krv::modification::ScaleLeadCharts)
+KRV_EXPORT(Command, wsLeadModification_OpenLeadProfAxisForm, krv::modification::OpenLeadProfAxisForm)
+KRV_EXPORT(Command, wsLeadModification_OpenLeadLeadAxisForm, krv::modification::OpenLeadLeadAxisForm)
+KRV_EXPORT(Command, wsLeadModification_ClearMeasurementData, krv::modification::ClearMeasurementData)
+
+// The module of wsMeasurementInput: the three derive commands.
+KRV_EXPORT(Command, wsMeasurementInput_DeriveTwoPointValues, krv::modification::DeriveTwoPointValues)
+KRV_EXPORT(Command, wsMeasurementInput_DeriveThreePointValues, krv::modification::DeriveThreePointValues)
+KRV_EXPORT(Command, wsMeasurementInput_DeriveLeadMeasDiameters, krv::modification::DeriveLeadMeasDiameters)
+
+// The module of wsAdjustNcOutput: the change event of the sheet, IsIntersect (#VALUE! on an
+// error), the copy from the hob sheet, the deviation sheet and the events switch.
+KRV_EXPORT(DocumentEvent, wsAdjustNcOutput_Worksheet_Change, krv::modification::OnThicknessKindChange)
+KRV_EXPORT(Command, wsAdjustNcOutput_OnThicknessKindChange, krv::modification::OnThicknessKindChange)
+KRV_EXPORT(WorksheetFunction, wsAdjustNcOutput_IsIntersect, krv::modification::IsIntersect)
+KRV_EXPORT(Command, wsAdjustNcOutput_CopyFromHobSheet, krv::modification::CopyFromHobSheet)
+KRV_EXPORT(Command, wsAdjustNcOutput_ShowDeviationCalcSheet, krv::modification::ShowDeviationCalcSheet)
+KRV_EXPORT(Command, wsAdjustNcOutput_EnableEventsOn, krv::frame::EnableEventsOn)
+
+namespace {
+
+// The modification sheets take the finishing positions from the generation driver; the
+// library joins the two from its load on.
+struct CalcGenerationInstaller {
+  CalcGenerationInstaller() {
+    krv::modification::InstallCalcGeneration([] { return krv::generation::CalcGeneration(); });
+  }
+  ~CalcGenerationInstaller() { krv::modification::InstallCalcGeneration(nullptr); }
+};
+const CalcGenerationInstaller calc_generation_installer;
+
+}  // namespace

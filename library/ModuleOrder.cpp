@@ -16,7 +16,9 @@
 #include "hob/HobSheets.h"
 #include "generation/ToolSpecCheck.h"
 #include "modification/ChartWindows.h"
+#include "modification/LeadModificationSheet.h"
 #include "modification/ProfileCheckModule.h"
+#include "modification/ProfileModificationSheet.h"
 #include "nc/CoordNcProgram.h"
 #include "nc/MachiningTimeModule.h"
 #include "nc/MainNcProgram.h"
@@ -49,13 +51,13 @@ constexpr ModuleEntry kOrder[] = {
     StatelessModule(20),  // GearGeometry
     StatelessModule(21),  // ProcessConditions
     StatelessModule(22),  // CrowningArc: its fields are the instance's
-    // 23 wsAdjustNcOutput
+    StatelessModule(23),  // wsAdjustNcOutput
     StatelessModule(24),  // wsHobGeneration
     KRV_MODULE(25, hob::rack_design),  // wsHobRackDesign
-    // 26 wsLeadModification
-    // 27 wsMeasurementInput
+    KRV_MODULE(26, modification::lead_modification_sheet),  // wsLeadModification
+    StatelessModule(27),  // wsMeasurementInput
     // 28 wsMenu
-    // 29 wsProfileModification
+    KRV_MODULE(29, modification::profile_modification_sheet),  // wsProfileModification
     StatelessModule(30),  // wsTrajectoryOfMatingGear
     StatelessModule(31),  // DiskToolSpec
     StatelessModule(32),  // ToolPositionResult

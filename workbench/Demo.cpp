@@ -29,6 +29,7 @@
 #include "workbench/demo/HobDrawing.h"
 #include "workbench/demo/JobArchiveDemo.h"
 #include "workbench/demo/NcOutputDemo.h"
+#include "workbench/demo/ModificationSheets.h"
 
 namespace krv::workbench {
 
@@ -149,6 +150,7 @@ DemoRun RunDemo(Host& host) {
   AppendChartWindowDemo(host, lines);
   AppendGenerationDemo(host, xn, lines);
   AskFlankModification(host, lines);
+  AppendModificationSheetsDemo(host, lines);
 
   DemoRun run{std::move(lines), std::nullopt};
   if (host.Lib().Find("StockAllowanceForm_Initialize"))

@@ -83,6 +83,8 @@ class Worksheet final : public host::Worksheet,
     if (control_handler_) control_handler_(control, event);
   }
   void AddChartObject(host::ChartObjectRef chart) { charts_.push_back(std::move(chart)); }
+  /// Takes every chart object off the sheet (a test that places its own charts).
+  void ClearChartObjects() { charts_.clear(); }
   void AddOLEObject(host::OLEObjectRef control) { controls_.push_back(std::move(control)); }
   void AddListObject(host::ListObjectRef list) { lists_.push_back(std::move(list)); }
   const std::vector<HyperlinkRecord>& HyperlinkList() const { return hyperlinks_; }

@@ -12,6 +12,7 @@ add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/demo/GenerationSheetsDemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/HobDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/ModificationDemo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/ModificationSheets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/NcOutputDemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/JobArchiveDemo.cpp
 )

@@ -48,6 +48,9 @@ class ChartFixture : public BoundWorkbook {
  protected:
   void SetUp() override {
     BoundWorkbook::SetUp();
+    // The template's modification charts make way for the ones each test places.
+    for (const char* code_name : {"wsProfileModification", "wsLeadModification"})
+      Sheet(code_name)->ClearChartObjects();
     forms = workbench::Forms::Create(workbench::layout::Forms());
     forms->SetHandlers(Glue());
     Register(host::kCallbackCreateObject, workbench::Automation().CreateObjectCallback());

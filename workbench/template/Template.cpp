@@ -9,6 +9,7 @@
 #include "workbench/template/JobListSheet.h"
 #include "workbench/template/NcOutput.h"
 #include "workbench/template/NcPrograms.h"
+#include "workbench/template/ModificationSheets.h"
 
 namespace krv::workbench {
 
@@ -42,6 +43,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::ConversionSheets(book);
   layout::JobListSheet(book);
   layout::NcProgramSheets(book);
+  layout::ModificationSheets(book);
   return app;
 }
 

@@ -1,0 +1,26 @@
+// modification/AdjustNcOutputSheet.h: the adjustment sheet (the sheet module of
+// wsAdjustNcOutput, module order place 23; no state). Its tooth-thickness block: C11 the kind,
+// C12 the current value, C13 the target, C14 the ball diameter or the teeth spanned; captions
+// in B12:B14.
+//
+// The change handler keeps B12:B14 and the look of C14 in step with the kind in C11 of this
+// sheet, at these fixed addresses whichever cell is active, whenever the changed range touches
+// C11 (a typed kind, a paste, CopyFromHobSheet). It writes with events off and the sheet
+// unprotected, and puts both back on every exit.
+#pragma once
+
+#include "host/Fwd.h"
+
+namespace krv::modification {
+
+/// The sheet's change event: the thickness block for the kind in C11 when `target` touches
+/// C11; any other text (lower case, full width) changes nothing.
+void OnThicknessKindChange(const host::RangeRef& target);
+/// True when the two ranges share a cell.
+bool IsIntersect(const host::RangeRef& a, const host::RangeRef& b);
+/// C11..C14 := hob sheet C9, C11, C11, C12, with events on so the change handler runs.
+void CopyFromHobSheet();
+/// Shows and selects the sheet "各ｽﾞﾚ量の計算" (found by its tab; missing: 9).
+void ShowDeviationCalcSheet();
+
+}  // namespace krv::modification
