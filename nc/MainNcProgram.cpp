@@ -174,36 +174,8 @@ void CollectMainProgramInputs() {
   plan.UseS = use("CheckBox3");
   plan.UseR1 = use("CheckBox2");
   plan.UseR2 = use("CheckBox1");
-  {
-    const Value block =
-        frame::Document(frame::doc::wsZeroEGeneration)->Range("C13:E26")->GetValue();
-    const Array& cells = block.AsArray();
-    auto cell = [&](int32_t row, int32_t column) { return cells(row - 12, column); };
-    constexpr int32_t kS = 1, kR1 = 2, kR2 = 3;
-    plan.StartValue = ToDouble(cell(13, kS));
-    plan.FinalValueS = cell(14, kS);
-    plan.FinalValueR1 = cell(14, kR1);
-    plan.FinalValueR2 = cell(14, kR2);
-    plan.SetDirectionS(cell(21, kS));
-    plan.SetDirectionR1(cell(21, kR1));
-    plan.SetDirectionR2(cell(21, kR2));
-    plan.TwoStageS = ToText(cell(22, kS));
-    plan.TwoStageR1 = ToText(cell(22, kR1));
-    plan.TwoStageR2 = ToText(cell(22, kR2));
-    plan.SetCut1S(cell(23, kS));
-    plan.SetCut1R1(cell(23, kR1));
-    plan.SetCut1R2(cell(23, kR2));
-    plan.SetStart1S(cell(24, kS));
-    plan.SetStart1R1(cell(24, kR1));
-    plan.SetStart1R2(cell(24, kR2));
-    plan.SetSwitchS(cell(25, kS));
-    plan.SetSwitchR1(cell(25, kR1));
-    plan.SetSwitchR2(cell(25, kR2));
-    plan.SetCut2S(cell(26, kS));
-    plan.SetCut2R1(cell(26, kR1));
-    plan.SetCut2R2(cell(26, kR2));
-    plan.Calculate();
-  }
+  ReadPlanInputs(plan);
+  plan.Calculate();
   M().mainProgramNumber = ControlText("TextBox_MP");
   M().programComment = ControlText("TextBox_PC");
   M().subProgramP1 = OtoP(ControlText("TextBox_PP1"));

@@ -277,15 +277,7 @@ void EnableProcessBoxes(int16_t& row) {
   }
 }
 
-void ShowPassPlan() {
-  M().passPlan = frame::NewInstance(frame::kProcessConditions);
-  ProcessConditions& plan = frame::Fields<ProcessConditions>(M().passPlan);
-  const host::FormRef form = NcOutputFormInstance();
-  auto use = [&](const char* box) { return IsOn(Get(*form, box)) ? kUse : int16_t{0}; };
-  plan.UseS = use("CheckBox3");
-  plan.UseR1 = use("CheckBox2");
-  plan.UseR2 = use("CheckBox1");
-
+void ReadPlanInputs(ProcessConditions& plan) {
   // C13:E26 in one read; row 13 + i is element i + 1; columns C, D, E are S, R1, R2.
   const Value block = frame::Document(frame::doc::wsZeroEGeneration)->Range("C13:E26")->GetValue();
   const Array& cells = block.AsArray();
@@ -313,6 +305,18 @@ void ShowPassPlan() {
   plan.SetCut2S(cell(26, kS));
   plan.SetCut2R1(cell(26, kR1));
   plan.SetCut2R2(cell(26, kR2));
+}
+
+void ShowPassPlan() {
+  M().passPlan = frame::NewInstance(frame::kProcessConditions);
+  ProcessConditions& plan = frame::Fields<ProcessConditions>(M().passPlan);
+  const host::FormRef form = NcOutputFormInstance();
+  auto use = [&](const char* box) { return IsOn(Get(*form, box)) ? kUse : int16_t{0}; };
+  plan.UseS = use("CheckBox3");
+  plan.UseR1 = use("CheckBox2");
+  plan.UseR2 = use("CheckBox1");
+
+  ReadPlanInputs(plan);
   plan.Calculate();
 
   constexpr std::pair<Quantity, const char*> kQuantities[] = {

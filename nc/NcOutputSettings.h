@@ -28,6 +28,8 @@
 
 namespace krv::nc {
 
+class ProcessConditions;
+
 /// The eleven stage names of the stage grid, compared exactly by every NC writer.
 inline constexpr std::string_view kStageAlignRough2 = "歯合わせ_粗2_1";
 inline constexpr std::string_view kStageAlignRough1 = "歯合わせ_粗1_1";
@@ -110,6 +112,10 @@ void EnableProcessBoxes(int16_t& row);
 /// columns C (finishing), D (rough 1), E (rough 2) of wsZeroEGeneration, rows 13..26; its
 /// thirty texts into the plan boxes TextBox_<q>_<p>_<s>.
 void ShowPassPlan();
+
+/// Sets the plan inputs of `plan` (all but the three Use flags) from C13:E26 of the zero-E
+/// generation sheet, read in one block: columns C, D, E are finishing, rough 1 and rough 2.
+void ReadPlanInputs(ProcessConditions& plan);
 
 /// names := the macro-variable names of the set named in ComboBox17 (entry k from row 4 + k
 /// of the last set column whose row 3 holds the name). When no set column holds it, or the
