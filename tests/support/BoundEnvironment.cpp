@@ -21,18 +21,13 @@ int32_t SetHostObject(int32_t number, const krv::ObjectRef* object);
 namespace krv::test {
 namespace {
 
-class RecordingBoxes final : public host::MessageBoxResponder {
- public:
-  int32_t MsgBox(const std::string& prompt, int32_t style,
-                 const std::optional<std::string>& title) override {
-    boxes.push_back({prompt, style, title});
-    return host::vbOK;
-  }
-  std::vector<RecordedBox> boxes;
-};
-
-std::shared_ptr<RecordingBoxes>& Recorder() {
-  static auto recorder = std::make_shared<RecordingBoxes>();
+// Every box is recorded and answered OK.
+std::shared_ptr<AnsweringBoxes>& Recorder() {
+  static auto recorder = [] {
+    auto boxes = std::make_shared<AnsweringBoxes>();
+    boxes->default_answer = host::vbOK;
+    return boxes;
+  }();
   return recorder;
 }
 
@@ -64,7 +59,7 @@ class BoundEnvironment final : public ::testing::Environment {
 
 }  // namespace
 
-const std::vector<RecordedBox>& Boxes() { return Recorder()->boxes; }
+const std::vector<Box>& Boxes() { return Recorder()->boxes; }
 void ClearBoxes() { Recorder()->boxes.clear(); }
 
 }  // namespace krv::test

@@ -4,21 +4,14 @@
 // exports, the stand-in and the runtime's folder as KRV_TEST_LIB_DIR) into the program.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "tests/support/MessageBoxes.h"
 
 namespace krv::test {
 
-struct RecordedBox {
-  std::string prompt;
-  int32_t style = 0;
-  std::optional<std::string> title;  // nullopt: the host's default title
-};
-
 /// The boxes shown since the last ClearBoxes(), oldest first.
-const std::vector<RecordedBox>& Boxes();
+const std::vector<Box>& Boxes();
 void ClearBoxes();
 
 }  // namespace krv::test
