@@ -17,6 +17,7 @@
 #include "workbench/Demo.h"
 #include "workbench/Host.h"
 #include "workbench/HostScript.h"
+#include "tests/support/ScriptedHost.h"
 #include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -26,12 +27,12 @@
 namespace krv::workbench {
 namespace {
 
-class ChartScript : public ::testing::Test {
+class ChartScript : public krv::test::ScriptedHost {
  protected:
   /// Whether the test places the charts (the template has none there).
   virtual bool WithCharts() const { return true; }
 
-  void SetUp() override {
+  void PrepareWorkbook() override {
     for (const char* code_name : {"wsZeroEGeneration", "wsCenteringGeneration"}) {
       if (!WithCharts()) break;
       auto ws = std::dynamic_pointer_cast<Worksheet>(app->Book()->WorksheetByCodeName(code_name));
@@ -48,37 +49,7 @@ class ChartScript : public ::testing::Test {
     hob->Range("C13")->SetValue(krv::Value(100.0));
     hob->Range("S11")->SetValue(krv::Value(90.0));
     hob->Protect();
-    app->SetMessageBoxResponder(boxes);
-    HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
-    host = std::make_unique<Host>(app, std::move(options));
-    ASSERT_EQ(host->Bind(), 1);
-    runner = std::make_unique<ScriptRunner>(*host, *boxes, out, folder.path / "book.json");
   }
-  void TearDown() override {
-    runner.reset();
-    host->TearDown();
-  }
-  void Run(const std::string& script) {
-    std::istringstream in(script);
-    runner->Run(in);
-  }
-  std::string RunFailing(const std::string& script) {
-    try {
-      Run(script);
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << "the script did not fail";
-    return {};
-  }
-
-  test::TempFolder folder;
-  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
-  std::ostringstream out;
-  std::shared_ptr<ScriptMessageBoxes> boxes = std::make_shared<ScriptMessageBoxes>(out);
-  std::unique_ptr<Host> host;
-  std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(ChartScript, ToothWindowAndZoomSequence) {

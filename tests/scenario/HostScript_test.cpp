@@ -10,6 +10,7 @@
 #include "library/Abi.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Dialogs.h"
@@ -75,41 +76,7 @@ TEST(EscapePrompt, KeepsABoxOnOneLine) {
 }
 
 // A host bound to the template's workbook, answering boxes from a script.
-class ScriptedHost : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app->SetMessageBoxResponder(boxes);
-    HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
-    host = std::make_unique<Host>(app, std::move(options));
-    ASSERT_EQ(host->Bind(), 1);
-    runner = std::make_unique<ScriptRunner>(*host, *boxes, out, folder / "book.json");
-  }
-  void TearDown() override {
-    runner.reset();
-    host->TearDown();
-  }
-  void Run(const std::string& script) {
-    std::istringstream in(script);
-    runner->Run(in);
-  }
-  std::string RunFailing(const std::string& script) {
-    try {
-      Run(script);
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << "the script did not fail";
-    return {};
-  }
-
-  test::TempFolder folder;
-  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
-  std::ostringstream out;
-  std::shared_ptr<ScriptMessageBoxes> boxes = std::make_shared<ScriptMessageBoxes>(out);
-  std::unique_ptr<Host> host;
-  std::unique_ptr<ScriptRunner> runner;
-};
+using ScriptedHost = krv::test::ScriptedHost;
 
 TEST_F(ScriptedHost, AnswersTheBoxAndPrintsIt) {
   Run("answer cancel\n"
@@ -156,7 +123,7 @@ TEST_F(ScriptedHost, TypedInputPrintsAndSavesWithTheWorkbook) {
       "save\n");
   // 60·cos 20° = 56.381557247154504
   EXPECT_EQ(out.str(), "30\n2\n56.3815572471545\n");
-  const auto reopened = OpenWorkbook(folder / "book.json");
+  const auto reopened = OpenWorkbook(folder.path / "book.json");
   const auto hob = reopened->Book()->FindSheet(tab::kHobGeneration);
   EXPECT_EQ(hob->Range("C5")->GetValue().AsDouble(), 30.0);
   EXPECT_EQ(hob->Range("C9")->GetValue().AsString(), " OBD ");
