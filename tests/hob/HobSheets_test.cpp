@@ -15,6 +15,7 @@
 #include "host/Constants.h"
 #include "host/Range.h"
 #include "runtime/Convert.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
@@ -42,24 +43,8 @@ double HalfAngle(double D, double d, double alpha, double half_on_pitch) {
   return half_on_pitch / (d / 2) + Inv(alpha) - Inv(aD);
 }
 
-class HobSheets : public ::testing::Test {
+class HobSheets : public krv::test::ScriptedHost {
  protected:
-  void SetUp() override {
-    app->SetMessageBoxResponder(boxes);
-    HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
-    host = std::make_unique<Host>(app, std::move(options));
-    ASSERT_EQ(host->Bind(), 1);
-    runner = std::make_unique<ScriptRunner>(*host, *boxes, out, folder.path / "book.json");
-  }
-  void TearDown() override {
-    runner.reset();
-    host->TearDown();
-  }
-  void Run(const std::string& script) {
-    std::istringstream in(script);
-    runner->Run(in);
-  }
   std::shared_ptr<Worksheet> Sheet(const char* code_name) {
     return std::dynamic_pointer_cast<Worksheet>(app->Book()->WorksheetByCodeName(code_name));
   }
@@ -112,13 +97,6 @@ class HobSheets : public ::testing::Test {
     EXPECT_EQ(host->Call(name, {}, &result), CallStatus::Ok) << name;
     return result;
   }
-
-  test::TempFolder folder;
-  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
-  std::ostringstream out;
-  std::shared_ptr<ScriptMessageBoxes> boxes = std::make_shared<ScriptMessageBoxes>(out);
-  std::unique_ptr<Host> host;
-  std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(HobSheets, TemplateHoldsTheDrawingSheetAndHiddenTable) {
@@ -568,7 +546,9 @@ TEST_F(HobSheets, ThicknessReflectsEachKind) {
     ASSERT_TRUE(value.IsNumber()) << c.kind;
     EXPECT_DOUBLE_EQ(ToDouble(Hob("C10")), ToDouble(value)) << c.kind;
     EXPECT_DOUBLE_EQ(ToDouble(Hob("C11")), ToDouble(value)) << c.kind;
-    if (c.aux) EXPECT_DOUBLE_EQ(ToDouble(Hob("C12")), ToDouble(Cell("wsThicknessConversion", c.aux)));
+    if (c.aux) {
+      EXPECT_DOUBLE_EQ(ToDouble(Hob("C12")), ToDouble(Cell("wsThicknessConversion", c.aux)));
+    }
     EXPECT_EQ(ObdButtonVisible(), std::string(c.kind) == "OBD") << c.kind;
     EXPECT_EQ(Sheet("wsThicknessConversion")->Visible(), host::xlSheetHidden);
     EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");

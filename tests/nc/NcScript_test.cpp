@@ -12,6 +12,7 @@
 #include "host/Constants.h"
 #include "host/Range.h"
 #include "provider/Provider.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
@@ -27,15 +28,11 @@ namespace {
 const std::string kFanuc = "5軸NC旋盤_FANUC（マスター）";
 const std::string kMeldas = "インテグレックス_MELDAS（マスター）";
 
-class NcScript : public ::testing::Test {
+class NcScript : public krv::test::ScriptedHost {
  protected:
   void SetUp() override {
-    app->SetMessageBoxResponder(boxes);
-    HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
-    host = std::make_unique<Host>(app, std::move(options));
-    ASSERT_EQ(host->Bind(), 1);
-    const std::string settings = folder / "settings.db";
+    ScriptedHost::SetUp();
+    const std::string settings = folder.path / "settings.db";
     provider::CreateEmptyDatabase(settings);
     app->Book()->WorksheetByCodeName("wsMenu")->Cells(24, 11)->SetValue(krv::Value(settings));
     for (const char* setup : {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost",
@@ -43,12 +40,7 @@ class NcScript : public ::testing::Test {
       boxes->Queue(host::vbOK);
       ASSERT_EQ(host->Call(setup, {}, nullptr), CallStatus::Ok);
     }
-    runner = std::make_unique<ScriptRunner>(*host, *boxes, out, folder / "book.json");
     out.str("");
-  }
-  void TearDown() override {
-    runner.reset();
-    host->TearDown();
   }
   std::vector<std::string> Run(const std::string& script) {
     out.str("");
@@ -59,13 +51,6 @@ class NcScript : public ::testing::Test {
     for (std::string line; std::getline(printed, line);) lines.push_back(line);
     return lines;
   }
-
-  test::TempFolder folder;
-  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
-  std::ostringstream out;
-  std::shared_ptr<ScriptMessageBoxes> boxes = std::make_shared<ScriptMessageBoxes>(out);
-  std::unique_ptr<Host> host;
-  std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(NcScript, PickAStageAndPrintItsRow) {
