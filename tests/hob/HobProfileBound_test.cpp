@@ -16,6 +16,7 @@
 #include "runtime/Convert.h"
 #include "tests/support/BoundWorkbook.h"
 #include "tests/hob/Envelope.h"
+#include "tests/hob/ExampleRack.h"
 #include "tests/support/Assertions.h"
 #include "tests/support/FakeHost.h"
 
@@ -29,23 +30,6 @@ int32_t HobProfile_Terminate(krv::Value* args, int32_t count, krv::Value* result
 
 namespace krv::hob {
 namespace {
-
-constexpr double kWorkbookPI = 3.14159265358979;
-
-HobProfile ExampleRack() {
-  HobProfile p;
-  p.SetModule(2);
-  p.SetPressureAngle(20);
-  p.SetToolAddendum(2.5);
-  p.SetToolThickness(kWorkbookPI);
-  p.SetWholeDepth(4.5);
-  p.SetTipRadius(0.5);
-  p.SetTipChamfer("あり");
-  p.SetChamferHeight(3.9);
-  p.SetChamferAngle(35);
-  p.SetProtuberance("なし");
-  return p;
-}
 
 struct HostClassObject : krv::Object {};
 
