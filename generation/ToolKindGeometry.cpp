@@ -284,16 +284,15 @@ PointTable BuildPositionTable() {
   return t;
 }
 
-PointTable BuildFlankTable() {
-  const DiskToolSpec& s = Settings();
-  const PointTable& p = M().positions;
-  const int32_t last = LastRow(s.PositionCount - 1);
-  const double step = Div(s.RampStart - s.RampEnd, s.PositionCount - 1);
+// The flank-path rows 0..last: the position's work angle and tool-centre offset with the tool
+// height of row i for flank L (columns 0 to 2), and mirrored for flank R (columns 3 to 5).
+template <class HeightOf>
+PointTable MirroredFlankRows(const PointTable& p, int32_t last, HeightOf height_of) {
   PointTable t(0, last, 0, 5);
   for (int32_t i = 0; i <= last; ++i) {
     const double angle = p(i, 2);
     const double offset = p(i, 3);
-    const double height = p(i, 4) - s.RampStart + i * step;
+    const double height = height_of(i);
     t(i, 0) = angle;
     t(i, 1) = offset;
     t(i, 2) = height;
@@ -302,6 +301,14 @@ PointTable BuildFlankTable() {
     t(i, 5) = height;
   }
   return t;
+}
+
+PointTable BuildFlankTable() {
+  const DiskToolSpec& s = Settings();
+  const PointTable& p = M().positions;
+  const int32_t last = LastRow(s.PositionCount - 1);
+  const double step = Div(s.RampStart - s.RampEnd, s.PositionCount - 1);
+  return MirroredFlankRows(p, last, [&](int32_t i) { return p(i, 4) - s.RampStart + i * step; });
 }
 
 void PrepareOutline() {
@@ -409,19 +416,7 @@ PointTable BuildDiameterFlankTable() {
   const PointTable& p = M().positions;
   const int32_t last = LastRow(s.PositionCount);
   const double tip = g.BaseDiameter() / 2 - s.RampStart;
-  PointTable t(0, last, 0, 5);
-  for (int32_t i = 0; i <= last; ++i) {
-    const double angle = p(i, 2);
-    const double offset = p(i, 3);
-    const double height = i == 0 ? p(0, 4) : tip;
-    t(i, 0) = angle;
-    t(i, 1) = offset;
-    t(i, 2) = height;
-    t(i, 3) = -angle;
-    t(i, 4) = -offset;
-    t(i, 5) = height;
-  }
-  return t;
+  return MirroredFlankRows(p, last, [&](int32_t i) { return i == 0 ? p(0, 4) : tip; });
 }
 
 PointTable ShapeGenerationPoints() {
