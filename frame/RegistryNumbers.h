@@ -4,7 +4,9 @@
 // numbers are part of the library's ABI (library/Abi.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace krv::frame {
 
@@ -34,6 +36,18 @@ constexpr bool IsClass(int32_t n) noexcept { return n >= kGearGeometry && n <= k
 /// Library objects of the provider: the host object itself is the instance; no record.
 constexpr bool IsLibraryObject(int32_t n) noexcept {
   return n == kProviderCatalog || n == kProviderTable;
+}
+
+/// The class of each class number, in number order: the host creates an instance by running
+/// the export `<name>_Initialize` on it and ends it with `<name>_Terminate`.
+inline constexpr std::array<std::string_view, 8> kClassNames = {
+    "GearGeometry",  "HobProfile",         "ProcessConditions", "DiskToolSpec",
+    "ToolShape",     "ToolPositionResult", "FlankModification", "CrowningArc",
+};
+static_assert(kCrowningArc - kGearGeometry + 1 == kClassNames.size());
+/// The class name of class number n (IsClass(n)).
+constexpr std::string_view ClassName(int32_t n) noexcept {
+  return kClassNames[static_cast<std::size_t>(n - kGearGeometry)];
 }
 
 }  // namespace krv::frame

@@ -7,6 +7,10 @@
 #include "archive/JobRecord.h"
 #include "archive/JobSave.h"
 #include "frame/Export.h"
+#include "generation/GenerationPlot.h"
+#include "hob/HobProfileSheet.h"
+#include "modification/LeadModificationSheet.h"
+#include "modification/ProfileModificationSheet.h"
 
 KRV_EXPORT(Command, JobSaveModule_GatherJobCells, krv::archive::GatherJobCells)
 KRV_EXPORT(Command, JobSaveModule_SaveJobToDatabase, krv::archive::SaveJobToDatabase)
@@ -90,3 +94,28 @@ KRV_EXPORT(DocumentEvent, CalendarForm_Label35_Click, krv::archive::OnDayLabelCl
 KRV_EXPORT(DocumentEvent, CalendarForm_Label36_Click, krv::archive::OnDayLabelClick<36>)
 KRV_EXPORT(DocumentEvent, CalendarForm_Label37_Click, krv::archive::OnDayLabelClick<37>)
 KRV_EXPORT(DocumentEvent, CalendarForm_Terminate, krv::archive::CalendarFormTerminate)
+
+namespace {
+
+// A loaded job redraws the hob drawing and clears the computed tables of the generation and
+// modification sheets: the library holds all of them, so it installs the services the load
+// calls from the library's load on.
+class SheetJobLoadServices final : public krv::archive::JobLoadServices {
+ public:
+  void RunHobProfile() override { krv::hob::RunHobProfile(); }
+  void UpdateThicknessLabels() override { krv::hob::UpdateThicknessLabels(); }
+  void ClearAllGenerationData() override { krv::generation::ClearAllGenerationData(); }
+  void ClearAllCenteringData() override { krv::generation::ClearAllCenteringData(); }
+  void ClearProfileResultTable() override { krv::modification::ClearProfileResultTable(); }
+  void ClearMeasurementData() override { krv::modification::ClearMeasurementData(); }
+};
+
+SheetJobLoadServices sheet_job_load_services;
+
+struct JobLoadServicesInstaller {
+  JobLoadServicesInstaller() { krv::archive::InstallJobLoadServices(&sheet_job_load_services); }
+  ~JobLoadServicesInstaller() { krv::archive::InstallJobLoadServices(nullptr); }
+};
+const JobLoadServicesInstaller job_load_services_installer;
+
+}  // namespace

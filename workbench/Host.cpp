@@ -24,14 +24,6 @@ namespace krv::workbench {
 
 namespace {
 
-// The class modules of registry numbers 10..17, whose steps are `<Class>_Initialize` and
-// `<Class>_Terminate`.
-constexpr std::array<std::string_view, 8> kClassNames = {
-    "GearGeometry",  "HobProfile",         "ProcessConditions", "DiskToolSpec",
-    "ToolShape",     "ToolPositionResult", "FlankModification", "CrowningArc",
-};
-static_assert(frame::kCrowningArc - frame::kGearGeometry + 1 == kClassNames.size());
-
 /// A host callback that runs a function of the host.
 class FunctionCallback final : public host::Callback {
  public:
@@ -237,7 +229,7 @@ krv::ObjectRef Host::NewInstance(int32_t number) {
   if (number == frame::kProviderCatalog) return provider::NewCatalog(options_.database);
   if (number == frame::kProviderTable) return provider::NewTable();
   if (!frame::IsClass(number)) throw krv::RuntimeError(krv::err::kCannotCreateObject);
-  const std::string name(kClassNames[static_cast<std::size_t>(number - frame::kGearGeometry)]);
+  const std::string name(frame::ClassName(number));
   const frame::ManifestEntry* initialize = library_->Find(name + "_Initialize");
   if (!initialize) throw krv::RuntimeError(krv::err::kCannotCreateObject);
   const frame::ManifestEntry* terminate = library_->Find(name + "_Terminate");

@@ -18,6 +18,7 @@
 #include "runtime/Dates.h"
 #include "tests/database/DatabaseSession.h"
 #include "tests/provider/TempDatabase.h"
+#include "workbench/Automation.h"
 #include "workbench/Worksheet.h"
 
 namespace krv::test {
@@ -32,15 +33,17 @@ class ArchiveSession : public DatabaseSession {
     Run(machining, kCreateAllDataKrvE);
     clock_seconds = kStartSeconds;
     krv::SetClock([this] { return clock_seconds; });
-    // Connections made by the program, counted; `on_connection` runs when one is made.
-    Register(host::kCallbackCreateObject, [this](std::span<krv::Value> a) {
-      const std::string prog_id = krv::ToText(a[0]);
-      if (prog_id == "ADODB.Connection") {
-        ++connections;
-        if (on_connection) on_connection(connections);
-      }
-      return krv::Value(provider::CreateAutomationObject(prog_id));
-    });
+    // Connections made by the program, counted; `on_connection` runs when one is made. Every
+    // other object comes from the stand-in's automation, as in the session.
+    Register(host::kCallbackCreateObject,
+             [this, automation = workbench::Automation().CreateObjectCallback()](
+                 std::span<krv::Value> a) {
+               const std::string prog_id = krv::ToText(a[0]);
+               if (prog_id != "ADODB.Connection") return automation->Call(a);
+               ++connections;
+               if (on_connection) on_connection(connections);
+               return krv::Value(provider::CreateAutomationObject(prog_id));
+             });
     archive::job_list.init();
     archive::job_save.init();
   }

@@ -54,7 +54,7 @@ class JobLoad : public ArchiveSession {
  protected:
   void SetUp() override {
     ArchiveSession::SetUp();
-    InstallJobLoadServices(&services);
+    library_services = InstallJobLoadServices(&services);
     for (const char* sheet : {"wsHobGeneration", "wsZeroEGeneration", "wsCenteringGeneration"})
       workbench::AddChart(*Sheet(sheet), {.name = "chart1"});
     // The hob drawing's root diameter, written by its calculation.
@@ -62,7 +62,7 @@ class JobLoad : public ArchiveSession {
     Put("wsJobList", "C5", krv::Value("P-100"));
   }
   void TearDown() override {
-    InstallJobLoadServices(nullptr);
+    InstallJobLoadServices(library_services);
     ArchiveSession::TearDown();
   }
 
@@ -91,7 +91,28 @@ class JobLoad : public ArchiveSession {
   }
 
   RecordingServices services;
+  JobLoadServices* library_services = nullptr;
 };
+
+// The services the library installs: a job saved from the template's sample loads back whole,
+// the hob drawing recomputed and the generation drawing's old points cleared.
+TEST_F(JobLoad, LibraryServicesCompleteTheLoad) {
+  InstallJobLoadServices(library_services);
+  ASSERT_NE(library_services, nullptr);
+  try { library_services->RunHobProfile(); } catch (const krv::RuntimeError& e) { ADD_FAILURE() << e.number() << e.what(); }
+  const double root_diameter = krv::ToDouble(Get("wsHobGeneration", "S11"));
+  ASSERT_NE(root_diameter, 87.5);  // the fixture's value, replaced by the drawing's
+  SaveNew();
+  Put("wsHobGeneration", "S11", krv::Value());
+  Put("wsZeroEPoints", "B7", krv::Value(12.5));
+  SelectListRow(14);
+  LoadWithoutSaving();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"データベースに現在のデータを保存しますか？"});
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  EXPECT_DOUBLE_EQ(krv::ToDouble(Get("wsHobGeneration", "S11")), root_diameter);
+  EXPECT_TRUE(Get("wsZeroEPoints", "B7").IsEmpty());
+  EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
+}
 
 TEST_F(JobLoad, RoundTripRestoresEveryCellWithItsKind) {
   const auto cells = LayoutCells();

@@ -33,6 +33,7 @@
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/support/ClassObjects.h"
 #include "tests/support/FakeHost.h"
 #include "workbench/Application.h"
 #include "workbench/Automation.h"
@@ -178,6 +179,7 @@ class DatabaseSession : public ::testing::Test {
     ++created[n];
     if (n == frame::kProviderCatalog) return krv::Value(krv::ObjectRef(provider::NewCatalog()));
     if (n == frame::kProviderTable) return krv::Value(krv::ObjectRef(provider::NewTable()));
+    if (frame::IsClass(n)) return krv::Value(test::NewClassObject(n));
     return krv::Value(krv::ObjectRef(forms->New(n)));
   }
 

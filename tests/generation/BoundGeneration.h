@@ -1,5 +1,5 @@
 // The frame bound to a template workbook of the stand-in, with the generation's exports linked
-// in: callback 6 creates the project's class objects through their factory and release exports,
+// in: callback 6 creates the project's class objects (tests/support/ClassObjects.h),
 // and the module order is the generation's module, ErrorReporting and a probe module that counts
 // the end-of-program resets.
 #pragma once
@@ -16,6 +16,7 @@
 #include "host/Callbacks.h"
 #include "runtime/Convert.h"
 #include "tests/support/BoundWorkbook.h"
+#include "tests/support/ClassObjects.h"
 #include "tests/support/FakeHost.h"
 
 extern "C" {
@@ -64,29 +65,6 @@ class BoundGeneration : public BoundWorkbook {
   void TearDown() override {
     generation::tool_kind_geometry.reset();
     BoundWorkbook::TearDown();
-  }
-
-  /// A class object of the host, its record made by `<Class>_Initialize` and ended by
-  /// `<Class>_Terminate` when the last reference goes.
-  static krv::ObjectRef NewClassObject(int32_t number) {
-    const char* name = number == frame::kGearGeometry    ? "GearGeometry"
-                       : number == frame::kDiskToolSpec  ? "DiskToolSpec"
-                       : number == frame::kToolShape     ? "ToolShape"
-                       : number == frame::kToolPositionResult ? "ToolPositionResult"
-                                                              : nullptr;
-    if (!name) throw krv::RuntimeError(krv::err::kCannotCreateObject);
-    struct ClassObject final : krv::Object {};
-    const std::string terminate = std::string(name) + "_Terminate";
-    krv::ObjectRef object(new ClassObject, [terminate](ClassObject* p) {
-      krv::Value self(krv::ObjectRef(krv::ObjectRef(), p));
-      krv::Value ignored;
-      Export(terminate)(&self, 1, &ignored);
-      delete p;
-    });
-    krv::Value self(object);
-    krv::Value ignored;
-    Export(std::string(name) + "_Initialize")(&self, 1, &ignored);
-    return object;
   }
 };
 

@@ -336,9 +336,9 @@ void Assign(const krv::ObjectRef& object, const T& v) {
 }
 
 TEST_F(BoundToolKindGeometry, GenerateToolPathExportHandsOutEveryTable) {
-  const krv::ObjectRef gear = NewClassObject(frame::kGearGeometry);
-  const krv::ObjectRef tool = NewClassObject(frame::kToolShape);
-  const krv::ObjectRef settings = NewClassObject(frame::kDiskToolSpec);
+  const krv::ObjectRef gear = test::NewClassObject(frame::kGearGeometry);
+  const krv::ObjectRef tool = test::NewClassObject(frame::kToolShape);
+  const krv::ObjectRef settings = test::NewClassObject(frame::kDiskToolSpec);
   Assign(gear, MakeGear(30, 2, 20, 0, 0));
   Assign(tool, MakeTool(0.5, 2));
   auto& s = frame::Fields<DiskToolSpec>(settings);
@@ -381,9 +381,9 @@ TEST_F(BoundToolKindGeometry, GenerateToolPathExportHandsOutEveryTable) {
 }
 
 TEST_F(BoundToolKindGeometry, GenerateAtDiametersExportTakesTheDiameterArray) {
-  const krv::ObjectRef gear = NewClassObject(frame::kGearGeometry);
-  const krv::ObjectRef tool = NewClassObject(frame::kToolShape);
-  const krv::ObjectRef settings = NewClassObject(frame::kDiskToolSpec);
+  const krv::ObjectRef gear = test::NewClassObject(frame::kGearGeometry);
+  const krv::ObjectRef tool = test::NewClassObject(frame::kToolShape);
+  const krv::ObjectRef settings = test::NewClassObject(frame::kDiskToolSpec);
   Assign(gear, MakeGear(30, 2, 20, 0, 0));
   Assign(tool, MakeTool(0.5, 2));
   Assign(settings, MakeSettings("ラジアス", 2, 0, 0, 0.5, 1.0, 0));

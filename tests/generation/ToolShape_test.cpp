@@ -402,7 +402,7 @@ TEST_F(BoundToolShape, EdgeValuesOfTheChecksPass) {
 }
 
 TEST_F(BoundToolShape, ExportsOfTheClass) {
-  const krv::ObjectRef tool = NewClassObject(frame::kToolShape);
+  const krv::ObjectRef tool = test::NewClassObject(frame::kToolShape);
   auto let = [&](const char* name, krv::Value v) {
     ExportCall c = CallExport(test::Export(name), tool, std::move(v));
     EXPECT_EQ(c.status, frame::kOk) << name;

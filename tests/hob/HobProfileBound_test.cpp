@@ -18,26 +18,18 @@
 #include "tests/hob/Envelope.h"
 #include "tests/hob/ExampleRack.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/ClassObjects.h"
 #include "tests/support/FakeHost.h"
 
 extern "C" {
 int32_t SetHostCallback(int32_t number, const krv::ObjectRef* callback);
-int32_t GearGeometry_Initialize(krv::Value* args, int32_t count, krv::Value* result);
-int32_t GearGeometry_Terminate(krv::Value* args, int32_t count, krv::Value* result);
-int32_t HobProfile_Initialize(krv::Value* args, int32_t count, krv::Value* result);
-int32_t HobProfile_Terminate(krv::Value* args, int32_t count, krv::Value* result);
 }
 
 namespace krv::hob {
 namespace {
 
-struct HostClassObject : krv::Object {};
-
-krv::ObjectRef NonOwning(krv::Object* p) { return krv::ObjectRef(krv::ObjectRef(), p); }
-
-/// The template workbook bound in-process, with a host that creates the two classes as a real
-/// host does: callback 6 makes the object and runs its factory export; the release export runs
-/// when the last reference goes.
+/// The template workbook bound in-process, with a host that creates the classes as a real host
+/// does (tests/support/ClassObjects.h), counting the objects made and released.
 class BoundRack : public test::BoundWorkbook {
  protected:
   void SetUp() override {
@@ -49,21 +41,8 @@ class BoundRack : public test::BoundWorkbook {
   }
 
   krv::Value Create(int32_t number) {
-    using Step = int32_t (*)(krv::Value*, int32_t, krv::Value*);
-    Step init = nullptr, term = nullptr;
-    if (number == frame::kGearGeometry) init = GearGeometry_Initialize, term = GearGeometry_Terminate;
-    if (number == frame::kHobProfile) init = HobProfile_Initialize, term = HobProfile_Terminate;
-    if (!init) return krv::Value();
     ++created[number];
-    krv::ObjectRef object(new HostClassObject, [this, number, term](HostClassObject* p) {
-      krv::Value self(NonOwning(p));
-      term(&self, 1, nullptr);
-      ++released[number];
-      delete p;
-    });
-    krv::Value self(object);
-    init(&self, 1, nullptr);
-    return krv::Value(object);
+    return krv::Value(test::NewClassObject(number, [this, number] { ++released[number]; }));
   }
 
   /// Queues OK for the boxes a check will show.

@@ -1,7 +1,6 @@
 // The modification sheets in-process: the chart fixture (forms, host arrays, the template's
-// modification charts taken off) with the classes CrowningArc and FlankModification created
-// through callback 6 as the host creates them (records made by the factory export, ended by
-// the release export when the last reference goes).
+// modification charts taken off) with the project's classes created through callback 6 as the
+// host creates them (tests/support/ClassObjects.h).
 #pragma once
 
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "frame/Registry.h"
 #include "tests/modification/ChartFixture.h"
+#include "tests/support/ClassObjects.h"
 
 namespace krv::test {
 
@@ -20,26 +20,9 @@ class SheetFixture : public ChartFixture {
     Register(host::kCallbackNewInstance,
              std::make_shared<FakeCallback>([this](std::span<krv::Value> a) {
                const int32_t number = krv::CLng(a[0]);
-               if (number == frame::kCrowningArc) return krv::Value(NewClassObject("CrowningArc"));
-               if (number == frame::kFlankModification)
-                 return krv::Value(NewClassObject("FlankModification"));
+               if (frame::IsClass(number)) return krv::Value(NewClassObject(number));
                return krv::Value(forms->New(number));
              }));
-  }
-
-  static krv::ObjectRef NewClassObject(const std::string& name) {
-    struct ClassObject final : krv::Object {};
-    const std::string terminate = name + "_Terminate";
-    krv::ObjectRef object(new ClassObject, [terminate](ClassObject* p) {
-      krv::Value self(krv::ObjectRef(krv::ObjectRef(), p));
-      krv::Value ignored;
-      Export(terminate)(&self, 1, &ignored);
-      delete p;
-    });
-    krv::Value self(object);
-    krv::Value ignored;
-    Export(name + "_Initialize")(&self, 1, &ignored);
-    return object;
   }
 };
 
