@@ -368,6 +368,27 @@ TEST_F(PostSettings, TheSettingsPageComesBackWhenTheFormIsOpenAlready) {
   EXPECT_EQ(host->FormsPackage().PendingModalScripts(), 0u);
 }
 
+TEST_F(PostSettings, ANameThatIsNotStoredOpensTheFormWithoutARecord) {
+  for (const char* name : {"", "未登録の設備"}) {
+    SCOPED_TRACE(name);
+    Sheet("wsMenu")->Range("AB24")->SetValue(krv::Value(std::string(name)));
+    bool seen = false;
+    host->FormsPackage().QueueModal("NcOutputForm", [&](workbench::Form& f) {
+      seen = true;
+      EXPECT_EQ(krv::ToDouble(f.Controls("MultiPage1")->Value()), 1.0);
+      EXPECT_FALSE(f.Controls("MultiPage1")->Pages(0)->Visible());
+      EXPECT_EQ(f.Controls("TextBox_T_ROUGH2_1")->Text(), "");  // nothing loaded
+      f.Hide();
+    });
+    const auto shown = boxes->Boxes().size();
+    Call("wsMenu_ShowNcPostSettings");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxes->Boxes().size(), shown);  // no message
+    ASSERT_TRUE(NcForm());
+    EXPECT_TRUE(NcForm()->Controls("MultiPage1")->Pages(0)->Visible());
+  }
+}
+
 TEST_F(Menu, ShowDatabaseSetupShowsTheSetUpFormModally) {
   bool modal = false;
   host->FormsPackage().QueueModal("DatabaseSetupForm", [&](workbench::Form& f) {
