@@ -1,11 +1,16 @@
-// Exports of the job archive: the job record and save (JobSaveModule) and the own job list
-// (JobList). Commands end quietly on an error; the two checks return #VALUE! instead.
+// Exports of the job archive: the job record and save (JobSaveModule), the own job list
+// (JobList), the sibling list, navigation and component export (NavigationModule), the menu
+// (wsMenu) and the back buttons of wsCuttingCheck and wsPassPlan. Commands end quietly on an
+// error; the two checks return #VALUE! instead.
 #include "archive/CalendarForm.h"
+#include "archive/ComponentExport.h"
 #include "archive/JobList.h"
 #include "archive/JobListButtons.h"
 #include "archive/JobLoad.h"
 #include "archive/JobRecord.h"
 #include "archive/JobSave.h"
+#include "archive/MenuSheet.h"
+#include "archive/Navigation.h"
 #include "frame/Export.h"
 #include "generation/GenerationPlot.h"
 #include "hob/HobProfileSheet.h"
@@ -38,6 +43,54 @@ KRV_EXPORT(Command, NavigationModule_ShowTzbListBanner, krv::archive::ShowTzbLis
 KRV_EXPORT(Command, NavigationModule_GetSelectedJobId, krv::archive::GetSelectedTzbJobId)
 KRV_EXPORT(Command, NavigationModule_FitHobToothWindow, krv::archive::FitHobToothWindow)
 KRV_EXPORT(Command, NavigationModule_LoadTzbJob, krv::archive::LoadTzbJob)
+// NavigationModule: the navigation macros of the working sheets' buttons and the export of
+// the project's components.
+KRV_EXPORT(Command, NavigationModule_GoToMenu, krv::archive::GoToMenu)
+KRV_EXPORT(Command, NavigationModule_HideSheetAndGoToMenu, krv::archive::HideSheetAndGoToMenu)
+KRV_EXPORT(Command, NavigationModule_ReturnToZeroEGeneration, krv::archive::ReturnToZeroEGeneration)
+KRV_EXPORT(Command, NavigationModule_ReturnToCenteringGeneration, krv::archive::ReturnToCenteringGeneration)
+KRV_EXPORT(Command, NavigationModule_ShowZeroECoordsZoomed, krv::archive::ShowZeroECoordsZoomed)
+KRV_EXPORT(Command, NavigationModule_ShowCenteringCoordsZoomed, krv::archive::ShowCenteringCoordsZoomed)
+KRV_EXPORT(Command, NavigationModule_ShowCuttingCheckFromZeroE, krv::archive::ShowCuttingCheckFromZeroE)
+KRV_EXPORT(Command, NavigationModule_ShowCuttingCheckFromCentering, krv::archive::ShowCuttingCheckFromCentering)
+KRV_EXPORT(Command, NavigationModule_OpenPassPlanFromZeroE, krv::archive::OpenPassPlanFromZeroE)
+KRV_EXPORT(Command, NavigationModule_ExportProjectComponents, krv::archive::ExportProjectComponents)
+
+// The back buttons, in the modules of their sheets.
+KRV_EXPORT(Command, wsCuttingCheck_BackFromCuttingCheck, krv::archive::BackFromCuttingCheck)
+KRV_EXPORT(Command, wsPassPlan_BackFromPassPlan, krv::archive::BackFromPassPlan)
+
+// The menu sheet's module: its two sheet sets, the 19 go-to buttons and the other buttons.
+KRV_EXPORT(Command, wsMenu_ShowMainSheets, krv::archive::ShowMainSheets)
+KRV_EXPORT(Command, wsMenu_HideAllSheets, krv::archive::HideAllSheets)
+KRV_EXPORT(Command, wsMenu_OpenHobGeneration, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::HobGeneration>)
+KRV_EXPORT(Command, wsMenu_OpenZeroEGeneration, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::ZeroEGeneration>)
+KRV_EXPORT(Command, wsMenu_OpenCenteringGeneration, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::CenteringGeneration>)
+KRV_EXPORT(Command, wsMenu_OpenZeroECoords, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::ZeroECoords>)
+KRV_EXPORT(Command, wsMenu_OpenCenteringCoords, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::CenteringCoords>)
+KRV_EXPORT(Command, wsMenu_OpenPassPlan, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::PassPlan>)
+KRV_EXPORT(Command, wsMenu_OpenAdjustNcOutput, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::AdjustNcOutput>)
+KRV_EXPORT(Command, wsMenu_OpenMeasurementInput, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::MeasurementInput>)
+KRV_EXPORT(Command, wsMenu_OpenProfileModification, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::ProfileModification>)
+KRV_EXPORT(Command, wsMenu_OpenLeadModification, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::LeadModification>)
+KRV_EXPORT(Command, wsMenu_OpenTrajectoryOfMatingGear, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::TrajectoryOfMatingGear>)
+KRV_EXPORT(Command, wsMenu_OpenThicknessConversion, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::ThicknessConversion>)
+KRV_EXPORT(Command, wsMenu_OpenHobRackDesign, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::HobRackDesign>)
+KRV_EXPORT(Command, wsMenu_OpenGearDataConversion, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::GearDataConversion>)
+KRV_EXPORT(Command, wsMenu_OpenCuttingCheck, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::CuttingCheck>)
+KRV_EXPORT(Command, wsMenu_OpenMainNcProgram, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::MainNcProgram>)
+KRV_EXPORT(Command, wsMenu_OpenCoordNcProgram, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::CoordNcProgram>)
+KRV_EXPORT(Command, wsMenu_OpenJobList, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::JobList>)
+KRV_EXPORT(Command, wsMenu_OpenMenuPage, krv::archive::OpenMenuTarget<krv::archive::MenuTarget::MenuPage>)
+KRV_EXPORT(Command, wsMenu_ChooseSettingsDbPath, krv::archive::ChooseSettingsDbPath)
+KRV_EXPORT(Command, wsMenu_ChooseMachiningDbPath, krv::archive::ChooseMachiningDbPath)
+KRV_EXPORT(Command, wsMenu_ShowNcPostSettings, krv::archive::ShowNcPostSettings)
+KRV_EXPORT(Command, wsMenu_RefreshJobList, krv::archive::RefreshJobList)
+KRV_EXPORT(Command, wsMenu_ShowDefaultSheets, krv::archive::ShowDefaultSheets)
+KRV_EXPORT(Command, wsMenu_ShowAllSheets, krv::archive::ShowAllSheets)
+KRV_EXPORT(Command, wsMenu_ShowMenuOnly, krv::archive::ShowMenuOnly)
+KRV_EXPORT(Command, wsMenu_OnMeasurementCheckBox, krv::archive::OnMeasurementCheckBox)
+KRV_EXPORT(Command, wsMenu_ShowDatabaseSetup, krv::archive::ShowDatabaseSetup)
 
 // The job-list sheet's own module: its three buttons.
 KRV_EXPORT(Command, wsJobList_SwitchJobList, krv::archive::SwitchJobList)

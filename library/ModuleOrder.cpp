@@ -7,6 +7,7 @@
 #include "archive/JobList.h"
 #include "archive/JobLoad.h"
 #include "archive/JobRecord.h"
+#include "archive/MenuSheet.h"
 #include "database/DbConnection.h"
 #include "frame/ErrorReporting.h"
 #include "generation/ContourTrace.h"
@@ -56,7 +57,7 @@ constexpr ModuleEntry kOrder[] = {
     KRV_MODULE(25, hob::rack_design),  // wsHobRackDesign
     KRV_MODULE(26, modification::lead_modification_sheet),  // wsLeadModification
     StatelessModule(27),  // wsMeasurementInput
-    // 28 wsMenu
+    KRV_MODULE(28, archive::menu_sheet),  // wsMenu
     KRV_MODULE(29, modification::profile_modification_sheet),  // wsProfileModification
     StatelessModule(30),  // wsTrajectoryOfMatingGear
     StatelessModule(31),  // DiskToolSpec

@@ -27,6 +27,7 @@
 #include "runtime/Errors.h"
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
+#include "workbench/Components.h"
 #include "workbench/ListObjects.h"
 #include "workbench/SheetControls.h"
 #include "workbench/Workbook.h"
@@ -515,6 +516,13 @@ Json EncodeWorkbook(Workbook& book) {
     }
     forms[form] = std::move(values);
   }
+  Json components = Json::array();
+  for (int32_t i = 1; i <= book.VBComponentsCount(); ++i) {
+    const auto c = std::dynamic_pointer_cast<Component>(book.VBComponents(i));
+    if (!c) continue;
+    components.push_back(
+        Json{{"name", c->Name()}, {"type", c->Type()}, {"text", c->Text()}});
+  }
   const auto active = book.ActiveSheet();
   return Json{{"format", std::string(kWorkbookFormatTag)},
               {"version", kWorkbookFormatVersion},
@@ -522,7 +530,8 @@ Json EncodeWorkbook(Workbook& book) {
               {"active_sheet", active ? active->Index() : 0},
               {"formats", formats.Encode()},
               {"sheets", std::move(sheets)},
-              {"form_controls", std::move(forms)}};
+              {"form_controls", std::move(forms)},
+              {"components", std::move(components)}};
 }
 
 void DecodeWorkbook(const Json& doc, Workbook& book) {
@@ -589,6 +598,20 @@ void DecodeWorkbook(const Json& doc, Workbook& book) {
       } catch (const RuntimeError& e) {
         HostError("form_controls." + form + "." + control + ": " + e.description());
       }
+    }
+  }
+  // The macro project's components; a file written before they were kept has none.
+  if (doc.contains("components")) {
+    const Json& components = ArrayAt(doc, "components");
+    std::set<std::string> names;
+    for (size_t i = 0; i < components.size(); ++i) {
+      const std::string where = "components[" + std::to_string(i) + "].";
+      const Json& c = components[i];
+      const std::string name = Text(c, "name");
+      if (!IsComponentName(name)) HostError(where + "name: 部品名が不正です: " + name);
+      if (!names.insert(name).second) HostError(where + "name: 部品名 " + name + " が二度あります");
+      book.AddVBComponent(std::make_shared<Component>(book.weak_from_this(), name,
+                                                      Int32(c, "type"), Text(c, "text")));
     }
   }
 }

@@ -11,7 +11,9 @@
 //    "hyperlinks" ([{"anchor", "address", "text"}]), "row_heights" ([{"row", "height"}]),
 //    "charts" (axes and series with their sources), "list_objects" (name and header) and
 //    "controls" (the sheet's OLE controls with their state);
-//  - "form_controls": {form: {control: value}}, the form control values that persist.
+//  - "form_controls": {form: {control: value}}, the form control values that persist;
+//  - "components": the macro project's components in project order, [{"name", "type",
+//    "text"}] (workbench/Components.h; optional: an older file has none).
 // A value keeps its kind: a number is a JSON number, a text a string, a Boolean true/false,
 // a date {"date": serial}, an error value {"error": code}, a blank null. A series source is
 // null, {"sheet": tab, "range": "$A$1:$A$9"} or {"array": {"bounds": [[lb, ub]...],

@@ -1,7 +1,8 @@
-# The stand-in's objects beside the cells: charts, list objects, sheet controls, and the
-# workbook file (JSON).
+# The stand-in's objects beside the cells: charts, list objects, sheet controls, the macro
+# project's components, and the workbook file (JSON).
 target_sources(krv_workbench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Charts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Components.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SheetControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkbookFile.cpp

@@ -18,6 +18,7 @@
 #include "tests/workbench/Fixture.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Charts.h"
+#include "workbench/Components.h"
 #include "workbench/Forms.h"
 #include "workbench/ListObjects.h"
 #include "workbench/SheetControls.h"
@@ -414,6 +415,41 @@ TEST_F(WorkbookFileTest, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadBytes(file), old_bytes);
   EXPECT_RUNTIME_ERROR(SaveWorkbook(*stand_in->Book(), folder / "no-such-folder/job.krvbook"),
                        1004);
+}
+
+// The macro project's components come back in their order with kind and text; a file whose
+// component name could leave the export folder, or names one twice, is refused.
+TEST_F(WorkbookFileTest, ProjectComponentsSurviveSaveAndReopen) {
+  Workbook& b = *stand_in->Book();
+  b.AddVBComponent(std::make_shared<Component>(b.weak_from_this(), "JobList", 1,
+                                               "Attribute VB_Name = \"JobList\"\n' 歯車"));
+  b.AddVBComponent(std::make_shared<Component>(b.weak_from_this(), "GearGeometry", 2, ""));
+  b.AddVBComponent(std::make_shared<Component>(b.weak_from_this(), "wsMenu", 100, "x"));
+  SaveWorkbook(b, file);
+  const auto reopened = OpenWorkbook(file);
+  const host::WorkbookRef again = reopened->ThisWorkbook();
+  ASSERT_EQ(again->VBComponentsCount(), 3);
+  const auto first = std::dynamic_pointer_cast<Component>(again->VBComponents(1));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Name(), "JobList");
+  EXPECT_EQ(first->Type(), 1);
+  EXPECT_EQ(first->Text(), "Attribute VB_Name = \"JobList\"\n' 歯車");
+  EXPECT_EQ(again->VBComponents(2)->Type(), 2);
+  EXPECT_EQ(again->VBComponents(3)->Name(), "wsMenu");
+
+  const std::string saved = ReadBytes(file);
+  for (const char* bad_name : {"../wsMenu", "a/b", "", ".hidden", "two words", "GearGeometry"}) {
+    SCOPED_TRACE(bad_name);
+    std::string bytes = saved;
+    const std::string from = "\"name\":\"wsMenu\"";
+    const size_t at = bytes.find(from, bytes.find("\"components\""));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.size(), "\"name\":\"" + std::string(bad_name) + "\"");
+    const std::string bad = folder / "bad.krvbook";
+    WriteBytes(bad, bytes);
+    EXPECT_RUNTIME_ERROR(OpenWorkbook(bad), 1004);
+  }
+  EXPECT_RUNTIME_ERROR(Component(b.weak_from_this(), "../x", 1, ""), 5);
 }
 
 }  // namespace

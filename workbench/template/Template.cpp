@@ -7,6 +7,7 @@
 #include "workbench/template/GenerationSheets.h"
 #include "workbench/template/HobSheet.h"
 #include "workbench/template/JobListSheet.h"
+#include "workbench/template/MenuSheet.h"
 #include "workbench/template/NcOutput.h"
 #include "workbench/template/NcPrograms.h"
 #include "workbench/template/ModificationSheets.h"
@@ -44,6 +45,7 @@ std::shared_ptr<Application> MakeTemplate(const std::string& path) {
   layout::JobListSheet(book);
   layout::NcProgramSheets(book);
   layout::ModificationSheets(book);
+  layout::MenuSheet(book);
   return app;
 }
 
