@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nc/CoordNcProgram.h"
+#include "runtime/Format.h"
 #include "tests/nc/NcProgramHost.h"
 
 namespace krv::nc {
@@ -101,6 +102,31 @@ TEST_F(CoordProgram, RightFlankWithProfileValues) {
     EXPECT_EQ(col[18 + 6 * i], "M98P6045");
   }
   EXPECT_EQ(col[36], "M99");  // row 25 + 6 · 2
+}
+
+// The pass count runs down the block's first column to its last number, past row 100: 300
+// passes (the most a program takes) are all written, the last one from row 307.
+TEST_F(CoordProgram, PassTablesReachPastRowHundred) {
+  FanucMaster();
+  ChooseStages({"歯面粗2_1"});
+  std::vector<Pass> passes;
+  for (int i = 1; i <= 300; ++i) passes.push_back(Pass{i * 0.5, i * 0.25, i * 0.001});
+  SetPasses("wsZeroECoords", 14, passes);
+  boxes->ClearBoxes();
+  ASSERT_EQ(CreateCoord(), 0);
+  EXPECT_TRUE(boxes->Boxes().empty());
+  const int n = 300;
+  const std::vector<std::string> col = ColumnTexts("wsCoordNcProgram", 2, 36 + 7 * (n - 1));
+  for (int i : {1, 93, 94, 150, 300}) {
+    SCOPED_TRACE(i);
+    const int row = 17 + 7 * (i - 1);
+    EXPECT_EQ(col[row], "#513=" + Format(i * 0.5, "0.0000"));
+    EXPECT_EQ(col[row + 1], "#514=" + Format(i * 0.25, "0.0000"));
+    EXPECT_EQ(col[row + 2], "#515=" + Format(2 * (i * 0.001), "0.0000"));
+  }
+  EXPECT_EQ(col[16 + 7 * (n - 1)], "#546=20");  // the last pass, even
+  EXPECT_EQ(col[34 + 7 * (n - 1)], "M99");      // row 35 + 7(n − 1)
+  EXPECT_EQ(col[35 + 7 * (n - 1)], "");
 }
 
 // Tooth alignment, kind 5 with three passes: labels N11..N16, each position jumps to N15.

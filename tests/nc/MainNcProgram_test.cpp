@@ -149,6 +149,76 @@ TEST_F(MainProgram, FailedRunsKeepTheSheet) {
   EXPECT_EQ(boxes->Boxes()[0].prompt, "NC装置「OSP」のプログラムは作成できません。\r\n処理を中止します｡");
 }
 
+// A stage name outside the eleven, written directly (the create action refuses it first):
+// "工程名称不良" twice while gathering (label and plan values), OK only, no title; the block
+// still written with an empty label and direction, allowances of an empty plan and no passes.
+TEST_F(MainProgram, AStageNameOutsideTheListWritesAnEmptyBlock) {
+  ChooseStages({"歯面粗3_1"});
+  Grid(1, "O6014");
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  boxes->Queue(host::vbOK);
+  const std::vector<std::string> b = CreateMain();
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  for (const auto& box : boxes->Boxes()) {
+    EXPECT_EQ(box.prompt, "工程名称不良");
+    EXPECT_EQ(box.style, 0);
+    EXPECT_FALSE(box.title.has_value());
+  }
+  EXPECT_EQ(b[39], "N1()");
+  EXPECT_EQ(b[40], "G65P6033T01D01B0.000S1200(BEGINNING OF PROCESSING)");
+  EXPECT_EQ(b[43], "#545=(0=ROUND TRIP 1=DOWN CUT 2=UP CUT)");
+  EXPECT_EQ(b[44], "");
+  EXPECT_EQ(b[45], "(INITIAL ALLOWANCE = / #507=0.0000)");
+  EXPECT_EQ(b[46], "(REMAINING ALLOWANCE = / #507=0.0000)");
+  EXPECT_EQ(b[47], "");  // no pass lines
+  EXPECT_EQ(b[48], "M98P6035(END OF PROCESSING)");
+  EXPECT_EQ(b[52], "N2");
+  EXPECT_EQ(b[54], "M30");
+
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  const Value plan = Call("MainNcProgram_ProcessPlanValues", std::string("歯面粗3_1"));
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, "工程名称不良");
+  ASSERT_TRUE(plan.IsArray());
+  ASSERT_EQ(plan.AsArray().LBound(), 0);
+  ASSERT_EQ(plan.AsArray().UBound(), 4);
+  for (int i = 0; i <= 4; ++i) EXPECT_TRUE(plan.AsArray()(i).IsEmpty()) << i;
+}
+
+// An empty alignment program number never matches a program column, not even one whose
+// header reads empty after its letter O: the not-computed message, and the sheet as it was.
+TEST_F(MainProgram, AnEmptyAlignmentTargetNeverMatches) {
+  struct Case {
+    const char* why;
+    const char* program;  // the grid's coordinate program number
+    const char* header;   // B2 of the coordinate sheet
+  };
+  const Case cases[] = {
+      {"empty number, empty header", "", ""},
+      {"a bare O, a bare O", "O", "O"},
+      {"a number, an empty header", "O6021", ""},
+  };
+  SetPasses("wsCenteringCoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  ChooseStages({"歯合わせ_粗2_1"});
+  ASSERT_EQ(CreateCoord(), 0);  // kind 5 has three passes; its program stands in column B
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetCell("wsCoordNcProgram", "B2", c.header[0] ? Value(std::string(c.header)) : Value());
+    SetCell("wsMainNcProgram", "B3", Value("previous"));
+    Grid(1, c.program);
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    const std::vector<std::string> b = CreateMain();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].prompt,
+              "計算されていない工程が有ります。\r\n必要な工程を全て計算して下さい｡\r\n処理を中止します｡");
+    EXPECT_EQ(b[2], "previous");
+    EXPECT_EQ(b[39], "");
+  }
+}
+
 TEST_F(MainProgram, WorksheetFunctions) {
   struct Case {
     const char* fn;
