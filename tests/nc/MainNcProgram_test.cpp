@@ -219,6 +219,36 @@ TEST_F(MainProgram, AnEmptyAlignmentTargetNeverMatches) {
   }
 }
 
+// The inner procedures through their own entries: gathering and writing give the program of
+// the whole run; CopyAlignmentBody appends the body after the row it is given and advances it.
+TEST_F(MainProgram, InnerProceduresThroughTheirEntries) {
+  SetPasses("wsCenteringCoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  ChooseStages({"歯合わせ_粗2_1"});
+  ASSERT_EQ(CreateCoord(), 0);
+  Grid(1, "O6021");
+  const std::vector<std::string> whole = CreateMain();
+  ASSERT_EQ(whole[39], "N1(ALIGN-R2_1)");
+
+  SetCell("wsMainNcProgram", "B3", Value("previous"));
+  Call("MainNcProgram_CollectMainProgramInputs");
+  std::vector<Value> names{Value(Names())};
+  Call("MainNcProgram_WriteMainNcProgram", names);
+  EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 200), whole);
+
+  std::vector<Value> copy{Value(int16_t{150}), Value(int16_t{1}), Value(int16_t{1})};
+  Call("MainNcProgram_CopyAlignmentBody", copy);
+  const int copied = 30 + 16 - 5 + 1;  // rows 5 to 30 + 8 · 2 of the program column
+  EXPECT_EQ(CInt(copy[0]), 150 + copied);
+  const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 150 + copied + 1);
+  const std::vector<std::string> coord = ColumnTexts("wsCoordNcProgram", 2, 60);
+  EXPECT_EQ(std::vector<std::string>(main.begin() + 150, main.begin() + 150 + copied),
+            std::vector<std::string>(coord.begin() + 4, coord.begin() + 4 + copied));
+  EXPECT_EQ(main[150 + copied], "");
+  EXPECT_EQ(std::vector<std::string>(main.begin(), main.begin() + 150),
+            std::vector<std::string>(whole.begin(), whole.begin() + 150));
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
 TEST_F(MainProgram, WorksheetFunctions) {
   struct Case {
     const char* fn;
