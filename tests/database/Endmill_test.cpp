@@ -352,6 +352,28 @@ TEST_F(Endmill, NonNumericValueRollsTheWholeSaveBack) {
   }
 }
 
+// The handler of add, save and delete rolls back only a transaction that is still open: one
+// left by a failing statement goes, a committed one stays, and nothing open is no error.
+TEST_F(Endmill, TheChangeHandlerRollsBackOnlyAnOpenTransaction) {
+  bool without_rs = false;
+  OpenSettingsDb(without_rs);
+  db_connection.dbConnection->BeginTrans();
+  SharedConnection().Execute({"INSERT INTO ENDMIL(model) VALUES(?);", {krv::Value("T-1")}});
+  RollBackAndClose();
+  EXPECT_TRUE(Row("T-1").empty());
+  EXPECT_FALSE(db_connection.dbConnection);
+
+  OpenSettingsDb(without_rs);
+  db_connection.dbConnection->BeginTrans();
+  SharedConnection().Execute({"INSERT INTO ENDMIL(model) VALUES(?);", {krv::Value("T-2")}});
+  db_connection.dbConnection->CommitTrans();
+  EXPECT_NO_THROW(RollBackAndClose());
+  EXPECT_EQ(Row("T-2").size(), 11u);
+  EXPECT_FALSE(db_connection.dbConnection);
+  EXPECT_NO_THROW(RollBackAndClose());
+  ExpectNoReferences();
+}
+
 TEST_F(Endmill, SaveWritesTheTenValues) {
   workbench::Form& f = Opened();
   FillInputs("SQ-6");
