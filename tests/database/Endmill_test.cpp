@@ -321,6 +321,59 @@ TEST_F(Endmill, NonNumericValueRollsTheWholeAddBack) {
   }
 }
 
+TEST_F(Endmill, NonNumericValueRollsTheWholeSaveBack) {
+  const std::vector<krv::Value> stored = Row("SQ-8");
+  ASSERT_EQ(stored.size(), 11u);
+  for (const char* bad : {"", "abc"}) {
+    SCOPED_TRACE(bad);
+    workbench::Form& f = Opened();
+    FillInputs("SQ-8");
+    Set("TextBox6", bad);
+    boxes->ClearBoxes();
+    debug.clear();
+    boxes->Queue(host::vbYes);
+    boxes->Queue(host::vbOK);
+    f.Control("CommandButton3").UserClick();
+    ASSERT_EQ(boxes->Boxes().size(), 2u);  // the question, then the provider's text
+    const std::string shown = boxes->Boxes()[1].prompt;
+    EXPECT_NE(shown.find("data type mismatch"), std::string::npos) << shown;
+    EXPECT_EQ(boxes->Boxes()[1].style, host::vbOKOnly);
+    const std::vector<krv::Value> row = Row("SQ-8");  // none of the ten values stayed
+    ASSERT_EQ(row.size(), stored.size());
+    for (std::size_t i = 0; i < row.size(); ++i)
+      EXPECT_EQ(krv::ToTextOrEmpty(row[i]), krv::ToTextOrEmpty(stored[i])) << i;
+    ASSERT_EQ(debug.size(), 2u);
+    EXPECT_EQ(debug[0], shown);
+    EXPECT_NE(debug[1].find("shankDia = '" + std::string(bad) + "', "), std::string::npos)
+        << debug[1];
+    EXPECT_EQ(Text("TextBox1"), "0.75");  // the inputs keep their text
+    EXPECT_FALSE(RecordMissing());
+    ExpectNoReferences();
+  }
+}
+
+// The handler of add, save and delete rolls back only a transaction that is still open: one
+// left by a failing statement goes, a committed one stays, and nothing open is no error.
+TEST_F(Endmill, TheChangeHandlerRollsBackOnlyAnOpenTransaction) {
+  bool without_rs = false;
+  OpenSettingsDb(without_rs);
+  db_connection.dbConnection->BeginTrans();
+  SharedConnection().Execute({"INSERT INTO ENDMIL(model) VALUES(?);", {krv::Value("T-1")}});
+  RollBackAndClose();
+  EXPECT_TRUE(Row("T-1").empty());
+  EXPECT_FALSE(db_connection.dbConnection);
+
+  OpenSettingsDb(without_rs);
+  db_connection.dbConnection->BeginTrans();
+  SharedConnection().Execute({"INSERT INTO ENDMIL(model) VALUES(?);", {krv::Value("T-2")}});
+  db_connection.dbConnection->CommitTrans();
+  EXPECT_NO_THROW(RollBackAndClose());
+  EXPECT_EQ(Row("T-2").size(), 11u);
+  EXPECT_FALSE(db_connection.dbConnection);
+  EXPECT_NO_THROW(RollBackAndClose());
+  ExpectNoReferences();
+}
+
 TEST_F(Endmill, SaveWritesTheTenValues) {
   workbench::Form& f = Opened();
   FillInputs("SQ-6");

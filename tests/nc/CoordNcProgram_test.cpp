@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nc/CoordNcProgram.h"
+#include "runtime/Format.h"
 #include "tests/nc/NcProgramHost.h"
 
 namespace krv::nc {
@@ -103,6 +104,31 @@ TEST_F(CoordProgram, RightFlankWithProfileValues) {
   EXPECT_EQ(col[36], "M99");  // row 25 + 6 · 2
 }
 
+// The pass count runs down the block's first column to its last number, past row 100: 300
+// passes (the most a program takes) are all written, the last one from row 307.
+TEST_F(CoordProgram, PassTablesReachPastRowHundred) {
+  FanucMaster();
+  ChooseStages({"歯面粗2_1"});
+  std::vector<Pass> passes;
+  for (int i = 1; i <= 300; ++i) passes.push_back(Pass{i * 0.5, i * 0.25, i * 0.001});
+  SetPasses("wsZeroECoords", 14, passes);
+  boxes->ClearBoxes();
+  ASSERT_EQ(CreateCoord(), 0);
+  EXPECT_TRUE(boxes->Boxes().empty());
+  const int n = 300;
+  const std::vector<std::string> col = ColumnTexts("wsCoordNcProgram", 2, 36 + 7 * (n - 1));
+  for (int i : {1, 93, 94, 150, 300}) {
+    SCOPED_TRACE(i);
+    const int row = 17 + 7 * (i - 1);
+    EXPECT_EQ(col[row], "#513=" + Format(i * 0.5, "0.0000"));
+    EXPECT_EQ(col[row + 1], "#514=" + Format(i * 0.25, "0.0000"));
+    EXPECT_EQ(col[row + 2], "#515=" + Format(2 * (i * 0.001), "0.0000"));
+  }
+  EXPECT_EQ(col[16 + 7 * (n - 1)], "#546=20");  // the last pass, even
+  EXPECT_EQ(col[34 + 7 * (n - 1)], "M99");      // row 35 + 7(n − 1)
+  EXPECT_EQ(col[35 + 7 * (n - 1)], "");
+}
+
 // Tooth alignment, kind 5 with three passes: labels N11..N16, each position jumps to N15.
 TEST_F(CoordProgram, AlignmentLabelsFollowTheBase) {
   FanucMaster();
@@ -195,6 +221,77 @@ TEST_F(CoordProgram, RefusedRunsWriteNothing) {
     EXPECT_EQ(boxes->Boxes()[0].prompt, c.message);
     EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3), (std::vector<std::string>{"", "previous", ""}));
   }
+}
+
+// The module's inner procedures through their own entries, as a macro calls them: the run's
+// words come from the last CreateCoordNcPrograms, each writer writes into the column of the
+// current program counter.
+TEST_F(CoordProgram, InnerProceduresThroughTheirEntries) {
+  FanucMaster();
+  SetPasses("wsZeroECoords", 14, {{12.3456, 45.6789, 0.1234}, {12.3, 45.6, 0.1}});
+  SetPasses("wsZeroECoords", 2, {{1, 2, 0.5}, {1, 2, 0}});
+  SetPasses("wsCenteringCoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  ChooseStages({"歯面粗2_1"});
+  ASSERT_EQ(CreateCoord(), 0);
+  const std::vector<std::string> rough2 = ColumnTexts("wsCoordNcProgram", 2, 43);
+  boxes->ClearBoxes();
+
+  // WriteCoordNcPrograms: gathers, clears and writes the same program again.
+  SetCell("wsCoordNcProgram", "B2", Value("previous"));
+  std::vector<Value> run{Value(Names())};
+  Call("CoordNcProgram_WriteCoordNcPrograms", run);
+  EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 43), rough2);
+
+  // WriteCoordKind takes the next column, D.
+  std::vector<Value> kind{Value(int16_t{1}), Value(Names())};
+  Call("CoordNcProgram_WriteCoordKind", kind);
+  EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 4, 43), rough2);
+
+  // ReadCoordPasses refills one kind's table; the writers write into the current column D.
+  SetPasses("wsZeroECoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  std::vector<Value> read{Value(std::string("ｾﾞﾛE加工座標")), Value(int16_t{14}), Value(int16_t{1})};
+  Call("CoordNcProgram_ReadCoordPasses", read);
+  std::vector<Value> rough{Value(int16_t{1}), Value(Names())};
+  Call("CoordNcProgram_WriteRoughCoordProgram", rough);
+  std::vector<std::string> d = ColumnTexts("wsCoordNcProgram", 4, 50);
+  EXPECT_EQ(d[30], "#546=10");      // row 17 + 7 · 2: the third and last pass, odd
+  EXPECT_EQ(d[31], "#513=3.0000");
+  EXPECT_EQ(d[48], "M99");          // row 35 + 7 · 2
+
+  std::vector<Value> finish{Value(int16_t{3}), Value(std::string("L")), Value(Names())};
+  Call("CoordNcProgram_WriteFinishCoordProgram", finish);
+  d = ColumnTexts("wsCoordNcProgram", 4, 50);
+  EXPECT_EQ(d[1], "O6011(FINISH-L)");
+  EXPECT_EQ(d[17], "#515=1.0000+1/1*#525*2");
+  EXPECT_EQ(d[23], "#515=0.0000+0/1*#525*2");
+  EXPECT_EQ(d[30], "M99");  // row 25 + 6 · 1
+
+  std::vector<Value> align{Value(int16_t{5}), Value(Names())};
+  Call("CoordNcProgram_WriteAlignmentCoordProgram", align);
+  d = ColumnTexts("wsCoordNcProgram", 4, 50);
+  EXPECT_EQ(d[1], "O6021(ALIGN-R2)");
+  EXPECT_EQ(d[8], "IF[#535EQ0]GOTO15");
+  EXPECT_EQ(d[48], "M99");  // row 33 + 8 · 2
+  EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 43), rough2);  // column B untouched
+  EXPECT_TRUE(boxes->Boxes().empty());
+
+  // CheckProfileCount: two values of the left flank against three positions.
+  SetCell("wsZeroEGeneration", "C15", Value(3.0));
+  SetCell("wsProfileModification", "V6", Value(0.001));
+  SetCell("wsProfileModification", "V7", Value(0.002));
+  boxes->Queue(host::vbOK);
+  std::vector<Value> side{Value(std::string("L"))};
+  Call("CoordNcProgram_CheckProfileCount", side);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, kProfileCountMessage);
+
+  // CollectCoordInputs: a chosen kind without passes.
+  ChooseStages({"歯合わせ_仕上げ_1"});
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  Call("CoordNcProgram_CollectCoordInputs");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, kNotComputedMessage);
 }
 
 TEST_F(CoordProgram, FormatSignedFixedAsWorksheetFunction) {

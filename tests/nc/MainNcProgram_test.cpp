@@ -149,6 +149,106 @@ TEST_F(MainProgram, FailedRunsKeepTheSheet) {
   EXPECT_EQ(boxes->Boxes()[0].prompt, "NC装置「OSP」のプログラムは作成できません。\r\n処理を中止します｡");
 }
 
+// A stage name outside the eleven, written directly (the create action refuses it first):
+// "工程名称不良" twice while gathering (label and plan values), OK only, no title; the block
+// still written with an empty label and direction, allowances of an empty plan and no passes.
+TEST_F(MainProgram, AStageNameOutsideTheListWritesAnEmptyBlock) {
+  ChooseStages({"歯面粗3_1"});
+  Grid(1, "O6014");
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  boxes->Queue(host::vbOK);
+  const std::vector<std::string> b = CreateMain();
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  for (const auto& box : boxes->Boxes()) {
+    EXPECT_EQ(box.prompt, "工程名称不良");
+    EXPECT_EQ(box.style, 0);
+    EXPECT_FALSE(box.title.has_value());
+  }
+  EXPECT_EQ(b[39], "N1()");
+  EXPECT_EQ(b[40], "G65P6033T01D01B0.000S1200(BEGINNING OF PROCESSING)");
+  EXPECT_EQ(b[43], "#545=(0=ROUND TRIP 1=DOWN CUT 2=UP CUT)");
+  EXPECT_EQ(b[44], "");
+  EXPECT_EQ(b[45], "(INITIAL ALLOWANCE = / #507=0.0000)");
+  EXPECT_EQ(b[46], "(REMAINING ALLOWANCE = / #507=0.0000)");
+  EXPECT_EQ(b[47], "");  // no pass lines
+  EXPECT_EQ(b[48], "M98P6035(END OF PROCESSING)");
+  EXPECT_EQ(b[52], "N2");
+  EXPECT_EQ(b[54], "M30");
+
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  const Value plan = Call("MainNcProgram_ProcessPlanValues", std::string("歯面粗3_1"));
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, "工程名称不良");
+  ASSERT_TRUE(plan.IsArray());
+  ASSERT_EQ(plan.AsArray().LBound(), 0);
+  ASSERT_EQ(plan.AsArray().UBound(), 4);
+  for (int i = 0; i <= 4; ++i) EXPECT_TRUE(plan.AsArray()(i).IsEmpty()) << i;
+}
+
+// An empty alignment program number never matches a program column, not even one whose
+// header reads empty after its letter O: the not-computed message, and the sheet as it was.
+TEST_F(MainProgram, AnEmptyAlignmentTargetNeverMatches) {
+  struct Case {
+    const char* why;
+    const char* program;  // the grid's coordinate program number
+    const char* header;   // B2 of the coordinate sheet
+  };
+  const Case cases[] = {
+      {"empty number, empty header", "", ""},
+      {"a bare O, a bare O", "O", "O"},
+      {"a number, an empty header", "O6021", ""},
+  };
+  SetPasses("wsCenteringCoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  ChooseStages({"歯合わせ_粗2_1"});
+  ASSERT_EQ(CreateCoord(), 0);  // kind 5 has three passes; its program stands in column B
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetCell("wsCoordNcProgram", "B2", c.header[0] ? Value(std::string(c.header)) : Value());
+    SetCell("wsMainNcProgram", "B3", Value("previous"));
+    Grid(1, c.program);
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    const std::vector<std::string> b = CreateMain();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].prompt,
+              "計算されていない工程が有ります。\r\n必要な工程を全て計算して下さい｡\r\n処理を中止します｡");
+    EXPECT_EQ(b[2], "previous");
+    EXPECT_EQ(b[39], "");
+  }
+}
+
+// The inner procedures through their own entries: gathering and writing give the program of
+// the whole run; CopyAlignmentBody appends the body after the row it is given and advances it.
+TEST_F(MainProgram, InnerProceduresThroughTheirEntries) {
+  SetPasses("wsCenteringCoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  ChooseStages({"歯合わせ_粗2_1"});
+  ASSERT_EQ(CreateCoord(), 0);
+  Grid(1, "O6021");
+  const std::vector<std::string> whole = CreateMain();
+  ASSERT_EQ(whole[39], "N1(ALIGN-R2_1)");
+
+  SetCell("wsMainNcProgram", "B3", Value("previous"));
+  Call("MainNcProgram_CollectMainProgramInputs");
+  std::vector<Value> names{Value(Names())};
+  Call("MainNcProgram_WriteMainNcProgram", names);
+  EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 200), whole);
+
+  std::vector<Value> copy{Value(int16_t{150}), Value(int16_t{1}), Value(int16_t{1})};
+  Call("MainNcProgram_CopyAlignmentBody", copy);
+  const int copied = 30 + 16 - 5 + 1;  // rows 5 to 30 + 8 · 2 of the program column
+  EXPECT_EQ(CInt(copy[0]), 150 + copied);
+  const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 150 + copied + 1);
+  const std::vector<std::string> coord = ColumnTexts("wsCoordNcProgram", 2, 60);
+  EXPECT_EQ(std::vector<std::string>(main.begin() + 150, main.begin() + 150 + copied),
+            std::vector<std::string>(coord.begin() + 4, coord.begin() + 4 + copied));
+  EXPECT_EQ(main[150 + copied], "");
+  EXPECT_EQ(std::vector<std::string>(main.begin(), main.begin() + 150),
+            std::vector<std::string>(whole.begin(), whole.begin() + 150));
+  EXPECT_TRUE(boxes->Boxes().empty());
+}
+
 TEST_F(MainProgram, WorksheetFunctions) {
   struct Case {
     const char* fn;

@@ -86,6 +86,9 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
       {"no coordinate table", [&] { SetPasses("wsZeroECoords", 14, {}); }, kNotComputed},
       {"an unknown macro-variable set", [&] { Set("ComboBox17", Value("")); },
        "マクロ変数セット「」が使えません。" + kAbort},
+      {"a stage name outside the eleven", [&] { Set("ComboBox1", Value("歯面粗3_1")); },
+       "工程名称不良"},
+      {"an empty stage", [&] { Set("ComboBox1", Value("")); }, "工程名称不良"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -100,6 +103,32 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
     EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
     EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), 0);
   }
+}
+
+// An error that escapes the checks (a tooth count that is no number) is shown with its text,
+// a line break and "処理を中止します｡", critical icon; nothing is written.
+TEST_F(NcCreate, AnEscapingErrorIsShownWithItsText) {
+  SetCell("wsAdjustNcOutput", "O5", Value("abc"));
+  boxes->Queue(host::vbOK);
+  Create();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  const std::string prompt = boxes->Boxes()[0].prompt;
+  EXPECT_TRUE(prompt.ends_with(kAbort)) << prompt;
+  EXPECT_GT(prompt.size(), kAbort.size()) << "the error's own text";
+  EXPECT_EQ(boxes->Boxes()[0].style, 16);
+  EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "previous coordinate");
+  EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
+}
+
+// Only the visible grid lists are checked: a hidden list may hold any text.
+TEST_F(NcCreate, AHiddenListIsNotChecked) {
+  auto& hidden = NcForm().Control("ComboBox2");
+  ASSERT_FALSE(hidden.Visible());
+  hidden.SetValue(Value("歯面粗3_1"));
+  Create();
+  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
+  EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 70)[48 + 2 * 4 + 4], "N2");  // one block only
 }
 
 }  // namespace

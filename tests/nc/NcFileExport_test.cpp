@@ -157,6 +157,26 @@ TEST_F(NcExport, CancelledFolderWritesNothing) {
   EXPECT_EQ(Files(), std::vector<std::string>{"O6014.txt"});
 }
 
+// The folder choice and the word reader's procedures through their own entries.
+TEST_F(NcExport, FolderChoiceAndWordReaderEntries) {
+  host->Dialogs().Choose(out.string());
+  Call("NcFileExport_ChooseNcFolder");
+  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_EQ(host->Dialogs().Calls().size(), 1u);
+  host->Dialogs().Cancel();
+  Call("NcFileExport_ChooseNcFolder");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"処理を中止します。"});
+  EXPECT_TRUE(Files().empty());
+
+  boxes->ClearBoxes();
+  Call("NcWordReader_TestNcWordValue");
+  EXPECT_TRUE(boxes->Boxes().empty());
+  EXPECT_EQ(ToText(Call("NcWordReader_NcWordValue", std::string("O6014(ROUGH2)"), std::string("O"))),
+            "6014");
+  EXPECT_EQ(ToText(Call("NcWordReader_NcWordString", std::string("M98P6044(X1)"), std::string("P"))),
+            "6044");
+}
+
 TEST_F(NcExport, ParseProgramNumberAndAlignmentColumns) {
   struct Case {
     const char* line;
