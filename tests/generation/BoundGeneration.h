@@ -73,6 +73,7 @@ class BoundGeneration : public BoundWorkbook {
                        : number == frame::kDiskToolSpec  ? "DiskToolSpec"
                        : number == frame::kToolShape     ? "ToolShape"
                        : number == frame::kToolPositionResult ? "ToolPositionResult"
+                       : number == frame::kHobProfile    ? "HobProfile"
                                                               : nullptr;
     if (!name) throw krv::RuntimeError(krv::err::kCannotCreateObject);
     struct ClassObject final : krv::Object {};
