@@ -279,6 +279,29 @@ TEST_F(GenerationDrawing, AFailureInsideTheSheetWritesRestoresProtectionAndEvent
   EXPECT_TRUE(events_at_box);
 }
 
+TEST_F(GenerationDrawing, TheProgramEndOfTheSectionOutlineShowsItsBoxAndWritesNothing) {
+  // Holder 2 long: the shank starts at 12, above the holder. The shape generation's sections
+  // end the program: their one box, no failure report after it, nothing written.
+  SetGear(spur);
+  Tool short_holder = square;
+  short_holder.holder_length = 2;
+  SetColumn(3, finishing, short_holder);
+  ActivateZeroE();
+  SetShapeBox(krv::Value(true));
+  const int resets = test::probe_module.resets;
+  msgbox->answers = {1};
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt,
+            std::string(kAxialMismatchReason) + "\r\n" + std::string(kCorrectInput));
+  EXPECT_EQ(msgbox->boxes[0].style, 0) << "the end's own box, not the failure report";
+  EXPECT_EQ(test::probe_module.resets, resets + 1);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+  EXPECT_EQ(LastRow("wsZeroEPoints", 2), 1);
+  EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+  EXPECT_TRUE(stand_in->EnableEvents());
+}
+
 TEST_F(GenerationDrawing, CalcGenerationHandsOutThePositionTableOfColumnC) {
   SetGear(helical);
   SetColumn(3, finishing, square);
