@@ -429,6 +429,73 @@ TEST_F(GenerationDrawing, ClearingOneFlankLeavesTheOtherFlankAndTheOutlines) {
 }
 
 
+TEST_F(GenerationDrawing, TheFlankClearsOfColumnsDAndEEmptyTheirRangesAndRebindTheirSeries) {
+  struct Case {
+    const char* command;
+    int16_t c, r, t;
+    int32_t cleared[4], kept[4];  // point columns: placed x, y and gear frame x, y
+    int32_t table, kept_table;    // first table column cleared, one kept
+    int series;
+    const char* bound;
+    int32_t shape_cleared, shape_kept;
+  };
+  const Case cases[] = {
+      {"ClearZeroEFlankLD", 4, 15, 8, {20, 21, 24, 25}, {22, 23, 26, 27}, 8, 11, 5, "$X$7:$X$10", 42, 44},
+      {"ClearZeroEFlankRD", 4, 15, 8, {22, 23, 26, 27}, {20, 21, 24, 25}, 11, 8, 6, "$Z$7:$Z$10", 44, 42},
+      {"ClearZeroEFlankLE", 5, 28, 14, {33, 34, 37, 38}, {35, 36, 39, 40}, 14, 17, 7, "$AK$7:$AK$10", 42, 44},
+      {"ClearZeroEFlankRE", 5, 28, 14, {35, 36, 39, 40}, {33, 34, 37, 38}, 17, 14, 8, "$AM$7:$AM$10", 44, 42},
+  };
+  SetGear(spur);
+  ActivateZeroE();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    SetColumn(k.c, finishing, square);
+    SetShapeBox(krv::Value(true));
+    ASSERT_EQ(Draw(k.c, k.r, k.t).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col : k.cleared) EXPECT_EQ(LastRow("wsZeroEPoints", col), 1) << col;
+    for (int32_t col : k.kept) EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << col;
+    for (int32_t col = k.r; col <= k.r + 4; ++col)
+      EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << "outlines and angle stay: " << col;
+    for (int32_t col = k.table; col < k.table + 3; ++col)
+      EXPECT_LE(LastRow("wsZeroECoords", col), 5) << col;
+    EXPECT_EQ(LastRow("wsZeroECoords", k.kept_table), 17);
+    EXPECT_EQ(Bound(k.series), k.bound);
+    EXPECT_EQ(LastRow("wsZeroEPoints", k.shape_cleared), 1) << "its half of the shape";
+    EXPECT_GT(LastRow("wsZeroEPoints", k.shape_kept), 7) << "the other half";
+    EXPECT_EQ(Sheet("wsZeroEPoints")->Visible(), host::xlSheetHidden);
+    EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+    EXPECT_TRUE(Sheet("wsZeroECoords")->ProtectContents());
+  }
+}
+
+TEST_F(GenerationDrawing, TheShapeClearsEmptyTheirHalfAndPointTheirSeriesAtRows7To10) {
+  struct Case { const char* command; int series; int32_t cleared, kept; const char* x, *y; };
+  const Case cases[] = {
+      {"ClearShapeFlankL", 1, 42, 44, "$AP$7:$AP$10", "$AQ$7:$AQ$10"},
+      {"ClearShapeFlankR", 2, 44, 42, "$AR$7:$AR$10", "$AS$7:$AS$10"},
+  };
+  SetGear(spur);
+  SetColumn(3, {0.5, 3, 63, 60, 0.6, 0.6}, square);
+  ActivateZeroE();
+  SetShapeBox(krv::Value(true));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    EXPECT_EQ(LastRow("wsZeroEPoints", k.cleared), 1);
+    EXPECT_EQ(LastRow("wsZeroEPoints", k.cleared + 1), 1);
+    EXPECT_GT(LastRow("wsZeroEPoints", k.kept), 7);
+    EXPECT_GT(LastRow("wsZeroEPoints", 11), 7) << "the drawing of column C stays";
+    EXPECT_EQ(Bound(k.series), k.x);
+    EXPECT_EQ(Bound(k.series, false), k.y);
+    EXPECT_EQ(Sheet("wsZeroEPoints")->Visible(), host::xlSheetHidden);
+    EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+  }
+}
+
 // ---- Road B --------------------------------------------------------------------------------
 
 class DiameterRoad : public GenerationDrawing {
@@ -546,6 +613,65 @@ TEST_F(DiameterRoad, CenteringClearsRebindTheDriversSeriesAndClearAllTakesTheCir
   for (int32_t col = 2; col <= 53; ++col) EXPECT_EQ(PointsLast(col), 1) << col;
   EXPECT_EQ(Sheet("wsCenteringPoints")->Visible(), host::xlSheetHidden);
   EXPECT_EQ(ActiveCodeName(), "wsCenteringGeneration");
+}
+
+TEST_F(DiameterRoad, TheCenteringClearsOfDAndERebindTheDriversSeries) {
+  struct Case {
+    const char* command, *run;
+    int32_t first_point, first_table;  // placed and gear-frame columns, both flanks' tables
+    int series;
+    const char* x_left, *x_right;
+  };
+  const Case cases[] = {
+      {"ClearCenteringD", "RunDiameterCalcD", 20, 8, 5, "$X$7:$X$10", "$Z$7:$Z$10"},
+      {"ClearCenteringE", "RunDiameterCalcE", 33, 14, 7, "$AK$7:$AK$10", "$AM$7:$AM$10"},
+  };
+  SetColumn(5, finishing, square);
+  SetDiameters(4, {krv::Value(62.0), krv::Value(60.0)});
+  SetDiameters(5, {krv::Value(62.0), krv::Value(60.0)});
+  const host::ChartRef chart =
+      Sheet("wsCenteringGeneration")->ChartObjects("グラフ 1")->Chart();
+  const auto address = [&](int s) {
+    return std::dynamic_pointer_cast<host::Range>(
+               chart->FullSeriesCollection(s)->XValues().AsObject())->Address();
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    ASSERT_EQ(Run(k.run).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col = k.first_point; col < k.first_point + 8; ++col)
+      EXPECT_EQ(PointsLast(col), 1) << col;
+    EXPECT_GT(PointsLast(k.first_point - 5), 7) << "the tool outline stays";
+    for (int32_t col = k.first_table; col < k.first_table + 6; ++col)
+      EXPECT_LE(LastRow("wsCenteringCoords", col), 5) << col;
+    EXPECT_GT(PointsLast(k.series == 5 ? 44 : 46), 7) << "the circles stay";
+    EXPECT_EQ(address(k.series), k.x_left);
+    EXPECT_EQ(address(k.series + 1), k.x_right);
+  }
+}
+
+TEST_F(DiameterRoad, EachCirclesClearEmptiesOnlyItsColumnsPair) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  SetDiameters(4, {krv::Value(62.0), krv::Value(60.0)});
+  SetColumn(5, finishing, square);
+  SetDiameters(5, {krv::Value(62.0), krv::Value(60.0)});
+  struct Case { const char* command; int32_t cleared; };
+  for (const Case& k : {Case{"ClearCirclesD", 44}, Case{"ClearCirclesE", 46},
+                        Case{"ClearCirclesC", 42}}) {
+    SCOPED_TRACE(k.command);
+    for (const char* run : {"RunDiameterCalcC", "RunDiameterCalcD", "RunDiameterCalcE"})
+      ASSERT_EQ(Run(run).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col = 42; col <= 47; ++col) {
+      const bool cleared = col == k.cleared || col == k.cleared + 1;
+      EXPECT_EQ(PointsLast(col), cleared ? 1 : 7 + 271 - 1) << col;
+    }
+    EXPECT_EQ(LastRow("wsCenteringCoords", 2), 9) << "the drawings stay";
+    EXPECT_EQ(Sheet("wsCenteringPoints")->Visible(), host::xlSheetHidden);
+    EXPECT_EQ(ActiveCodeName(), "wsCenteringGeneration");
+  }
 }
 
 // ---- Launchers -----------------------------------------------------------------------------
