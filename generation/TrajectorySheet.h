@@ -14,6 +14,15 @@
 
 namespace krv::generation {
 
+/// Draws the chart of the sheet: the hob-generated flank (the traced rack positions), the
+/// finished involute and the end-mill-generated flank (the finishing column run again with the
+/// shape generation ticked), each right half turned so that its point of pressure angle C12
+/// lies on the y axis, the mating gear's tip path and four circles (C13, C14, C18, C19), as
+/// eight lists from row 3 of wsTrajectoryData (B:C contour, D:E involute, F:G circle, H:I end
+/// mill, J:K tip path, L:M, N:O, P:Q circles); series 1 to 4 of "グラフ 1" reach seven rows
+/// past the end mill, contour, involute and tip path. A failed finishing run ends it after its
+/// report, with the data sheet and the chart untouched.
+void DrawTipTrajectory();
 /// Turns every non-blank row counterclockwise by `angle` (radians).
 void RotatePoints(krv::Value& points, const double& angle);
 /// Keeps the rows whose x is greater than 0 (Empty counts as 0) and turns them by `angle`;

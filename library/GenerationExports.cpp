@@ -329,15 +329,41 @@ KRV_EXPORT(Command, wsZeroEGeneration_ShowTrajectorySheet, krv::generation::Show
 KRV_EXPORT(Command, wsZeroEGeneration_ListTrajectoryOleObjects, krv::generation::ListTrajectoryOleObjects)
 
 // The mating-gear trajectory sheet wsTrajectoryOfMatingGear.
+#include "frame/Registry.h"
+#include "generation/HobSheetInputs.h"
 #include "generation/TrajectorySheet.h"
+#include "hob/HobProfile.h"
+#include "hob/HobProfileSheet.h"
 
 namespace {
+
+// The trajectory sheet reads the gear and the rack as the hob drawing does, through the
+// generation's declared readers; the hob drawing is their implementation from the library's
+// load on.
+class HobDrawingReaders final : public krv::generation::HobSheetInputs {
+ public:
+  krv::ObjectRef ReadGearInputs() override { return krv::hob::ReadGearInputs(); }
+  krv::ObjectRef ReadHobInputs() override { return krv::hob::ReadHobInputs(); }
+  krv::Array RackPositions(const krv::ObjectRef& hob, double step, double z, double beta_deg,
+                           double x, double pitches, double divisions) override {
+    return krv::frame::Fields<krv::hob::HobProfile>(hob).RackPositions(step, z, beta_deg, x,
+                                                                      pitches, divisions);
+  }
+};
+HobDrawingReaders hob_drawing_readers;
+struct HobSheetInputsInstaller {
+  HobSheetInputsInstaller() { krv::generation::InstallHobSheetInputs(&hob_drawing_readers); }
+  ~HobSheetInputsInstaller() { krv::generation::InstallHobSheetInputs(nullptr); }
+};
+const HobSheetInputsInstaller hob_sheet_inputs_installer;
+
 void RotatePoints(krv::Value& points, double& angle) { krv::generation::RotatePoints(points, angle); }
 void FilterAndRotatePoints(krv::Value& points, double& angle) {
   krv::generation::FilterAndRotatePoints(points, angle);
 }
 }  // namespace
 
+KRV_EXPORT(Command, wsTrajectoryOfMatingGear_DrawTipTrajectory, krv::generation::DrawTipTrajectory)
 KRV_EXPORT(Command, wsTrajectoryOfMatingGear_FilterAndRotatePoints, FilterAndRotatePoints)
 KRV_EXPORT(Command, wsTrajectoryOfMatingGear_RotatePoints, RotatePoints)
 KRV_EXPORT(Command, wsTrajectoryOfMatingGear_RefitTrajectoryChart, krv::generation::RefitTrajectoryChart)

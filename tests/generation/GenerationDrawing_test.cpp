@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/ChartServices.h"
 #include "frame/ErrorReporting.h"
 #include "frame/EndmillPicker.h"
+#include "generation/HobSheetInputs.h"
+#include "generation/PointTable.h"
 #include "generation/GenerationPlot.h"
 #include "generation/ToolSpecCheck.h"
 #include "generation/TrajectorySheet.h"
@@ -21,7 +24,9 @@
 #include "host/Chart.h"
 #include "host/Range.h"
 #include "host/SheetControl.h"
+#include "tests/gear/GearReference.h"
 #include "tests/generation/BoundGeneration.h"
+#include "tests/generation/ToolSamples.h"
 #include "workbench/Charts.h"
 
 namespace krv::generation {
@@ -274,6 +279,29 @@ TEST_F(GenerationDrawing, AFailureInsideTheSheetWritesRestoresProtectionAndEvent
   EXPECT_TRUE(events_at_box);
 }
 
+TEST_F(GenerationDrawing, TheProgramEndOfTheSectionOutlineShowsItsBoxAndWritesNothing) {
+  // Holder 2 long: the shank starts at 12, above the holder. The shape generation's sections
+  // end the program: their one box, no failure report after it, nothing written.
+  SetGear(spur);
+  Tool short_holder = square;
+  short_holder.holder_length = 2;
+  SetColumn(3, finishing, short_holder);
+  ActivateZeroE();
+  SetShapeBox(krv::Value(true));
+  const int resets = test::probe_module.resets;
+  msgbox->answers = {1};
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt,
+            std::string(kAxialMismatchReason) + "\r\n" + std::string(kCorrectInput));
+  EXPECT_EQ(msgbox->boxes[0].style, 0) << "the end's own box, not the failure report";
+  EXPECT_EQ(test::probe_module.resets, resets + 1);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+  EXPECT_EQ(LastRow("wsZeroEPoints", 2), 1);
+  EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+  EXPECT_TRUE(stand_in->EnableEvents());
+}
+
 TEST_F(GenerationDrawing, CalcGenerationHandsOutThePositionTableOfColumnC) {
   SetGear(helical);
   SetColumn(3, finishing, square);
@@ -295,6 +323,56 @@ TEST_F(GenerationDrawing, CalcGenerationHandsOutThePositionTableOfColumnC) {
   EXPECT_TRUE(failed.result.IsError());
   EXPECT_EQ(frame::error_reporting.errMsg, kToolKindMessage);
   EXPECT_TRUE(msgbox->boxes.empty());
+}
+
+TEST_F(GenerationDrawing, TheFlankReadBackFromTheGearFrameColumnsLiesOnTheInvolute) {
+  // 200 positions, no offset: the envelope of the outlines turned into the gear frame (K:L
+  // flank L, M:N flank R mirrored) reaches the involute of the base space width ηb at every
+  // radius inside the contact range, and never cuts beyond it.
+  struct Case { Gear g; double d_start, d_end; };
+  for (const Case& k : {Case{spur, 63.5, 57.5}, Case{helical, 66, 59.5}}) {
+    SCOPED_TRACE(k.g.beta);
+    SetGear(k.g);
+    SetColumn(3, {0, 200, k.d_start, k.d_end, 1.0, 0.6}, square);
+    ActivateZeroE();
+    SetShapeBox(krv::Value(false));
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    const int32_t last = LastRow("wsZeroEPoints", 11);
+    ASSERT_EQ(last, 7 + 76 + 78 * 199 - 1);
+    const auto points = Sheet("wsZeroEPoints");
+    const krv::Value block =
+        points->Range(points->Cells(7, 11), points->Cells(last, 14))->GetValue();
+    const krv::Array& a = block.AsArray();
+    const int32_t n = a.Extent(1);
+    PointTable left(1, n, 1, 2), right(1, n, 1, 2);
+    for (int32_t i = 1; i <= n; ++i) {
+      if (a(i, 1).IsEmpty()) {
+        left.SetBlank(i);
+        right.SetBlank(i);
+        continue;
+      }
+      left(i, 1) = krv::CDbl(a(i, 1));
+      left(i, 2) = krv::CDbl(a(i, 2));
+      right(i, 1) = -krv::CDbl(a(i, 3));  // mirrored back onto flank L
+      right(i, 2) = krv::CDbl(a(i, 4));
+    }
+    const test::gear_ref::Gear g{k.g.z, k.g.mn, k.g.alpha_n, k.g.beta, k.g.xn};
+    const double rb = g.db() / 2;
+    const auto roll = [&](double d) { return std::sqrt(d * d / 4 - rb * rb); };
+    const double rs = roll(k.d_start), re = roll(k.d_end);
+    double most = -1e9, least = 1e9;
+    for (int i = 0; i <= 100; ++i) {
+      const double rho = re + (rs - re) * (0.2 + 0.6 * i / 100);
+      const double r = std::hypot(rho, rb);
+      for (const PointTable* flank : {&left, &right}) {
+        const double dev = test::FlankDeviation(*flank, r, rb, g.psi_b(), 0, g.bb());
+        most = std::max(most, dev);
+        least = std::min(least, dev);
+      }
+    }
+    EXPECT_LE(most, 1e-5);     // the scallops between 200 positions
+    EXPECT_GE(least, -1e-9);   // never beyond the involute
+  }
 }
 
 // ---- The clears -------------------------------------------------------------------------------
@@ -350,6 +428,73 @@ TEST_F(GenerationDrawing, ClearingOneFlankLeavesTheOtherFlankAndTheOutlines) {
   }
 }
 
+
+TEST_F(GenerationDrawing, TheFlankClearsOfColumnsDAndEEmptyTheirRangesAndRebindTheirSeries) {
+  struct Case {
+    const char* command;
+    int16_t c, r, t;
+    int32_t cleared[4], kept[4];  // point columns: placed x, y and gear frame x, y
+    int32_t table, kept_table;    // first table column cleared, one kept
+    int series;
+    const char* bound;
+    int32_t shape_cleared, shape_kept;
+  };
+  const Case cases[] = {
+      {"ClearZeroEFlankLD", 4, 15, 8, {20, 21, 24, 25}, {22, 23, 26, 27}, 8, 11, 5, "$X$7:$X$10", 42, 44},
+      {"ClearZeroEFlankRD", 4, 15, 8, {22, 23, 26, 27}, {20, 21, 24, 25}, 11, 8, 6, "$Z$7:$Z$10", 44, 42},
+      {"ClearZeroEFlankLE", 5, 28, 14, {33, 34, 37, 38}, {35, 36, 39, 40}, 14, 17, 7, "$AK$7:$AK$10", 42, 44},
+      {"ClearZeroEFlankRE", 5, 28, 14, {35, 36, 39, 40}, {33, 34, 37, 38}, 17, 14, 8, "$AM$7:$AM$10", 44, 42},
+  };
+  SetGear(spur);
+  ActivateZeroE();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    SetColumn(k.c, finishing, square);
+    SetShapeBox(krv::Value(true));
+    ASSERT_EQ(Draw(k.c, k.r, k.t).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col : k.cleared) EXPECT_EQ(LastRow("wsZeroEPoints", col), 1) << col;
+    for (int32_t col : k.kept) EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << col;
+    for (int32_t col = k.r; col <= k.r + 4; ++col)
+      EXPECT_GT(LastRow("wsZeroEPoints", col), 7) << "outlines and angle stay: " << col;
+    for (int32_t col = k.table; col < k.table + 3; ++col)
+      EXPECT_LE(LastRow("wsZeroECoords", col), 5) << col;
+    EXPECT_EQ(LastRow("wsZeroECoords", k.kept_table), 17);
+    EXPECT_EQ(Bound(k.series), k.bound);
+    EXPECT_EQ(LastRow("wsZeroEPoints", k.shape_cleared), 1) << "its half of the shape";
+    EXPECT_GT(LastRow("wsZeroEPoints", k.shape_kept), 7) << "the other half";
+    EXPECT_EQ(Sheet("wsZeroEPoints")->Visible(), host::xlSheetHidden);
+    EXPECT_EQ(ActiveCodeName(), "wsZeroEGeneration");
+    EXPECT_TRUE(Sheet("wsZeroECoords")->ProtectContents());
+  }
+}
+
+TEST_F(GenerationDrawing, TheShapeClearsEmptyTheirHalfAndPointTheirSeriesAtRows7To10) {
+  struct Case { const char* command; int series; int32_t cleared, kept; const char* x, *y; };
+  const Case cases[] = {
+      {"ClearShapeFlankL", 1, 42, 44, "$AP$7:$AP$10", "$AQ$7:$AQ$10"},
+      {"ClearShapeFlankR", 2, 44, 42, "$AR$7:$AR$10", "$AS$7:$AS$10"},
+  };
+  SetGear(spur);
+  SetColumn(3, {0.5, 3, 63, 60, 0.6, 0.6}, square);
+  ActivateZeroE();
+  SetShapeBox(krv::Value(true));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    EXPECT_EQ(LastRow("wsZeroEPoints", k.cleared), 1);
+    EXPECT_EQ(LastRow("wsZeroEPoints", k.cleared + 1), 1);
+    EXPECT_GT(LastRow("wsZeroEPoints", k.kept), 7);
+    EXPECT_GT(LastRow("wsZeroEPoints", 11), 7) << "the drawing of column C stays";
+    EXPECT_EQ(Bound(k.series), k.x);
+    EXPECT_EQ(Bound(k.series, false), k.y);
+    EXPECT_EQ(Sheet("wsZeroEPoints")->Visible(), host::xlSheetHidden);
+    EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+  }
+}
 
 // ---- Road B --------------------------------------------------------------------------------
 
@@ -468,6 +613,65 @@ TEST_F(DiameterRoad, CenteringClearsRebindTheDriversSeriesAndClearAllTakesTheCir
   for (int32_t col = 2; col <= 53; ++col) EXPECT_EQ(PointsLast(col), 1) << col;
   EXPECT_EQ(Sheet("wsCenteringPoints")->Visible(), host::xlSheetHidden);
   EXPECT_EQ(ActiveCodeName(), "wsCenteringGeneration");
+}
+
+TEST_F(DiameterRoad, TheCenteringClearsOfDAndERebindTheDriversSeries) {
+  struct Case {
+    const char* command, *run;
+    int32_t first_point, first_table;  // placed and gear-frame columns, both flanks' tables
+    int series;
+    const char* x_left, *x_right;
+  };
+  const Case cases[] = {
+      {"ClearCenteringD", "RunDiameterCalcD", 20, 8, 5, "$X$7:$X$10", "$Z$7:$Z$10"},
+      {"ClearCenteringE", "RunDiameterCalcE", 33, 14, 7, "$AK$7:$AK$10", "$AM$7:$AM$10"},
+  };
+  SetColumn(5, finishing, square);
+  SetDiameters(4, {krv::Value(62.0), krv::Value(60.0)});
+  SetDiameters(5, {krv::Value(62.0), krv::Value(60.0)});
+  const host::ChartRef chart =
+      Sheet("wsCenteringGeneration")->ChartObjects("グラフ 1")->Chart();
+  const auto address = [&](int s) {
+    return std::dynamic_pointer_cast<host::Range>(
+               chart->FullSeriesCollection(s)->XValues().AsObject())->Address();
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    ASSERT_EQ(Run(k.run).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col = k.first_point; col < k.first_point + 8; ++col)
+      EXPECT_EQ(PointsLast(col), 1) << col;
+    EXPECT_GT(PointsLast(k.first_point - 5), 7) << "the tool outline stays";
+    for (int32_t col = k.first_table; col < k.first_table + 6; ++col)
+      EXPECT_LE(LastRow("wsCenteringCoords", col), 5) << col;
+    EXPECT_GT(PointsLast(k.series == 5 ? 44 : 46), 7) << "the circles stay";
+    EXPECT_EQ(address(k.series), k.x_left);
+    EXPECT_EQ(address(k.series + 1), k.x_right);
+  }
+}
+
+TEST_F(DiameterRoad, EachCirclesClearEmptiesOnlyItsColumnsPair) {
+  SetDiameters(3, {krv::Value(62.0), krv::Value(60.0)});
+  SetDiameters(4, {krv::Value(62.0), krv::Value(60.0)});
+  SetColumn(5, finishing, square);
+  SetDiameters(5, {krv::Value(62.0), krv::Value(60.0)});
+  struct Case { const char* command; int32_t cleared; };
+  for (const Case& k : {Case{"ClearCirclesD", 44}, Case{"ClearCirclesE", 46},
+                        Case{"ClearCirclesC", 42}}) {
+    SCOPED_TRACE(k.command);
+    for (const char* run : {"RunDiameterCalcC", "RunDiameterCalcD", "RunDiameterCalcE"})
+      ASSERT_EQ(Run(run).status, frame::kOk);
+    ASSERT_EQ(CallExport(Export(std::string("GenerationPlotModule_") + k.command)).status,
+              frame::kOk);
+    for (int32_t col = 42; col <= 47; ++col) {
+      const bool cleared = col == k.cleared || col == k.cleared + 1;
+      EXPECT_EQ(PointsLast(col), cleared ? 1 : 7 + 271 - 1) << col;
+    }
+    EXPECT_EQ(LastRow("wsCenteringCoords", 2), 9) << "the drawings stay";
+    EXPECT_EQ(Sheet("wsCenteringPoints")->Visible(), host::xlSheetHidden);
+    EXPECT_EQ(ActiveCodeName(), "wsCenteringGeneration");
+  }
 }
 
 // ---- Launchers -----------------------------------------------------------------------------
@@ -758,6 +962,255 @@ TEST_F(GenerationDrawing, TheTrajectoryWindowRoundsTheHalfSpanToEven) {
     EXPECT_TRUE(ws->ProtectContents());
     EXPECT_EQ(ActiveCodeName(), "wsTrajectoryOfMatingGear");
   }
+}
+
+// ---- The chart services of the zero-E and trajectory sheets ---------------------------------
+
+/// Records the zoom forms opened and the tooth windows fitted.
+struct ChartServicesDouble final : frame::ChartServices {
+  void ShowForChart(const krv::Value& chart) override {
+    calls.push_back("ShowForChart " + krv::ToText(chart));
+  }
+  void FitToothWindow(const host::WorksheetRef& sheet) override {
+    calls.push_back(std::string("FitToothWindow ") + (sheet ? sheet->CodeName() : "active"));
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(ZeroESheet, TheZoomAndToothWindowCommandsOpenTheChartServicesForTheirCharts) {
+  ChartServicesDouble services;
+  frame::ChartServices* const installed = frame::InstallChartServices(&services);
+  for (const char* command :
+       {"GenerationChartFit_ZoomChart1", "GenerationChartFit_ZoomChart2",
+        "wsZeroEGeneration_ZoomZeroEChart", "wsZeroEGeneration_FitZeroEToothWindow",
+        "wsTrajectoryOfMatingGear_ShowTrajectoryZoom"})
+    EXPECT_EQ(CallExport(Export(command)).status, frame::kOk) << command;
+  frame::InstallChartServices(installed);
+  EXPECT_EQ(services.calls,
+            (std::vector<std::string>{"ShowForChart 1", "ShowForChart 2", "ShowForChart 1",
+                                      "FitToothWindow active", "ShowForChart 1"}));
+  // Nothing installed: the stand-in's 91 with its text.
+  frame::ChartServices* const none = frame::InstallChartServices(nullptr);
+  try {
+    ZoomChart2();
+    ADD_FAILURE() << "no error";
+  } catch (const krv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 91);
+    EXPECT_EQ(e.description(), frame::kChartServicesUnavailable);
+  }
+  frame::InstallChartServices(none);
+}
+
+TEST_F(ZeroESheet, ShowTrajectorySheetShowsItWithItsCreditAndProtectsIt) {
+  const auto ws = Sheet("wsTrajectoryOfMatingGear");
+  ASSERT_EQ(ws->Visible(), host::xlSheetHidden);
+  ActivateZeroE();
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_ShowTrajectorySheet")).status, frame::kOk);
+  EXPECT_EQ(ws->Visible(), host::xlSheetVisible);
+  EXPECT_EQ(ActiveCodeName(), "wsTrajectoryOfMatingGear");
+  EXPECT_EQ(stand_in->ActiveCell()->Address(), "$A$1");
+  // The credit footer: J40:M40 the credit, J41:K41 the link label, L41:M41 the address.
+  EXPECT_EQ(krv::ToText(ws->Range("J40")->GetValue()), book->Setting("credit_text"));
+  EXPECT_EQ(krv::ToText(ws->Range("J41")->GetValue()), "ホームページ ⇒");
+  EXPECT_EQ(krv::ToText(ws->Range("L41")->GetValue()), book->Setting("home_page"));
+  EXPECT_TRUE(ws->ProtectContents());
+}
+
+TEST_F(ZeroESheet, TheTrajectorySheetsObjectsAreListedAsOleTypeCommaName) {
+  std::vector<std::string> debug;
+  const krv::ObjectRef print = std::make_shared<test::FakeCallback>([&](std::span<krv::Value> a) {
+    debug.push_back(a.empty() ? std::string() : krv::ToText(a[0]));
+    return krv::Value();
+  });
+  ASSERT_EQ(::SetHostCallback(host::kCallbackDebugPrint, &print), host::kCallbackDebugPrint);
+  ASSERT_EQ(CallExport(Export("wsZeroEGeneration_ListTrajectoryOleObjects")).status, frame::kOk);
+  // The sheet's four buttons, controls of the host (OLE type 2).
+  EXPECT_EQ(debug, (std::vector<std::string>{"2,CommandButton1", "2,CommandButton_fit",
+                                             "2,CommandButton_zoom",
+                                             "2,CommandButton_reference"}));
+}
+
+// ---- The tip trajectory --------------------------------------------------------------------
+
+class Trajectory : public GenerationDrawing {
+ protected:
+  void SetUp() override {
+    GenerationDrawing::SetUp();
+    SetGear(sample);
+    const auto ws = Sheet("wsTrajectoryOfMatingGear");
+    ws->SetVisible(host::xlSheetVisible);
+    ws->Select();
+  }
+  test::ExportCall DrawTrajectory() {
+    return CallExport(Export("wsTrajectoryOfMatingGear_DrawTipTrajectory"));
+  }
+  /// The last row of the data sheet holding a value in column col (1 when none).
+  int32_t DataLast(int32_t col) { return LastRow("wsTrajectoryData", col); }
+  /// Rows 3 to the last row of columns col and col + 1 of the data sheet (1-based rows).
+  krv::Array List(int32_t col) {
+    const auto data = Sheet("wsTrajectoryData");
+    const int32_t last = std::max(DataLast(col), DataLast(col + 1));
+    EXPECT_GE(last, 3) << col;
+    return data->Range(data->Cells(3, col), data->Cells(std::max(last, 3), col + 1))
+        ->GetValue()
+        .AsArray();
+  }
+  /// "$H$3:$H$90" of a series' XValues or Values on the trajectory chart.
+  std::string TrajectoryBound(int s, bool x = true) {
+    const host::SeriesRef series = Sheet("wsTrajectoryOfMatingGear")
+                                       ->ChartObjects("グラフ 1")
+                                       ->Chart()
+                                       ->FullSeriesCollection(s);
+    const krv::Value v = x ? series->XValues() : series->Values();
+    if (!v.IsObject()) return "";
+    const auto range = std::dynamic_pointer_cast<host::Range>(v.AsObject());
+    return range ? range->Address() : "";
+  }
+  /// The turn θ = ηb/2 + inv α12 of the sample with α12 = C12 = 20.6°.
+  double Theta() const {
+    const test::gear_ref::Gear g{sample.z, sample.mn, sample.alpha_n, sample.beta, sample.xn};
+    return g.psi_b() / 2 + test::Inv(test::Rad(20.6));
+  }
+
+  // The template's sample gear: z 30, mn 2, αn 20°, β 15°, finished with xn 0.2.
+  const Gear sample{30, 2, 20, 15, 0.2};
+};
+
+TEST_F(Trajectory, DrawsEightListsFromRow3AndBindsSeries1To4SevenRowsPastTheirEnds) {
+  const auto hob = Sheet("wsHobGeneration");
+  hob->Unprotect();
+  hob->Range("S17")->SetValue(krv::Value(62.0));
+  hob->Range("S18")->SetValue(krv::Value(64.0));
+  hob->Protect();
+  ASSERT_EQ(CallExport(Export("wsTrajectoryOfMatingGear_CopyReferenceDiameters")).status,
+            frame::kOk);
+  ASSERT_EQ(DrawTrajectory().status, frame::kOk);
+  EXPECT_TRUE(msgbox->boxes.empty());
+  // Series 2 the hob flank, 3 the involute, 1 the end mill, 4 the tip path; circles unbound.
+  struct Case { int32_t col; int series; double circle; };
+  const Case lists[] = {{2, 2, 0},     {4, 3, 0},  {6, 0, 66.9}, {8, 1, 0},
+                        {10, 4, 0},    {12, 0, 59.6}, {14, 0, 62}, {16, 0, 64}};
+  const auto data = Sheet("wsTrajectoryData");
+  for (const Case& k : lists) {
+    SCOPED_TRACE(k.col);
+    const int32_t last = DataLast(k.col);
+    EXPECT_GT(last, 3);
+    EXPECT_EQ(DataLast(k.col + 1), last);
+    EXPECT_FALSE(data->Cells(3, k.col)->GetValue().IsEmpty()) << "each list starts in row 3";
+    EXPECT_TRUE(data->Cells(2, k.col)->GetValue().IsEmpty());
+    if (k.series) {
+      const std::string x = data->Cells(1, k.col)->Address().substr(1, k.col < 10 ? 1 : 1);
+      const std::string y = data->Cells(1, k.col + 1)->Address().substr(1, 1);
+      const std::string end = std::to_string(last + 7);
+      EXPECT_EQ(TrajectoryBound(k.series), "$" + x + "$3:$" + x + "$" + end);
+      EXPECT_EQ(TrajectoryBound(k.series, false), "$" + y + "$3:$" + y + "$" + end);
+    }
+    if (k.circle > 0) {
+      // 271 points of the circle, 0° to 270°; the tip path's third column reached no L.
+      EXPECT_EQ(last, 3 + 271 - 1);
+      const krv::Array c = List(k.col);
+      for (int32_t i = 1; i <= 271; ++i)
+        EXPECT_NEAR(std::hypot(krv::CDbl(c(i, 1)), krv::CDbl(c(i, 2))), k.circle / 2, 1e-9);
+    }
+  }
+  // The finishing column was drawn again with the shape generation, and the box stays ticked.
+  EXPECT_TRUE(krv::CBool(
+      Sheet("wsZeroEGeneration")->OLEObjects("CheckBox1")->Object()->Value()));
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 8 + 50 - 1);
+  EXPECT_TRUE(data->ProtectContents());
+  EXPECT_TRUE(Sheet("wsTrajectoryOfMatingGear")->ProtectContents());
+  EXPECT_EQ(ActiveCodeName(), "wsTrajectoryOfMatingGear");
+}
+
+TEST_F(Trajectory, TheInvoluteTurnsItsPointOfPressureAngleC12OntoTheYAxis) {
+  ASSERT_EQ(DrawTrajectory().status, frame::kOk);
+  const test::gear_ref::Gear g{sample.z, sample.mn, sample.alpha_n, sample.beta, sample.xn};
+  const double rb = g.db() / 2;
+  const double inv12 = test::Inv(test::Rad(20.6));
+  const krv::Array flank = List(4);
+  ASSERT_GT(flank.Extent(1), 10);
+  bool left_of_axis = false, right_of_axis = false;
+  for (int32_t i = 1; i <= flank.Extent(1); ++i) {
+    const double x = krv::CDbl(flank(i, 1)), y = krv::CDbl(flank(i, 2));
+    const double r = std::hypot(x, y);
+    ASSERT_GE(r, rb - 1e-9);
+    ASSERT_LE(r, 66.9 / 2 + 1e-9) << "out to the hob sheet's tip diameter";
+    // Before the turn the right flank lies at ηb/2 + inv α from the y axis (towards +x).
+    const double alpha = std::acos(std::min(1.0, rb / r));
+    EXPECT_NEAR(std::atan2(x, y), test::Inv(alpha) - inv12, 1e-9) << i;
+    (x < 0 ? left_of_axis : right_of_axis) = true;
+  }
+  EXPECT_TRUE(left_of_axis && right_of_axis) << "the point of 20.6° lies between the ends";
+}
+
+TEST_F(Trajectory, TheEndMillFlankIsTheShapeGenerationsRightFlankTurnedByTheSameAngle) {
+  ASSERT_EQ(DrawTrajectory().status, frame::kOk);
+  const auto points = Sheet("wsZeroEPoints");
+  const int32_t last = std::max(LastRow("wsZeroEPoints", 44), LastRow("wsZeroEPoints", 45));
+  ASSERT_GT(last, 7);
+  const krv::Array shape =
+      points->Range(points->Cells(7, 44), points->Cells(last, 45))->GetValue().AsArray();
+  const krv::Array flank = List(8);
+  ASSERT_EQ(flank.Extent(1), shape.Extent(1));
+  const double c = std::cos(Theta()), s = std::sin(Theta());
+  int blanks = 0;
+  for (int32_t i = 1; i <= shape.Extent(1); ++i) {
+    if (shape(i, 1).IsEmpty()) {
+      EXPECT_TRUE(flank(i, 1).IsEmpty()) << i;
+      ++blanks;
+      continue;
+    }
+    const double x = krv::CDbl(shape(i, 1)), y = krv::CDbl(shape(i, 2));
+    EXPECT_NEAR(krv::CDbl(flank(i, 1)), x * c - y * s, 1e-9) << i;
+    EXPECT_NEAR(krv::CDbl(flank(i, 2)), x * s + y * c, 1e-9) << i;
+  }
+  EXPECT_GT(blanks, 0) << "the separating rows stay blank in place";
+  EXPECT_GT(shape.Extent(1) - blanks, blanks);
+}
+
+TEST_F(Trajectory, AFailingFinishingRunLeavesTheDataSheetAndTheChartAsTheyWere) {
+  ASSERT_EQ(DrawTrajectory().status, frame::kOk);
+  const std::string bound = TrajectoryBound(1);
+  const auto data = Sheet("wsTrajectoryData");
+  const krv::Value before = data->Range("B3:Q300")->GetValue();
+  // Seven of the eight tool cells of column C: the count message, then the failure report.
+  const auto ws = Sheet("wsZeroEGeneration");
+  ws->Unprotect();
+  ws->Range("C33")->ClearContents();
+  ws->Protect();
+  Sheet("wsTrajectoryOfMatingGear")->Select();
+  msgbox->answers = {1, 1};
+  ASSERT_EQ(DrawTrajectory().status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 2u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, "工具諸元を全て入力してください。\r\n計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[1].prompt,
+            std::string(kFinishingFirstMessage) + "\r\n計算を中止します。");
+  const krv::Value after = data->Range("B3:Q300")->GetValue();
+  const auto& b = before.AsArray().elements();
+  const auto& a = after.AsArray().elements();
+  ASSERT_EQ(a.size(), b.size());
+  int changed = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].IsEmpty() != b[i].IsEmpty() ||
+        (!a[i].IsEmpty() && krv::CDbl(a[i]) != krv::CDbl(b[i])))
+      ++changed;
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(TrajectoryBound(1), bound);
+  EXPECT_TRUE(data->ProtectContents());
+}
+
+TEST_F(Trajectory, WithoutTheHobDrawingsReadersTheCommandRaises91AndWritesNothing) {
+  HobSheetInputs* const installed = InstallHobSheetInputs(nullptr);
+  try {
+    DrawTipTrajectory();
+    ADD_FAILURE() << "no error";
+  } catch (const krv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 91);
+    EXPECT_EQ(e.description(), kHobSheetInputsUnavailable);
+  }
+  InstallHobSheetInputs(installed);
+  EXPECT_EQ(DataLast(2), 1);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
 }
 
 }  // namespace

@@ -257,6 +257,44 @@ TEST_F(BoundHost, DemoDrawsTheHobGeneration) {
   EXPECT_GT(krv::ToDouble(line("hob drawing: traced contour points")), 50);
 }
 
+TEST_F(BoundHost, DemoReportsTheGenerationAndTheTipTrajectory) {
+  const DemoRun run = RunDemo(*host);
+  auto line = [&](std::string_view label) {
+    for (const DemoLine& l : run.gear)
+      if (l.label == label) return krv::ToDouble(l.value);
+    ADD_FAILURE() << "no line " << label;
+    return -1.0;
+  };
+  // The zero-E sample of column C: 50 positions, the tool outline of 76 rows at the first and
+  // 78 (with two separating rows) at each further position.
+  EXPECT_EQ(line("zero-E column C: coordinate rows"), 50);
+  EXPECT_EQ(line("zero-E column C: placed outline rows"), 76 + 78 * 49);
+  // Between 50 positions the flank keeps small scallops, and nothing is cut past the involute
+  // by more than that.
+  const double distance = line("zero-E column C: largest flank distance from the involute (mm)");
+  EXPECT_GT(distance, 0);
+  EXPECT_LT(distance, 1e-3);
+  // The finished involute from the base circle to the hob sheet's tip diameter 66.9 in 0.2°
+  // steps of the roll angle, all of it right of the y axis before the turn.
+  const SampleGear g;
+  const double rb = g.db / 2, ra = 66.9 / 2;
+  const double roll_deg = std::sqrt(ra * ra - rb * rb) / rb / kDegree;
+  EXPECT_EQ(line("trajectory: finished involute points (D:E)"), std::floor(roll_deg / 0.2) + 1);
+  for (const char* circle : {"trajectory: circle C13 points (F:G)",
+                             "trajectory: circle C14 points (L:M)",
+                             "trajectory: circle C18 points (N:O)",
+                             "trajectory: circle C19 points (P:Q)"})
+    EXPECT_EQ(line(circle), 271) << circle;  // 0° to 270° in 1° steps
+  // The end-mill flank is the shape generation's right flank from row 7 of the point sheet.
+  const auto points = std::dynamic_pointer_cast<Worksheet>(
+      app->Book()->WorksheetByCodeName("wsZeroEPoints"));
+  ASSERT_TRUE(points);
+  const int32_t last = points->Cells(points->RowsCount(), 45)->End(host::xlUp)->Row();
+  EXPECT_EQ(line("trajectory: end-mill flank rows (H:I)"), last - 6);
+  EXPECT_GT(line("trajectory: hob-generated flank points (B:C)"), 10);
+  EXPECT_GT(line("trajectory: mating tip path points (J:K)"), 10);
+}
+
 TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
   // The demo's job save reaches the host's responder; the database step answers its own.
   boxes->Queue(host::vbOK);

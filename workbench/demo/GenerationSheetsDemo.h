@@ -1,5 +1,6 @@
 // The demo's step on the generation sheets: the finishing column of the zero-E sheet launched
-// as its button does, and the rows it wrote.
+// as its button does, the rows it wrote and how far its generated flank stands off the finished
+// involute; then the mating gear's tip trajectory drawn and the lengths of its lists.
 #pragma once
 
 #include <vector>

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,77 @@ constexpr int32_t kGrey = Rgb(166, 166, 166);
 std::shared_ptr<Worksheet> Sheet(Workbook& book, std::string_view code_name) {
   return std::dynamic_pointer_cast<Worksheet>(book.WorksheetByCodeName(code_name));
 }
+
+/// A command button of a sheet and the export its click runs (the workbook's stub binding).
+struct Button {
+  std::string_view name;
+  std::string_view caption;
+  std::string_view procedure;
+};
+
+void AddButtons(Workbook& book, Worksheet& ws, std::span<const Button> buttons) {
+  for (const Button& b : buttons) {
+    AddSheetControl(ws, {.name = std::string(b.name),
+                         .kind = host::ControlKind::CommandButton,
+                         .caption = std::string(b.caption)});
+    book.SetSetting(StubSetting(ws.CodeName(), std::string(b.name) + "_Click"),
+                    std::string(b.procedure));
+  }
+}
+
+// The zero-E sheet: one launch button per process column, the clears of each flank, of the
+// shape generation and of the whole drawing, the chart commands, the end-mill list and the
+// mating-gear trajectory sheet.
+const Button kZeroEButtons[] = {
+    {"CommandButton_calcC", "計算（歯面仕上げ）", "ToolSpecCheckModule_RunGenerationCalcC"},
+    {"CommandButton_calcD", "計算（荒加工1）", "ToolSpecCheckModule_RunGenerationCalcD"},
+    {"CommandButton_calcE", "計算（荒加工2）", "ToolSpecCheckModule_RunGenerationCalcE"},
+    {"CommandButton_clearLC", "クリア 仕上げL", "GenerationPlotModule_ClearZeroEFlankLC"},
+    {"CommandButton_clearRC", "クリア 仕上げR", "GenerationPlotModule_ClearZeroEFlankRC"},
+    {"CommandButton_clearLD", "クリア 荒1L", "GenerationPlotModule_ClearZeroEFlankLD"},
+    {"CommandButton_clearRD", "クリア 荒1R", "GenerationPlotModule_ClearZeroEFlankRD"},
+    {"CommandButton_clearLE", "クリア 荒2L", "GenerationPlotModule_ClearZeroEFlankLE"},
+    {"CommandButton_clearRE", "クリア 荒2R", "GenerationPlotModule_ClearZeroEFlankRE"},
+    {"CommandButton_clearShapeL", "クリア 形状創成L", "GenerationPlotModule_ClearShapeFlankL"},
+    {"CommandButton_clearShapeR", "クリア 形状創成R", "GenerationPlotModule_ClearShapeFlankR"},
+    {"CommandButton_clearAll", "全クリア", "wsZeroEGeneration_ClearZeroEAll"},
+    {"CommandButton_series18", "系列18 表示", "wsZeroEGeneration_ToggleSeries18"},
+    {"CommandButton_toothWindow", "1歯表示", "wsZeroEGeneration_FitZeroEToothWindow"},
+    {"CommandButton_zoom", "拡大・移動", "wsZeroEGeneration_ZoomZeroEChart"},
+    {"CommandButton_endmill", "エンドミル選択", "EndmillPickModule_OpenEndmillFormForActiveColumn"},
+    {"CommandButton_trajectory", "相手歯先の軌跡", "wsZeroEGeneration_ShowTrajectorySheet"},
+};
+
+// The coordinate-table sheet: the window of each chart and its zoom form.
+const Button kZeroECoordsButtons[] = {
+    {"CommandButton_fit1", "表示範囲 1", "GenerationChartFit_FitGenerationChart1"},
+    {"CommandButton_fit2", "表示範囲 2", "GenerationChartFit_FitGenerationChart2"},
+    {"CommandButton_zoom1", "拡大・移動 1", "GenerationChartFit_ZoomChart1"},
+    {"CommandButton_zoom2", "拡大・移動 2", "GenerationChartFit_ZoomChart2"},
+};
+
+// The tooth-alignment sheet: one launch button per process column, the clears of each
+// column's drawing and circles, and of the whole drawing.
+const Button kCenteringButtons[] = {
+    {"CommandButton_calcC", "計算（歯面仕上げ）", "ToolSpecCheckModule_RunDiameterCalcC"},
+    {"CommandButton_calcD", "計算（荒加工1）", "ToolSpecCheckModule_RunDiameterCalcD"},
+    {"CommandButton_calcE", "計算（荒加工2）", "ToolSpecCheckModule_RunDiameterCalcE"},
+    {"CommandButton_clearC", "クリア 仕上げ", "GenerationPlotModule_ClearCenteringC"},
+    {"CommandButton_clearD", "クリア 荒1", "GenerationPlotModule_ClearCenteringD"},
+    {"CommandButton_clearE", "クリア 荒2", "GenerationPlotModule_ClearCenteringE"},
+    {"CommandButton_circlesC", "加工径クリア 仕上げ", "GenerationPlotModule_ClearCirclesC"},
+    {"CommandButton_circlesD", "加工径クリア 荒1", "GenerationPlotModule_ClearCirclesD"},
+    {"CommandButton_circlesE", "加工径クリア 荒2", "GenerationPlotModule_ClearCirclesE"},
+    {"CommandButton_clearAll", "全クリア", "GenerationPlotModule_ClearAllCenteringData"},
+};
+
+// The trajectory sheet: the drawing, its window, the zoom form and the reference circles.
+const Button kTrajectoryButtons[] = {
+    {"CommandButton1", "軌跡計算", "wsTrajectoryOfMatingGear_DrawTipTrajectory"},
+    {"CommandButton_fit", "表示範囲", "wsTrajectoryOfMatingGear_FitTrajectoryChart"},
+    {"CommandButton_zoom", "拡大・移動", "wsTrajectoryOfMatingGear_ShowTrajectoryZoom"},
+    {"CommandButton_reference", "基準円 取込", "wsTrajectoryOfMatingGear_CopyReferenceDiameters"},
+};
 
 struct Row {
   int32_t row;
@@ -93,6 +165,7 @@ void ZeroEGeneration(Workbook& book) {
   for (int32_t s = 1; s <= 18; ++s)
     chart.series.push_back({.name = s <= 8 ? names[s - 1] : "系列" + std::to_string(s)});
   AddChart(*ws, chart);
+  AddButtons(book, *ws, kZeroEButtons);
   ws->Protect();
 }
 
@@ -116,6 +189,7 @@ void ZeroEPointsAndCoords(Workbook& book) {
                           .x_values = BoundTo(*coords, "O8:O10"),
                           .values = BoundTo(*coords, "P8:P10")});
     AddChart(*coords, two);
+    AddButtons(book, *coords, kZeroECoordsButtons);
     coords->Protect();
   }
 }
@@ -154,6 +228,7 @@ void CenteringFamily(Workbook& book) {
                                 .values = BoundTo(*points, c[2])});
     }
     AddChart(*ws, chart);
+    AddButtons(book, *ws, kCenteringButtons);
     ws->Protect();
   }
   if (const auto points = Sheet(book, "wsCenteringPoints")) {
@@ -180,7 +255,7 @@ void TrajectoryFamily(Workbook& book) {
                            "円1", "円2", "基準円1", "基準円2"};
     for (const char* name : names) chart.series.push_back({.name = name});
     AddChart(*ws, chart);
-    AddSheetControl(*ws, {.name = "CommandButton1", .caption = "軌跡計算"});
+    AddButtons(book, *ws, kTrajectoryButtons);
     // Left unprotected: showing the sheet (ShowTrajectorySheet) writes its credit and protects it.
     ws->SetVisible(host::xlSheetHidden);
   }
