@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -24,6 +25,8 @@
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
+#include "workbench/demo/EndmillDemo.h"
+#include "workbench/demo/JobConditions.h"
 #include "workbench/demo/GenerationSheetsDemo.h"
 #include "workbench/demo/ModificationDemo.h"
 #include "workbench/demo/HobDrawing.h"
@@ -51,6 +54,15 @@ constexpr int16_t kSpanTeeth = 4;
 
 // Characters of a UTF-8 text (the runtime's Len), for lining up the report's columns.
 std::size_t Characters(std::string_view s) { return static_cast<std::size_t>(krv::Len(s)); }
+
+// Runs `f` and keeps its wall time under `label`.
+template <typename F>
+void Timed(DemoTimings& timings, std::string label, F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  timings.emplace_back(std::move(label), took.count());
+}
 
 // The label of each line of the stock-allowance form and the control beside it.
 constexpr std::pair<const char*, const char*> kAllowanceFormLines[] = {
@@ -91,9 +103,8 @@ DemoFormSession PlayStockAllowanceForm(Host& host, Worksheet& hob) {
   return session;
 }
 
-}  // namespace
-
-DemoRun RunDemo(Host& host) {
+// Step 4: the sample gear and every computation of it that the earlier demo steps make.
+void PlayGear(Host& host, DemoRun& run) {
   Application& app = host.App();
   const auto sheet = app.Book()->FindSheet(tab::kHobGeneration);
   for (const auto& [address, text] : kSampleGear)
@@ -152,24 +163,45 @@ DemoRun RunDemo(Host& host) {
   AskFlankModification(host, lines);
   AppendModificationSheetsDemo(host, lines);
 
-  DemoRun run{std::move(lines), std::nullopt};
+  run.gear = std::move(lines);
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
   AppendHobLines(host, *sheet, run.gear);
-  AppendHobDrawingDemo(host, run.gear);
+  Timed(run.timings, "hob drawing (CommandButton_draw)",
+        [&] { AppendHobDrawingDemo(host, run.gear); });
+}
+
+}  // namespace
+
+DemoRun RunDemo(Host& host) {
+  DemoRun run;
+  const std::string folder = host.App().Book()->Path();
+  // 1, 2: the database files chosen on the menu and set up; the sample ENDMIL.
   run.database = RunDatabaseDemo(host);
-  run.nc_output = PlayNcOutputForm(host);
-  run.nc_output += PlayJobArchive(host);
-  // The generation last: the NC form above shows the plan of a job whose processes are not
-  // computed yet, as a new job's.
-  AppendGenerationSheetsDemo(host, run.gear);
+  // 3: the job header.
+  run.header = TypeJobHeader(host);
+  // 4: the gear.
+  PlayGear(host, run);
+  // 5: the finishing column's end mill from the catalogue, then the job's conditions (which
+  // put the sample tool back in every column) and the three processes.
+  run.generation = PlayEndmillForm(host);
+  run.generation += EnterZeroEConditions(host);
+  run.generation += GenerateProcesses(host, run.timings);
+  // 6: the adjustment sheet.
+  run.adjustment = EnterAdjustments(host);
+  // 7: the NC programs and their files, the machining-time estimate.
+  run.nc_output = PlayNcOutputForm(host, folder + "/" + kDemoNcFolder);
+  // 8: the job saved and the lists.
+  run.archive = PlayJobArchive(host);
   return run;
 }
 
 std::string DemoReport(const Host& host, const DemoRun& run) {
   const std::vector<DemoLine>& lines = run.gear;
-  std::string out = "Gear machining workbook: demonstration\n";
+  std::string out = "Gear machining workbook: demonstration, one job from the gear to the database\n";
   out += "library: " + host.Lib().Path() + "\n";
+  out += run.database;
+  out += run.header;
   out += "sample gear on " + std::string(tab::kHobGeneration) + ":";
   const auto sheet = host.App().Book()->FindSheet(tab::kHobGeneration);
   for (const auto& [address, text] : kSampleGear) {
@@ -191,8 +223,10 @@ std::string DemoReport(const Host& host, const DemoRun& run) {
     out += "over-ball distance at cutting written to C10  " + DisplayText(form->cutting_value) +
            "\n";
   }
-  out += run.database;
+  out += run.generation;
+  out += run.adjustment;
   out += run.nc_output;
+  out += run.archive;
   return out;
 }
 
@@ -200,7 +234,8 @@ bool CloseDemo(Host& host, std::ostream& out) {
   auto boxes = std::make_shared<ScriptMessageBoxes>(out);
   boxes->Queue(host::vbNo);
   host.App().SetMessageBoxResponder(boxes);
-  out << "closing: the demo keeps no database, so it answers No to saving to the database\n";
+  out << "closing: the job is saved in the machining database already, so the demo answers No "
+         "to saving it there again\n";
   host.RequestClose();
   host.TearDown();
   return boxes->Failures().empty();
