@@ -79,6 +79,9 @@ std::string PlayJobArchive(Host& host) {
   std::vector<krv::Value> ok{krv::Value(true)};
   host.Call("JobSaveModule_SaveJobToDatabase", ok, nullptr);
   host.App().AfterCommand();
+  // The user looks at the list the save refreshed.
+  list->Activate();
+  host.App().AfterCommand();
   const krv::Value id = list->Range("C2")->GetValue();
   std::string out = "job archive: the open job saved to " +
                     std::filesystem::path(file).filename().string() + " as ID " +
