@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -54,15 +53,6 @@ constexpr int16_t kSpanTeeth = 4;
 
 // Characters of a UTF-8 text (the runtime's Len), for lining up the report's columns.
 std::size_t Characters(std::string_view s) { return static_cast<std::size_t>(krv::Len(s)); }
-
-// Runs `f` and keeps its wall time under `label`.
-template <typename F>
-void Timed(DemoTimings& timings, std::string label, F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  timings.emplace_back(std::move(label), took.count());
-}
 
 // The label of each line of the stock-allowance form and the control beside it.
 constexpr std::pair<const char*, const char*> kAllowanceFormLines[] = {
@@ -182,10 +172,12 @@ DemoRun RunDemo(Host& host) {
   run.header = TypeJobHeader(host);
   // 4: the gear.
   PlayGear(host, run);
-  // 5: the finishing column's end mill from the catalogue, then the job's conditions (which
-  // put the sample tool back in every column) and the three processes.
+  // 5: the end-mill form applies a catalogue end mill to the finishing column; the job keeps
+  // the sample end mill its positions were laid out for, typed back with the conditions.
+  // Then the three processes.
+  const ToolCells sample_tool = ReadFinishingTool(host);
   run.generation = PlayEndmillForm(host);
-  run.generation += EnterZeroEConditions(host);
+  run.generation += EnterZeroEConditions(host, sample_tool);
   run.generation += GenerateProcesses(host, run.timings);
   // 6: the adjustment sheet.
   run.adjustment = EnterAdjustments(host);

@@ -5,6 +5,7 @@
 // their files, the machining-time estimate, the job saved and the job lists; then the close.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -43,6 +44,15 @@ struct DemoFormSession {
 /// The wall time of one demo action in milliseconds, under its label: printed by the command,
 /// never part of the report (which stays the same from run to run).
 using DemoTimings = std::vector<std::pair<std::string, double>>;
+
+/// Runs `f` and keeps its wall time under `label`.
+template <typename F>
+void Timed(DemoTimings& timings, std::string label, F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  timings.emplace_back(std::move(label), took.count());
+}
 
 struct DemoRun {
   std::vector<DemoLine> gear;

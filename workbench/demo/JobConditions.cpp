@@ -1,6 +1,5 @@
 #include "workbench/demo/JobConditions.h"
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -26,9 +25,7 @@ struct Typed {
   krv::Value value;
 };
 
-// The job's pass plan: columns E (rough 2), D (rough 1), C (finishing); the tool columns
-// keep the template's sample end mill and positions, written again here so that the job
-// generates with them whatever was applied before.
+// The job's pass plan: columns E (rough 2), D (rough 1), C (finishing).
 const Typed kZeroE[] = {
     {"C13", krv::Value(0.5)},
     {"E14", krv::Value(0.3)},          {"D14", krv::Value(0.1)},           {"C14", krv::Value(0.0)},
@@ -39,31 +36,9 @@ const Typed kZeroE[] = {
     {"E7", krv::Value(300.0)},         {"D7", krv::Value(250.0)},          {"C7", krv::Value(200.0)},
 };
 
-// The sample tool of every column: row 4 the kind, rows 5 and 6 (model, rotation) empty,
-// rows 28 to 35 holder length and width, nose radius, tip width, taper, cutting length,
-// shoulder angle, shank diameter; positions rows 15 to 19.
-struct ToolRow {
-  int32_t row;
-  krv::Value c, d, e;
-};
-const ToolRow kSampleTool[] = {
-    {4, krv::Value("スクエア"), krv::Value("スクエア"), krv::Value("スクエア")},
-    {5, krv::Value(), krv::Value(), krv::Value()},
-    {6, krv::Value(), krv::Value(), krv::Value()},
-    {15, krv::Value(50.0), krv::Value(20.0), krv::Value(20.0)},
-    {16, krv::Value(66.9), krv::Value(66.9), krv::Value(66.9)},
-    {17, krv::Value(59.6), krv::Value(59.6), krv::Value(59.6)},
-    {18, krv::Value(0.6), krv::Value(0.6), krv::Value(0.6)},
-    {19, krv::Value(0.6), krv::Value(0.6), krv::Value(0.6)},
-    {28, krv::Value(40.0), krv::Value(40.0), krv::Value(40.0)},
-    {29, krv::Value(20.0), krv::Value(20.0), krv::Value(20.0)},
-    {30, krv::Value(0.5), krv::Value(0.5), krv::Value(0.5)},
-    {31, krv::Value(2.0), krv::Value(2.0), krv::Value(2.0)},
-    {32, krv::Value(0.0), krv::Value(0.0), krv::Value(0.0)},
-    {33, krv::Value(10.0), krv::Value(10.0), krv::Value(10.0)},
-    {34, krv::Value(45.0), krv::Value(45.0), krv::Value(45.0)},
-    {35, krv::Value(6.0), krv::Value(6.0), krv::Value(6.0)},
-};
+// The tool cells of a column that the end-mill form writes: kind, model, rotation, feed and
+// nose radius to shank diameter.
+constexpr int32_t kToolRows[] = {4, 5, 6, 7, 30, 31, 32, 33, 34, 35};
 
 std::shared_ptr<Worksheet> Sheet(Host& host, const char* code_name) {
   auto ws = std::dynamic_pointer_cast<Worksheet>(host.App().Book()->WorksheetByCodeName(code_name));
@@ -106,26 +81,23 @@ int32_t LastRow(Worksheet& ws, int32_t column) {
   return ws.Cells(ws.RowsCount(), column)->End(host::xlUp)->Row();
 }
 
-template <typename F>
-void Timed(DemoTimings& timings, std::string label, F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  timings.emplace_back(std::move(label), took.count());
-}
-
 }  // namespace
 
-std::string EnterZeroEConditions(Host& host) {
+ToolCells ReadFinishingTool(Host& host) {
   const auto ws = Sheet(host, "wsZeroEGeneration");
-  for (const ToolRow& t : kSampleTool) {
-    const char* columns[] = {"C", "D", "E"};
-    const krv::Value* values[] = {&t.c, &t.d, &t.e};
-    for (int k = 0; k < 3; ++k) Type(host, *ws, columns[k] + std::to_string(t.row), *values[k]);
-  }
+  ToolCells tool;
+  for (const int32_t row : kToolRows)
+    tool.emplace_back("C" + std::to_string(row), ws->Cells(row, 3)->GetValue());
+  return tool;
+}
+
+std::string EnterZeroEConditions(Host& host, const ToolCells& finishing_tool) {
+  const auto ws = Sheet(host, "wsZeroEGeneration");
+  for (const auto& [address, value] : finishing_tool) Type(host, *ws, address, value);
   for (const Typed& t : kZeroE) Type(host, *ws, t.address, t.value);
 
-  std::string out = "zero-E conditions on " + ws->Name() + ": start C13 " +
+  std::string out = "zero-E conditions on " + ws->Name() +
+                    " (column C's tool typed back to the sample end mill): start C13 " +
                     DisplayText(ws->Range("C13")->GetValue()) + "\n";
   out += Row(*ws, "final value", 14);
   out += Row(*ws, "direction", 21);
@@ -136,6 +108,7 @@ std::string EnterZeroEConditions(Host& host) {
   out += Row(*ws, "cut 2", 26);
   out += Row(*ws, "feed", 7);
   out += Row(*ws, "tool kind", 4);
+  out += Row(*ws, "model", 5);
   out += Row(*ws, "positions", 15);
   out += Row(*ws, "nose radius", 30);
   out += Row(*ws, "tip width", 31);
