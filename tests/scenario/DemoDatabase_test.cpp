@@ -1,7 +1,9 @@
-// The demo's database set-up on the built library: fresh files in the workbook's folder, the
-// paths chosen into K24 and K27, the set-up form's four buttons, both master rows stored.
+// The demo's database steps on the built library: fresh files in the workbook's folder, the
+// paths chosen into K24 and K27, the set-up form's four buttons, both master rows stored; the
+// end-mill form on the sample ENDMIL; the NC step failing on a box it does not expect.
 #include "workbench/DemoDatabase.h"
 #include "workbench/demo/EndmillDemo.h"
+#include "workbench/demo/NcOutputDemo.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "workbench/Application.h"
 #include "workbench/Host.h"
 #include "workbench/MessageBoxes.h"
+#include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/template/Template.h"
@@ -112,6 +115,25 @@ TEST_F(DemoDatabase, EndmillFormAppliesTheLoadedEndMillToTheFinishingColumn) {
   EXPECT_TRUE(boxes->Boxes().empty());
   EXPECT_EQ(app->MessageBoxResponder(), boxes);
   EXPECT_TRUE(host->FormsPackage().LoadedForms().empty());
+}
+
+// The NC step when the create action refuses (a process label with a parenthesis, which no
+// NC comment can hold): the refusal is a box the step does not expect, so the step fails
+// instead of reporting files.
+TEST_F(DemoDatabase, NcStepFailsOnABoxItDoesNotExpect) {
+  RunDatabaseDemo(*host);
+  const auto link = app->Book()->WorksheetByCodeName("wsDbLink");
+  link->Unprotect();
+  link->Range("K4")->SetValue(krv::Value("ROUGH(2)"));
+  try {
+    PlayNcOutputForm(*host, (folder.path / "nc").string());
+    ADD_FAILURE() << "the step went on";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("unexpected box: 「ROUGH(2)"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(app->MessageBoxResponder(), boxes);
+  EXPECT_TRUE(boxes->Boxes().empty());
 }
 
 }  // namespace

@@ -33,8 +33,12 @@ constexpr const char* kProgramComment = "DEMO";
 // "上書きしますか？".
 constexpr std::string_view kOverwriteQuestion = "上書きしますか？";
 
-// The step's answers: Yes to the overwrite question, OK to a notice; every other box is
-// recorded as unexpected and answered as closing it would (Cancel, else No, else OK).
+// The export's notice after each file: name & " を作成しました。".
+constexpr std::string_view kWrittenNotice = "を作成しました。";
+
+// The step's answers: Yes to the overwrite question, OK to the written notice; every other
+// box (a refusal of the create action or of the export among them) is recorded as unexpected
+// and answered as closing it would (Cancel, else No, else OK).
 class NcStepBoxes final : public host::MessageBoxResponder {
  public:
   int32_t MsgBox(const std::string& prompt, int32_t style,
@@ -44,7 +48,7 @@ class NcStepBoxes final : public host::MessageBoxResponder {
       ++overwritten;
       return host::vbYes;
     }
-    if (buttons == host::vbOKOnly) {
+    if (buttons == host::vbOKOnly && prompt.ends_with(kWrittenNotice)) {
       notices.push_back(prompt);
       return host::vbOK;
     }

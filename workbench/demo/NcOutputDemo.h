@@ -17,8 +17,8 @@ class Host;
 /// answered with it and an existing file's overwrite question with Yes; the form closed with
 /// its close box; then MachiningTimeModule.EstimateMachiningTime on wsPassPlan. Report lines,
 /// each ended by "\n": the form, the grid, the plan, every file of `nc_folder` (name and line
-/// count) and the estimate's cells. Any other box than an OK notice or the overwrite question
-/// raises ScriptError. One line saying why when the library lacks the form.
+/// count) and the estimate's cells. Any other box than the export's written notice or its
+/// overwrite question raises ScriptError. One line saying why when the library lacks the form.
 std::string PlayNcOutputForm(Host& host, const std::string& nc_folder);
 
 }  // namespace krv::workbench
