@@ -43,7 +43,7 @@ constexpr const char* kUsageText =
     "  list                             every export of the library, its kind and arguments\n"
     "  new BOOK                         create a workbook file from the template\n"
     "  run BOOK SCRIPT [--save]         open BOOK, play SCRIPT, optionally save\n"
-    "  demo [DIR]                       the sample gear, computed; workbook and report in DIR\n"
+    "  demo [DIR]                       one job from gear to database; report in DIR\n"
     "\n"
     "--library PATH loads that library instead of the one of this build tree\n"
     "(bin/../lib/libkrv_e_<arch>.so). VERB --help describes a verb.\n";
@@ -107,15 +107,26 @@ constexpr const char* kRunHelp =
 constexpr const char* kDemoHelp =
     "usage: krv-workbench [--library PATH] demo [DIR]\n"
     "\n"
-    "Builds the workbook from the template, binds the library, types the sample gear into the\n"
-    "hob generation sheet (z 30, mn 2, alpha_n 20, beta 15, finished over balls 67.7794 on\n"
-    "3.5 mm balls), computes what the library offers for it, converts a stock allowance of\n"
-    "0.05 mm normal to the flank on the stock-allowance form (which writes the over-ball\n"
-    "distance at cutting to C10), makes DIR/settings.db with the two master post-processor\n"
-    "configurations on the database set-up form, opens the NC output form on the FANUC master\n"
-    "and reports what it shows, and writes DIR/demo-workbook.json and DIR/report.txt (DIR\n"
-    "defaults to ./demo-out). The report is also printed. The close question is answered No:\n"
-    "the demo keeps no job database.\n";
+    "Plays one job from the gear to the database on the template workbook, as a user would\n"
+    "(DIR defaults to ./demo-out):\n"
+    "  1. empty DIR/settings.db and DIR/machining.db, chosen into the menu's path cells;\n"
+    "  2. the database set-up form's four buttons (both tables, both master configurations);\n"
+    "     the sample end-mill table ENDMIL in the settings database;\n"
+    "  3. the job header typed into the job list sheet;\n"
+    "  4. the sample gear on the hob generation sheet (z 30, mn 2, alpha_n 20, beta 15 right\n"
+    "     hand, finished over balls 67.7794 on 3.5 mm balls), what the library computes for\n"
+    "     it, the stock allowance of 0.05 mm on its form, the modification sheets' flow and\n"
+    "     the hob drawing;\n"
+    "  5. the end-mill form on the zero-E sheet, the zero-E conditions and the three\n"
+    "     processes generated;\n"
+    "  6. the adjustment sheet;\n"
+    "  7. the NC output form: programs created and exported into DIR/nc (Yes to\n"
+    "     overwriting), the machining-time estimate;\n"
+    "  8. the job saved as ID 1, the own list, the sibling list and back;\n"
+    "  9. DIR/demo-workbook.json and DIR/report.txt. The report is also printed, followed by\n"
+    "     the wall times of the hob drawing and the generation runs (not in report.txt).\n"
+    "A second run into the same DIR starts from fresh database files and overwrites DIR/nc.\n"
+    "The close question is answered No: the job is already saved in the machining database.\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "krv-workbench: " << message << "\n" << kUsageText;
@@ -298,7 +309,8 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   wb::Host host(app, Options(library, std::cout));
   if (!BindOrReport(host)) return kFailed;
   host.RaiseOpen();
-  const std::string report = wb::DemoReport(host, wb::RunDemo(host));
+  const wb::DemoRun run = wb::RunDemo(host);
+  const std::string report = wb::DemoReport(host, run);
   const std::string book_file = dir + "/demo-workbook.json";
   wb::SaveWorkbook(*app->Book(), book_file);
   {
@@ -309,7 +321,13 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
       return kFailed;
     }
   }
-  std::cout << report << "wrote " << book_file << " and " << dir << "/report.txt\n";
+  std::cout << report;
+  for (const auto& [label, ms] : run.timings) {
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f ms", ms);
+    std::cout << "wall time: " << label << ": " << took << "\n";
+  }
+  std::cout << "wrote " << book_file << " and " << dir << "/report.txt\n";
   return wb::CloseDemo(host, std::cout) ? kDone : kFailed;
 }
 

@@ -71,4 +71,22 @@ void CreateEndmillTable(const std::string& path, bool with_rows) {
   c->CommitTrans();
 }
 
+void CreateSiblingJobTable(const std::string& path, const SiblingJob& job) {
+  const host::ConnectionRef c = ConnectDatabase(path);
+  c->Execute(
+      "CREATE TABLE ALL_DATA(id COUNTER PRIMARY KEY, createdDate DATETIME, updateTime DATETIME, "
+      "productionNum TEXT(254), customerName TEXT(254), partName TEXT(254), partNum TEXT(254), "
+      "comment TEXT(254), z DOUBLE, mn DOUBLE, pa DOUBLE, beta DOUBLE, machine TEXT(254), "
+      "hobGeneration TEXT);");
+  c->Execute(host::Statement(
+      "INSERT INTO ALL_DATA(id, createdDate, updateTime, productionNum, customerName, partName, "
+      "partNum, comment, z, mn, pa, beta, machine, hobGeneration) "
+      "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+      {krv::Value(job.id), krv::Value::Date(job.created), krv::Value::Date(job.updated),
+       krv::Value(job.production_num), krv::Value(job.customer), krv::Value(job.part_name),
+       krv::Value(job.part_num), krv::Value(job.comment), N(job.z), N(job.mn), N(job.pa),
+       N(job.beta), krv::Value(job.machine), krv::Value(job.hob_generation)}));
+  c->Close();
+}
+
 }  // namespace krv::workbench

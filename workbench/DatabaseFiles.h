@@ -1,8 +1,10 @@
 // workbench/DatabaseFiles.h: database files for the demo and the tests, made through the
-// provider: a fresh empty file, and the end-mill table ENDMIL with sample rows. The library
-// never creates a database file or the table ENDMIL; no product code path calls these.
+// provider: a fresh empty file, the end-mill table ENDMIL with sample rows and the sibling
+// product's job table ALL_DATA with one job. The library never creates a database file or
+// either table; no product code path calls these.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,5 +35,21 @@ const std::vector<EndmillRow>& EndmillSampleRows();
 /// type, maker TEXT(254); noseR, topland, taperAng, cutLength, shoulderAng, shankDia,
 /// rotation, feed DOUBLE) and inserts EndmillSampleRows() (none when `with_rows` is false).
 void CreateEndmillTable(const std::string& path, bool with_rows = true);
+
+/// One job of the sibling product as its table ALL_DATA holds it.
+struct SiblingJob {
+  int32_t id;
+  std::string production_num, customer, part_name, part_num, comment;
+  double z, mn, pa, beta;
+  std::string machine;
+  double created, updated;  // date serials
+  std::string hob_generation;
+};
+
+/// Creates ALL_DATA (the sibling product's job table: id COUNTER PRIMARY KEY, createdDate and
+/// updateTime DATETIME, productionNum, customerName, partName, partNum, comment TEXT(254),
+/// z, mn, pa, beta DOUBLE, machine TEXT(254), hobGeneration TEXT) in the database file at
+/// `path` and inserts `job`, every value bound.
+void CreateSiblingJobTable(const std::string& path, const SiblingJob& job);
 
 }  // namespace krv::workbench

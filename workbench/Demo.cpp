@@ -24,6 +24,8 @@
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/demo/ChartWindows.h"
+#include "workbench/demo/EndmillDemo.h"
+#include "workbench/demo/JobConditions.h"
 #include "workbench/demo/GenerationSheetsDemo.h"
 #include "workbench/demo/ModificationDemo.h"
 #include "workbench/demo/HobDrawing.h"
@@ -91,9 +93,8 @@ DemoFormSession PlayStockAllowanceForm(Host& host, Worksheet& hob) {
   return session;
 }
 
-}  // namespace
-
-DemoRun RunDemo(Host& host) {
+// Step 4: the sample gear and every computation of it that the earlier demo steps make.
+void PlayGear(Host& host, DemoRun& run) {
   Application& app = host.App();
   const auto sheet = app.Book()->FindSheet(tab::kHobGeneration);
   for (const auto& [address, text] : kSampleGear)
@@ -152,24 +153,47 @@ DemoRun RunDemo(Host& host) {
   AskFlankModification(host, lines);
   AppendModificationSheetsDemo(host, lines);
 
-  DemoRun run{std::move(lines), std::nullopt};
+  run.gear = std::move(lines);
   if (host.Lib().Find("StockAllowanceForm_Initialize"))
     run.allowance = PlayStockAllowanceForm(host, *sheet);
   AppendHobLines(host, *sheet, run.gear);
-  AppendHobDrawingDemo(host, run.gear);
+  Timed(run.timings, "hob drawing (CommandButton_draw)",
+        [&] { AppendHobDrawingDemo(host, run.gear); });
+}
+
+}  // namespace
+
+DemoRun RunDemo(Host& host) {
+  DemoRun run;
+  const std::string folder = host.App().Book()->Path();
+  // 1, 2: the database files chosen on the menu and set up; the sample ENDMIL.
   run.database = RunDatabaseDemo(host);
-  run.nc_output = PlayNcOutputForm(host);
-  run.nc_output += PlayJobArchive(host);
-  // The generation last: the NC form above shows the plan of a job whose processes are not
-  // computed yet, as a new job's.
-  AppendGenerationSheetsDemo(host, run.gear);
+  // 3: the job header.
+  run.header = TypeJobHeader(host);
+  // 4: the gear.
+  PlayGear(host, run);
+  // 5: the end-mill form applies a catalogue end mill to the finishing column; the job keeps
+  // the sample end mill its positions were laid out for, typed back with the conditions.
+  // Then the three processes.
+  const ToolCells sample_tool = ReadFinishingTool(host);
+  run.generation = PlayEndmillForm(host);
+  run.generation += EnterZeroEConditions(host, sample_tool);
+  run.generation += GenerateProcesses(host, run.timings);
+  // 6: the adjustment sheet.
+  run.adjustment = EnterAdjustments(host);
+  // 7: the NC programs and their files, the machining-time estimate.
+  run.nc_output = PlayNcOutputForm(host, folder + "/" + kDemoNcFolder);
+  // 8: the job saved and the lists.
+  run.archive = PlayJobArchive(host);
   return run;
 }
 
 std::string DemoReport(const Host& host, const DemoRun& run) {
   const std::vector<DemoLine>& lines = run.gear;
-  std::string out = "Gear machining workbook: demonstration\n";
+  std::string out = "Gear machining workbook: demonstration, one job from the gear to the database\n";
   out += "library: " + host.Lib().Path() + "\n";
+  out += run.database;
+  out += run.header;
   out += "sample gear on " + std::string(tab::kHobGeneration) + ":";
   const auto sheet = host.App().Book()->FindSheet(tab::kHobGeneration);
   for (const auto& [address, text] : kSampleGear) {
@@ -191,8 +215,10 @@ std::string DemoReport(const Host& host, const DemoRun& run) {
     out += "over-ball distance at cutting written to C10  " + DisplayText(form->cutting_value) +
            "\n";
   }
-  out += run.database;
+  out += run.generation;
+  out += run.adjustment;
   out += run.nc_output;
+  out += run.archive;
   return out;
 }
 
@@ -200,7 +226,8 @@ bool CloseDemo(Host& host, std::ostream& out) {
   auto boxes = std::make_shared<ScriptMessageBoxes>(out);
   boxes->Queue(host::vbNo);
   host.App().SetMessageBoxResponder(boxes);
-  out << "closing: the demo keeps no database, so it answers No to saving to the database\n";
+  out << "closing: the job is saved in the machining database already, so the demo answers No "
+         "to saving it there again\n";
   host.RequestClose();
   host.TearDown();
   return boxes->Failures().empty();

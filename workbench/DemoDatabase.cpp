@@ -23,9 +23,6 @@
 namespace krv::workbench {
 namespace {
 
-// The square end mill the demo types into the end-mill form.
-constexpr const char* kDemoEndmill = "SQ-8";
-
 constexpr const char* kSetupButtons[] = {"CommandButton1", "CommandButton2", "CommandButton3",
                                          "CommandButton4"};
 
@@ -34,12 +31,22 @@ constexpr int16_t kPathColumn = 11;
 constexpr int16_t kSettingsRow = 24;
 constexpr int16_t kMachiningRow = 27;
 
-void ChoosePath(Host& host, const std::string& path, int16_t row) {
+void ChooseDbFile(Host& host, const std::string& path, int16_t row) {
   host.Dialogs().Choose(path);
   std::array<krv::Value, 2> args{krv::Value(row), krv::Value(kPathColumn)};
   if (host.Call("DbConnection_ChooseDbFile", args, nullptr) != CallStatus::Ok)
     throw ScriptError("the library has no DbConnection_ChooseDbFile");
   host.App().AfterCommand();
+}
+
+// ---- The path choosers: the one place where the demo chooses the two database files. ----
+// A user clicks the menu's two path buttons (wsMenu.ChooseSettingsDbPath and
+// wsMenu.ChooseMachiningDbPath) and picks each file in the dialog. Until the menu sheet's
+// module is in the library the demo runs the procedure behind both buttons,
+// DbConnection.ChooseDbFile with the menu cell K24 / K27, the dialog answered the same way.
+void ChooseDatabasePaths(Host& host, const std::string& settings, const std::string& machining) {
+  ChooseDbFile(host, settings, kSettingsRow);
+  ChooseDbFile(host, machining, kMachiningRow);
 }
 
 std::string TableLine(Host& host, const char* kind, const char* table, const char* file) {
@@ -73,46 +80,6 @@ std::string MasterRows(const std::string& settings) {
   return out;
 }
 
-/// The newest loaded form of that name, or nullptr.
-Form* LoadedForm(Host& host, std::string_view name) {
-  const auto& loaded = host.FormsPackage().LoadedForms();
-  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
-    if ((*it)->Name() == name) return it->get();
-  return nullptr;
-}
-
-std::string ListText(Control& list) {
-  std::string out;
-  for (int32_t i = 0; i < list.ListCount(); ++i) out += (i ? ", " : "") + list.List(i);
-  return out;
-}
-
-/// The end-mill editor on the sample ENDMIL: the form's lists filled as the generation
-/// sheets' launcher fills them, the form shown modeless, a square end mill typed and loaded.
-std::string EndmillBlock(Host& host, const std::string& settings) {
-  if (!host.Lib().Find("EndmillTable_InitEndmillForm")) return "";
-  CreateEndmillTable(settings);
-  if (host.Call("EndmillTable_InitEndmillForm", {}, nullptr) != CallStatus::Ok)
-    throw ScriptError("the end-mill form's lists could not be filled");
-  Form* form = LoadedForm(host, "EndmillForm");
-  if (!form) throw ScriptError("the end-mill form was not created");
-  form->Show(host::vbModeless);
-  std::string out = "end mills (ENDMIL created in settings.db with the sample rows):\n";
-  out += "  models: " + ListText(form->Control("ComboBox1")) + "\n";
-  out += "  nose radii: " + ListText(form->Control("ComboBox6")) +
-         "  top lands: " + ListText(form->Control("ComboBox7")) + "\n";
-  form->Control("ComboBox1").UserType(kDemoEndmill);
-  form->Control("CommandButton1").UserClick();
-  out += "  loaded " + form->Control("ComboBox1").Text() + ":";
-  for (const char* control : {"ComboBox2", "ComboBox3", "TextBox1", "TextBox2", "TextBox3",
-                              "TextBox4", "TextBox5", "TextBox6", "TextBox7", "TextBox8"})
-    out += " " + form->Control(control).Text();
-  out += "\n";
-  form->UserClose();
-  host.App().AfterCommand();
-  return out;
-}
-
 }  // namespace
 
 std::string RunDatabaseDemo(Host& host) {
@@ -137,8 +104,7 @@ std::string RunDatabaseDemo(Host& host) {
   } restore{app, app.MessageBoxResponder(), host.FormsPackage()};
   app.SetMessageBoxResponder(boxes);
 
-  ChoosePath(host, settings, kSettingsRow);
-  ChoosePath(host, machining, kMachiningRow);
+  ChooseDatabasePaths(host, settings, machining);
 
   std::string caption;
   host.FormsPackage().SetModalDriver([&](Form& form) {
@@ -163,7 +129,10 @@ std::string RunDatabaseDemo(Host& host) {
   out += TableLine(host, "POST", "POST_PROGRAM_KRV_E", "settings.db");
   out += TableLine(host, "DATA", "ALL_DATA_KRV_E", "machining.db");
   out += MasterRows(settings);
-  out += EndmillBlock(host, settings);
+  // The end-mill catalogue: the program never creates ENDMIL; the demo brings its sample.
+  CreateEndmillTable(settings);
+  out += "ENDMIL created in settings.db with " + std::to_string(EndmillSampleRows().size()) +
+         " sample end mills\n";
   if (!boxes->Failures().empty()) throw ScriptError("the database set-up showed an unexpected box");
   return out;
 }

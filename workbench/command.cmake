@@ -15,6 +15,8 @@ add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/demo/ModificationSheets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/NcOutputDemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/JobArchiveDemo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/EndmillDemo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/demo/JobConditions.cpp
 )
 krv_target_defaults(krv_workbench_host)
 target_link_libraries(krv_workbench_host PUBLIC krv_workbench krv_abi ${CMAKE_DL_LIBS})

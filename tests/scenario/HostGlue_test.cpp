@@ -345,11 +345,19 @@ TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
   EXPECT_NE(report.find("job archive: the open job saved to machining.db as ID 1\n"),
             std::string::npos)
       << report;
-  // The NC output form opened on the kept FANUC master; nothing computed, so no plan.
+  // The NC output form opened on the kept FANUC master, with the plan of the job's three
+  // computed processes: rough 2 0.5 → 0.3 by 0.1 in one stage (2 passes); rough 1 from 0.3
+  // to 0.1 in two stages with cuts 0.1 and 0.05 and no switch given: stage 2 takes
+  // round-half-even(0.2 / 0.15) = 1 pass, so the switch is 0.1 + 0.05 = 0.15 and stage 1
+  // needs ⌈0.15 / 0.1⌉ = 2 passes; finishing 0.1 → 0 by 0.05 (2 passes).
   EXPECT_NE(report.find("NC output form on 5軸NC旋盤_FANUC（マスター） (2 configurations"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("    R2: － － － － － | － － － － －\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("    R2: 往復 0.100 0.500 0.300 2 | － － － － －\n"
+                        "    R1: ダウンカット 0.100 0.300 0.150 2 | ↑ 0.050 0.150 0.100 1\n"
+                        "    S: アップカット 0.050 0.100 0.000 2 | － － － － －\n"),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(BoundHost, DemoAnswersTheCloseQuestionNo) {
@@ -357,7 +365,8 @@ TEST_F(BoundHost, DemoAnswersTheCloseQuestionNo) {
   EXPECT_TRUE(CloseDemo(*host, out));
   EXPECT_FALSE(host->Bound());
   EXPECT_EQ(out.str(),
-            "closing: the demo keeps no database, so it answers No to saving to the database\n"
+            "closing: the job is saved in the machining database already, so the demo answers No "
+            "to saving it there again\n"
             "msgbox style=35 title=\"確認\" prompt=\"データベースにも現在のデータを保存しますか？\" "
             "answer=no\n");
 }

@@ -1,4 +1,5 @@
-// workbench/demo/JobArchiveDemo.h: the job archive in the demonstration.
+// workbench/demo/JobArchiveDemo.h: the job header, the job save and the job lists in the
+// demonstration.
 #pragma once
 
 #include <string>
@@ -7,12 +8,19 @@ namespace krv::workbench {
 
 class Host;
 
-/// Gives the demo a machining-data database (machining.db beside the workbook, named in the
-/// menu's K27) with its job table made by DbSetup.CreateAllDataTable, types a job header into
-/// wsJobList C5:C9 and saves the open job (JobSaveModule.SaveJobToDatabase) as ID 1; reports
-/// the ID and the job list's first row. Loads nothing back: a load clears the generated
-/// tables that the saved demo workbook keeps. One line saying why when the library lacks the
-/// archive.
+/// Step 3 of the demo job: the job header typed into wsJobList C5:C9 (production number,
+/// customer, part name, part number, comment), as a user types it. Returns the report line.
+std::string TypeJobHeader(Host& host);
+
+/// Step 8 of the demo job, on the machining database of the database step (menu K27, its job
+/// table made by the set-up form): the open job saved (JobSaveModule.SaveJobToDatabase) as
+/// ID 1 and the own list shown; then the sibling product's table ALL_DATA made by the demo
+/// itself with one job (id 7, the sample gear, the saved job's own hob list), the list
+/// switched to the sibling list with wsJobList's CommandButton1 and back with a second
+/// click. Reports the ID, the list rows, the banner and the saved row read back from the
+/// database (ID, header, Machine). Loads nothing back: a load clears the generated tables
+/// that the saved demo workbook keeps. The save's notice goes to the application's answerer.
+/// One line saying why when the library lacks the archive.
 std::string PlayJobArchive(Host& host);
 
 }  // namespace krv::workbench

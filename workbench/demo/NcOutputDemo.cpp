@@ -1,24 +1,65 @@
 #include "workbench/demo/NcOutputDemo.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "frame/RegistryNumbers.h"
 #include "host/Constants.h"
+#include "host/MessageBox.h"
 #include "host/Range.h"
-#include "provider/Provider.h"
 #include "workbench/Application.h"
+#include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
 #include "workbench/Host.h"
+#include "workbench/HostScript.h"
+#include "workbench/Script.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 
 namespace krv::workbench {
 namespace {
 
-// The set-up form's buttons: the post table, then the FANUC and the MELDAS master rows.
-constexpr const char* kSetupButtons[] = {"CommandButton1", "CommandButton3", "CommandButton4"};
+namespace fs = std::filesystem;
+
+// The comment of the main program's first line, typed as a user types it.
+constexpr const char* kProgramComment = "DEMO";
+
+// The export's question before it replaces a file: name & " は既に存在します。" CR LF
+// "上書きしますか？".
+constexpr std::string_view kOverwriteQuestion = "上書きしますか？";
+
+// The export's notice after each file: name & " を作成しました。".
+constexpr std::string_view kWrittenNotice = "を作成しました。";
+
+// The step's answers: Yes to the overwrite question, OK to the written notice; every other
+// box (a refusal of the create action or of the export among them) is recorded as unexpected
+// and answered as closing it would (Cancel, else No, else OK).
+class NcStepBoxes final : public host::MessageBoxResponder {
+ public:
+  int32_t MsgBox(const std::string& prompt, int32_t style,
+                 const std::optional<std::string>&) override {
+    const int32_t buttons = style & 0xF;
+    if (buttons == host::vbYesNo && prompt.ends_with(kOverwriteQuestion)) {
+      ++overwritten;
+      return host::vbYes;
+    }
+    if (buttons == host::vbOKOnly && prompt.ends_with(kWrittenNotice)) {
+      notices.push_back(prompt);
+      return host::vbOK;
+    }
+    unexpected.push_back(prompt);
+    if (buttons == host::vbOKCancel || buttons == host::vbYesNoCancel) return host::vbCancel;
+    return buttons == host::vbYesNo ? host::vbNo : host::vbOK;
+  }
+  int32_t overwritten = 0;
+  std::vector<std::string> notices;
+  std::vector<std::string> unexpected;
+};
 
 std::shared_ptr<Form> LoadedForm(Host& host, std::string_view name) {
   for (const auto& form : host.FormsPackage().LoadedForms())
@@ -26,39 +67,40 @@ std::shared_ptr<Form> LoadedForm(Host& host, std::string_view name) {
   return nullptr;
 }
 
-void SetUpSettingsDatabase(Host& host, const std::filesystem::path& file) {
-  std::filesystem::remove(file);
-  provider::CreateEmptyDatabase(file);
-  host.App().Book()->WorksheetByCodeName("wsMenu")->Cells(24, 11)->SetValue(
-      krv::Value(file.string()));
-  struct Driver {
-    Forms& forms;
-    ~Driver() { forms.SetModalDriver(nullptr); }
-  } driver{host.FormsPackage()};
-  driver.forms.SetModalDriver([](Form& form) {
-    for (const char* button : kSetupButtons) form.Control(button).UserClick();
-    form.UserClose();
-  });
-  const auto form = std::dynamic_pointer_cast<Form>(host.NewInstance(frame::kDatabaseSetupForm));
-  if (form) form->Show(host::vbModal);
+// Lines of a text file: its CR LF ends (a last line without one counts too).
+int32_t LineCount(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  int32_t lines = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+    ++lines;
+  if (!bytes.empty() && !bytes.ends_with("\r\n")) ++lines;
+  return lines;
+}
+
+void Run(Host& host, const char* name) {
+  if (host.Call(name, {}, nullptr) != CallStatus::Ok)
+    throw ScriptError(std::string("the library could not run ") + name);
   host.App().AfterCommand();
 }
 
 }  // namespace
 
-std::string PlayNcOutputForm(Host& host) {
-  if (!host.Lib().Find("DatabaseSetupForm_Initialize") ||
-      !host.Lib().Find("NcOutputSettings_ShowNcOutputForm"))
+std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
+  if (!host.Lib().Find("NcOutputSettings_ShowNcOutputForm") ||
+      !host.Lib().Find("NcFileExport_ExportMainNcProgram") ||
+      !host.Lib().Find("MachiningTimeModule_EstimateMachiningTime"))
     return "NC output form: not in this library\n";
-  // The database step of the demo has made the settings database with both masters already;
-  // on its own this step makes one.
-  const krv::Value chosen =
-      host.App().Book()->WorksheetByCodeName("wsMenu")->Cells(24, 11)->GetValue();
-  if (!chosen.IsString() || !std::filesystem::exists(chosen.AsString()))
-    SetUpSettingsDatabase(host, std::filesystem::path(host.App().Book()->Path()) / "settings.db");
-  std::vector<krv::Value> none;
-  host.Call("NcOutputSettings_ShowNcOutputForm", none, nullptr);
-  host.App().AfterCommand();
+  Application& app = host.App();
+  auto boxes = std::make_shared<NcStepBoxes>();
+  struct Restore {
+    Application& app;
+    std::shared_ptr<host::MessageBoxResponder> responder;
+    ~Restore() { app.SetMessageBoxResponder(responder); }
+  } restore{app, app.MessageBoxResponder()};
+  app.SetMessageBoxResponder(boxes);
+
+  Run(host, "NcOutputSettings_ShowNcOutputForm");
   const auto form = LoadedForm(host, "NcOutputForm");
   if (!form || !form->Visible()) return "NC output form: not shown\n";
 
@@ -78,8 +120,64 @@ std::string PlayNcOutputForm(Host& host) {
     }
     out += "\n";
   }
+  out += "  stages (program, tool, offset, rotation, feed):\n";
+  for (int r = 1; r <= 9; ++r) {
+    Control& stage = form->Control("ComboBox" + std::to_string(r));
+    if (!stage.Visible()) continue;
+    out += "    " + std::to_string(r) + " " + stage.Text();
+    for (const int box : {r + 40, r, r + 10, r + 20, r + 30})
+      out += " " + text("TextBox" + std::to_string(box));
+    out += "\n";
+  }
+
+  form->Control("TextBox_PC").UserType(kProgramComment);
+  form->Control("CommandButton_Create").UserClick();
+  app.AfterCommand();
+  auto lines_of = [&](const char* code_name, int32_t column, int32_t first) {
+    const auto ws = app.Book()->WorksheetByCodeName(code_name);
+    const int32_t last = ws->Cells(ws->RowsCount(), column)->End(host::xlUp)->Row();
+    return last >= first ? last - first + 1 : 0;
+  };
+  out += "  created: main program " + std::to_string(lines_of("wsMainNcProgram", 2, 3)) +
+         " lines on " + app.Book()->WorksheetByCodeName("wsMainNcProgram")->Name() + "\n";
+
+  // The two exports, each asking for its folder in the browser rooted at the workbook's.
+  fs::create_directories(nc_folder);
+  for (const char* command : {"NcFileExport_ExportMainNcProgram", "NcFileExport_ExportCoordNcPrograms"}) {
+    host.Dialogs().Choose(nc_folder);
+    Run(host, command);
+  }
   form->UserClose();
-  host.App().AfterCommand();
+  app.AfterCommand();
+
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(nc_folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  out += "  NC files in " + fs::path(nc_folder).filename().string() + "/ (name, lines)";
+  if (boxes->overwritten > 0)
+    out += ", " + std::to_string(boxes->overwritten) + " replaced with Yes to overwriting";
+  out += ":\n";
+  for (const fs::path& f : files)
+    out += "    " + f.filename().string() + "  " + std::to_string(LineCount(f)) + "\n";
+
+  Run(host, "MachiningTimeModule_EstimateMachiningTime");
+  const auto plan = app.Book()->WorksheetByCodeName("wsPassPlan");
+  out += "machining-time estimate on " + plan->Name() + " (columns C finishing, D rough 1, E rough 2):\n";
+  const std::pair<const char*, const char*> rows[] = {
+      {"cuts per pass (row 12)", "C12:E12"}, {"passes (row 13)", "C13:E13"},
+      {"cuts (row 14)", "C14:E14"},          {"time of one cut (row 15)", "C15:E15"},
+      {"cutting time (row 20)", "C20:E20"},  {"pass time (row 21)", "C21:E21"},
+      {"stage weight × N14 (C25)", "C25"},   {"stage weight × N15 (C26)", "C26"},
+  };
+  for (const auto& [label, address] : rows)
+    out += std::string("  ") + label + ": " + DisplayText(plan->Range(address)->GetValue()) + "\n";
+
+  for (const std::string& notice : boxes->notices)
+    out += "  notice: " + EscapePrompt(notice) + "\n";
+  if (!boxes->unexpected.empty())
+    throw ScriptError("the NC output step showed an unexpected box: " +
+                      EscapePrompt(boxes->unexpected.front()));
   return out;
 }
 

@@ -1,4 +1,5 @@
-// workbench/demo/NcOutputDemo.h: the NC output form in the demonstration.
+// workbench/demo/NcOutputDemo.h: the NC output form, the NC files and the machining-time
+// estimate in the demonstration.
 #pragma once
 
 #include <string>
@@ -7,11 +8,17 @@ namespace krv::workbench {
 
 class Host;
 
-/// Gives the demo a settings database (settings.db beside the workbook, named in the menu's
-/// K24) with the table and both master configurations, made by clicking the database set-up
-/// form's buttons; opens the NC output form (NcOutputSettings.ShowNcOutputForm) on the kept
-/// configuration, reports what it loaded and the pass plan it shows, and closes it. Report
-/// lines, each ended by "\n"; one line saying why when the library lacks the forms.
-std::string PlayNcOutputForm(Host& host);
+/// Step 7 of the demo job, on the settings database of the database step and the processes
+/// the generation step computed: the NC output form opened (NcOutputSettings.ShowNcOutputForm)
+/// on the kept configuration, what it loaded, its grid and the pass plan it shows reported;
+/// "DEMO" typed into TextBox_PC, the create button clicked; the main and the coordinate
+/// programs exported (NcFileExport.ExportMainNcProgram, ExportCoordNcPrograms) into
+/// `nc_folder` (made when missing, a folder below the workbook's), the folder browser
+/// answered with it and an existing file's overwrite question with Yes; the form closed with
+/// its close box; then MachiningTimeModule.EstimateMachiningTime on wsPassPlan. Report lines,
+/// each ended by "\n": the form, the grid, the plan, every file of `nc_folder` (name and line
+/// count) and the estimate's cells. Any other box than the export's written notice or its
+/// overwrite question raises ScriptError. One line saying why when the library lacks the form.
+std::string PlayNcOutputForm(Host& host, const std::string& nc_folder);
 
 }  // namespace krv::workbench
