@@ -26,27 +26,18 @@ namespace {
 constexpr const char* kSetupButtons[] = {"CommandButton1", "CommandButton2", "CommandButton3",
                                          "CommandButton4"};
 
-// The menu cells the path buttons fill: K24 the settings database, K27 the machining data.
-constexpr int16_t kPathColumn = 11;
-constexpr int16_t kSettingsRow = 24;
-constexpr int16_t kMachiningRow = 27;
-
-void ChooseDbFile(Host& host, const std::string& path, int16_t row) {
+// The menu's two path buttons: the user clicks each and picks the file in the dialog.
+void ChooseDbFile(Host& host, const std::string& path, const char* chooser) {
   host.Dialogs().Choose(path);
-  std::array<krv::Value, 2> args{krv::Value(row), krv::Value(kPathColumn)};
-  if (host.Call("DbConnection_ChooseDbFile", args, nullptr) != CallStatus::Ok)
-    throw ScriptError("the library has no DbConnection_ChooseDbFile");
+  if (host.Call(chooser, {}, nullptr) != CallStatus::Ok)
+    throw ScriptError(std::string("the library has no ") + chooser);
   host.App().AfterCommand();
 }
 
 // ---- The path choosers: the one place where the demo chooses the two database files. ----
-// A user clicks the menu's two path buttons (wsMenu.ChooseSettingsDbPath and
-// wsMenu.ChooseMachiningDbPath) and picks each file in the dialog. Until the menu sheet's
-// module is in the library the demo runs the procedure behind both buttons,
-// DbConnection.ChooseDbFile with the menu cell K24 / K27, the dialog answered the same way.
 void ChooseDatabasePaths(Host& host, const std::string& settings, const std::string& machining) {
-  ChooseDbFile(host, settings, kSettingsRow);
-  ChooseDbFile(host, machining, kMachiningRow);
+  ChooseDbFile(host, settings, "wsMenu_ChooseSettingsDbPath");
+  ChooseDbFile(host, machining, "wsMenu_ChooseMachiningDbPath");
 }
 
 std::string TableLine(Host& host, const char* kind, const char* table, const char* file) {

@@ -259,11 +259,16 @@ TEST_F(BoundHost, DemoDrawsTheHobGeneration) {
 
 TEST_F(BoundHost, DemoReportsTheGenerationAndTheTipTrajectory) {
   const DemoRun run = RunDemo(*host);
+  // The generated processes' lines of step 5: "  <label>: <value>".
   auto line = [&](std::string_view label) {
-    for (const DemoLine& l : run.gear)
-      if (l.label == label) return krv::ToDouble(l.value);
-    ADD_FAILURE() << "no line " << label;
-    return -1.0;
+    const std::string key = "  " + std::string(label) + ": ";
+    const std::size_t at = run.generation.find(key);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no line " << label;
+      return -1.0;
+    }
+    const std::size_t from = at + key.size();
+    return krv::ToDouble(krv::Value(run.generation.substr(from, run.generation.find('\n', from) - from)));
   };
   // The zero-E sample of column C: 50 positions, the tool outline of 76 rows at the first and
   // 78 (with two separating rows) at each further position.
