@@ -1,8 +1,6 @@
 #include "archive/JobArchive.h"
 
-#include <string>
-
-#include "runtime/Errors.h"
+#include "frame/ServiceSlot.h"
 
 namespace krv::archive {
 namespace {
@@ -15,25 +13,19 @@ class UnavailableJobArchive final : public JobArchive {
 
  private:
   [[noreturn]] static void Unavailable() {
-    throw krv::RuntimeError(krv::err::kObjectNotSet, std::string(kJobArchiveUnavailable));
+    frame::RaiseServiceUnavailable(kJobArchiveUnavailable);
   }
 };
 
 UnavailableJobArchive unavailable_archive;
-// The binding of the archive service, set by the job archive (or a test), not module state:
-// the end-of-program reset leaves it, as it leaves the host's callbacks.
-JobArchive* installed_archive = nullptr;
+constinit frame::ServiceSlot<JobArchive> slot{unavailable_archive};
 
 }  // namespace
 
-JobArchive& InstalledJobArchive() noexcept {
-  return installed_archive ? *installed_archive : unavailable_archive;
-}
+JobArchive& InstalledJobArchive() noexcept { return slot.Get(); }
 
 JobArchive* InstallJobArchive(JobArchive* archive) noexcept {
-  JobArchive* before = installed_archive;
-  installed_archive = archive;
-  return before;
+  return slot.Install(archive);
 }
 
 }  // namespace krv::archive

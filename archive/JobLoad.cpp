@@ -17,6 +17,7 @@
 #include "frame/Documents.h"
 #include "frame/Guards.h"
 #include "frame/Host.h"
+#include "frame/ServiceSlot.h"
 #include "frame/SheetUtils.h"
 #include "host/Chart.h"
 #include "host/Constants.h"
@@ -52,12 +53,11 @@ class UnavailableServices final : public JobLoadServices {
 
  private:
   [[noreturn]] static void Unavailable(const char* name) {
-    throw krv::RuntimeError(krv::err::kObjectNotSet,
-                            std::string(name) + " は利用できません（未導入の機能です）。");
+    frame::RaiseServiceUnavailable(std::string(name) + " は利用できません（未導入の機能です）。");
   }
 };
 UnavailableServices unavailable_services;
-JobLoadServices* installed_services = nullptr;
+constinit frame::ServiceSlot<JobLoadServices> services_slot{unavailable_services};
 
 // ---- the stored row ---------------------------------------------------------------------
 
@@ -239,13 +239,9 @@ bool OfferSave() {
 
 }  // namespace
 
-JobLoadServices& InstalledJobLoadServices() noexcept {
-  return installed_services ? *installed_services : unavailable_services;
-}
+JobLoadServices& InstalledJobLoadServices() noexcept { return services_slot.Get(); }
 JobLoadServices* InstallJobLoadServices(JobLoadServices* services) noexcept {
-  JobLoadServices* before = installed_services;
-  installed_services = services;
-  return before;
+  return services_slot.Install(services);
 }
 
 ToothWindow ToothWindowOf(int32_t z, double da, double df) {

@@ -1,8 +1,6 @@
 #include "frame/ChartServices.h"
 
-#include <string>
-
-#include "runtime/Errors.h"
+#include "frame/ServiceSlot.h"
 
 namespace krv::frame {
 namespace {
@@ -15,25 +13,19 @@ class UnavailableChartServices final : public ChartServices {
 
  private:
   [[noreturn]] static void Unavailable() {
-    throw krv::RuntimeError(krv::err::kObjectNotSet, std::string(kChartServicesUnavailable));
+    frame::RaiseServiceUnavailable(kChartServicesUnavailable);
   }
 };
 
 UnavailableChartServices unavailable_services;
-// The binding of the service, set by its owner at module initialisation (or by a test), not
-// module state: the end-of-program reset leaves it, as it leaves the host's callbacks.
-ChartServices* installed_services = nullptr;
+constinit frame::ServiceSlot<ChartServices> slot{unavailable_services};
 
 }  // namespace
 
-ChartServices& InstalledChartServices() noexcept {
-  return installed_services ? *installed_services : unavailable_services;
-}
+ChartServices& InstalledChartServices() noexcept { return slot.Get(); }
 
 ChartServices* InstallChartServices(ChartServices* services) noexcept {
-  ChartServices* before = installed_services;
-  installed_services = services;
-  return before;
+  return slot.Install(services);
 }
 
 }  // namespace krv::frame

@@ -1,8 +1,6 @@
 #include "frame/EndmillPicker.h"
 
-#include <string>
-
-#include "runtime/Errors.h"
+#include "frame/ServiceSlot.h"
 
 namespace krv::frame {
 namespace {
@@ -15,25 +13,19 @@ class UnavailableEndmillPicker final : public EndmillPicker {
 
  private:
   [[noreturn]] static void Unavailable() {
-    throw krv::RuntimeError(krv::err::kObjectNotSet, std::string(kEndmillPickerUnavailable));
+    frame::RaiseServiceUnavailable(kEndmillPickerUnavailable);
   }
 };
 
 UnavailableEndmillPicker unavailable_picker;
-// The binding of the service, set when the library loads (or by a test), not module state:
-// the end-of-program reset leaves it, as it leaves the host's callbacks.
-EndmillPicker* installed_picker = nullptr;
+constinit frame::ServiceSlot<EndmillPicker> slot{unavailable_picker};
 
 }  // namespace
 
-EndmillPicker& InstalledEndmillPicker() noexcept {
-  return installed_picker ? *installed_picker : unavailable_picker;
-}
+EndmillPicker& InstalledEndmillPicker() noexcept { return slot.Get(); }
 
 EndmillPicker* InstallEndmillPicker(EndmillPicker* picker) noexcept {
-  EndmillPicker* before = installed_picker;
-  installed_picker = picker;
-  return before;
+  return slot.Install(picker);
 }
 
 }  // namespace krv::frame

@@ -1,8 +1,6 @@
 #include "generation/HobSheetInputs.h"
 
-#include <string>
-
-#include "runtime/Errors.h"
+#include "frame/ServiceSlot.h"
 
 namespace krv::generation {
 namespace {
@@ -19,25 +17,19 @@ class UnavailableHobSheetInputs final : public HobSheetInputs {
 
  private:
   [[noreturn]] static void Unavailable() {
-    throw krv::RuntimeError(krv::err::kObjectNotSet, std::string(kHobSheetInputsUnavailable));
+    frame::RaiseServiceUnavailable(kHobSheetInputsUnavailable);
   }
 };
 
 UnavailableHobSheetInputs unavailable_inputs;
-// Set when the library loads (or by a test), not module state: the end-of-program reset
-// leaves it, as it leaves the host's callbacks.
-HobSheetInputs* installed_inputs = nullptr;
+constinit frame::ServiceSlot<HobSheetInputs> slot{unavailable_inputs};
 
 }  // namespace
 
-HobSheetInputs& InstalledHobSheetInputs() noexcept {
-  return installed_inputs ? *installed_inputs : unavailable_inputs;
-}
+HobSheetInputs& InstalledHobSheetInputs() noexcept { return slot.Get(); }
 
 HobSheetInputs* InstallHobSheetInputs(HobSheetInputs* inputs) noexcept {
-  HobSheetInputs* before = installed_inputs;
-  installed_inputs = inputs;
-  return before;
+  return slot.Install(inputs);
 }
 
 }  // namespace krv::generation
