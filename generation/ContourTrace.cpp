@@ -104,10 +104,12 @@ class SegmentGrid {
                                      std::abs(max_y)}));
     origin_ = {min_x - 2 * margin_, min_y - 2 * margin_};
     const double width = max_x - min_x + 4 * margin_, height = max_y - min_y + 4 * margin_;
-    // Cells about a segment long (about one segment per cell where they spread evenly); at most
-    // about four cells per segment however the points spread.
-    double cell = std::max(length / n, std::sqrt(width * height / n));
-    if (!(cell > 0)) cell = std::max(width, height);
+    // About one segment per cell where they spread evenly (where they crowd, as the tips of the
+    // rack positions do at the root, finer cells would cost more to fill than they save); at
+    // most about four cells per segment however the points spread.
+    double cell = std::sqrt(width * height / n);
+    if (!(cell > 0)) cell = std::max(length / n, std::max(width, height) / n);
+    if (!(cell > 0)) cell = 1;
     for (;;) {
       columns_ = static_cast<int32_t>(std::clamp(std::ceil(width / cell), 1.0, 4096.0));
       rows_ = static_cast<int32_t>(std::clamp(std::ceil(height / cell), 1.0, 4096.0));
@@ -118,23 +120,26 @@ class SegmentGrid {
     size_[1] = height / rows_;
     inverse_[0] = 1 / size_[0];
     inverse_[1] = 1 / size_[1];
-    // The (cell, segment) pairs, then one array for all cells in cell order.
-    std::vector<std::pair<uint32_t, int32_t>> filed;
-    filed.reserve(segments_.size() * 4);
-    for (std::size_t id = 0; id < segments_.size(); ++id) {
-      const auto [k, i] = segments_[id];
-      StripsAlong(curves[k][i], curves[k][i + 1], [&](const Strip& strip) {
-        for (int32_t m = strip.minor0; m <= strip.minor1; ++m)
-          filed.push_back({static_cast<uint32_t>(CellOf(strip, m)), static_cast<int32_t>(id)});
-        return true;
-      });
-    }
+    // Two passes over the segments, counting the entries per cell, then filling them into
+    // one array in cell order (no list of pairs in between: fresh memory costs more than the
+    // second pass).
     starts_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
-    for (const auto& f : filed) ++starts_[f.first + 1];
+    const auto file = [&](auto&& enter) {
+      for (std::size_t id = 0; id < segments_.size(); ++id) {
+        const auto [k, i] = segments_[id];
+        BlocksAlong(curves[k][i], curves[k][i + 1], true, [&](const Block& block) {
+          for (int32_t row = block.row0; row <= block.row1; ++row)
+            for (int32_t col = block.col0; col <= block.col1; ++col)
+              enter(static_cast<std::size_t>(row) * columns_ + col, static_cast<int32_t>(id));
+          return true;
+        });
+      }
+    };
+    file([&](std::size_t cell_index, int32_t) { ++starts_[cell_index + 1]; });
     for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
-    entries_.resize(filed.size());
+    entries_.resize(starts_.back());
     std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
-    for (const auto& f : filed) entries_[fill[f.first]++] = f.second;
+    file([&](std::size_t cell_index, int32_t id) { entries_[fill[cell_index]++] = id; });
     seen_.assign(segments_.size(), 0);
   }
 
@@ -146,29 +151,13 @@ class SegmentGrid {
     if (segments_.empty()) return best;
     ++query_;
     const double length = std::hypot(p1.x - p0.x, p1.y - p0.y);
-    StripsAlong(p0, p1, [&](const Strip& strip) {
-      if (best.curve >= 0 && best.distance < strip.t0 * length - 4 * margin_) return false;
-      for (int32_t m = strip.minor0; m <= strip.minor1; ++m) {
-        const std::size_t cell = CellOf(strip, m);
-        for (uint32_t e = starts_[cell]; e < starts_[cell + 1]; ++e) {
-          const int32_t id = entries_[e];
-          if (seen_[id] == query_) continue;
-          seen_[id] = query_;
-          const auto [k, i] = segments_[id];
-          if (k == walked) continue;
-          // The segment as the plain search takes it in walking order.
-          const int32_t from = step == 1 ? i : i + 1, to = step == 1 ? i + 1 : i;
-          Crossing candidate;
-          ConsiderSegment(p0, p1, curves[k], k, from, to, candidate);
-          if (candidate.curve < 0) continue;
-          // The plain search keeps the first of equally near crossings: lower curves first,
-          // then the segments in walking order.
-          const bool nearer = candidate.distance < best.distance;
-          const bool earlier =
-              candidate.distance == best.distance &&
-              (k < best.curve ||
-               (k == best.curve && (step == 1 ? from < best.index : from > best.index)));
-          if (best.curve < 0 || nearer || earlier) best = candidate;
+    BlocksAlong(p0, p1, false, [&](const Block& block) {
+      if (best.curve >= 0 && best.distance < block.t0 * length - 4 * margin_) return false;
+      for (int32_t row = block.row0; row <= block.row1; ++row) {
+        for (int32_t col = block.col0; col <= block.col1; ++col) {
+          const std::size_t cell = static_cast<std::size_t>(row) * columns_ + col;
+          for (uint32_t e = starts_[cell]; e < starts_[cell + 1]; ++e)
+            Consider(curves, walked, p0, p1, step, entries_[e], best);
         }
       }
       return true;
@@ -177,19 +166,35 @@ class SegmentGrid {
   }
 
  private:
-  /// One strip of cells across the longer direction of a segment: strip index `major` along
-  /// that direction, cells minor0 to minor1 across it, and where the segment enters the strip
-  /// (t0, the fraction of the segment from its start).
-  struct Strip {
-    int axis;  // 0: the strips are columns, 1: rows
-    int32_t major, minor0, minor1;
+  /// A block of cells a segment passes through: a strip across its longer direction, or all
+  /// cells of a segment that lies within a few; t0 is where the segment enters the block (the
+  /// fraction of the segment from its start).
+  struct Block {
+    int32_t col0, row0, col1, row1;
     double t0;
   };
 
-  std::size_t CellOf(const Strip& s, int32_t minor) const {
-    const int32_t column = s.axis == 0 ? s.major : minor, row = s.axis == 0 ? minor : s.major;
-    return static_cast<std::size_t>(row) * columns_ + column;
+  void Consider(const std::vector<Curve>& curves, int32_t walked, const Point& p0,
+                const Point& p1, int step, int32_t id, Crossing& best) {
+    if (seen_[id] == query_) return;
+    seen_[id] = query_;
+    const auto [k, i] = segments_[id];
+    if (k == walked) return;
+    // The segment as the plain search takes it in walking order.
+    const int32_t from = step == 1 ? i : i + 1, to = step == 1 ? i + 1 : i;
+    Crossing candidate;
+    ConsiderSegment(p0, p1, curves[k], k, from, to, candidate);
+    if (candidate.curve < 0) return;
+    // The plain search keeps the first of equally near crossings: lower curves first, then
+    // the segments in walking order.
+    const bool nearer = candidate.distance < best.distance;
+    const bool earlier =
+        candidate.distance == best.distance &&
+        (k < best.curve ||
+         (k == best.curve && (step == 1 ? from < best.index : from > best.index)));
+    if (best.curve < 0 || nearer || earlier) best = candidate;
   }
+
   int32_t Index(int axis, double v) const {
     const double origin = axis == 0 ? origin_.x : origin_.y;
     const int32_t count = axis == 0 ? columns_ : rows_;
@@ -197,23 +202,32 @@ class SegmentGrid {
     return i <= 0 ? 0 : i >= count - 1 ? count - 1 : static_cast<int32_t>(i);
   }
 
-  /// Calls visit(strip) for the strips the segment a–b passes through, from a's end on, until
-  /// visit returns false.
+  /// Calls visit(block) for the blocks of cells the segment a–b passes through, from a's end
+  /// on, until visit returns false. `few`: a segment within at most four cells comes as one
+  /// block of them (cheaper to file; a search wants the strips in order).
   template <class Visit>
-  void StripsAlong(const Point& a, const Point& b, Visit visit) const {
+  void BlocksAlong(const Point& a, const Point& b, bool few, Visit visit) const {
+    const int32_t col0 = Index(0, std::min(a.x, b.x) - margin_);
+    const int32_t col1 = Index(0, std::max(a.x, b.x) + margin_);
+    const int32_t row0 = Index(1, std::min(a.y, b.y) - margin_);
+    const int32_t row1 = Index(1, std::max(a.y, b.y) + margin_);
+    if (few && (col1 - col0 + 1) * (row1 - row0 + 1) <= 4) {
+      visit(Block{col0, row0, col1, row1, 0});
+      return;
+    }
     const double dx = b.x - a.x, dy = b.y - a.y;
     const int axis = std::abs(dx) >= std::abs(dy) ? 0 : 1;  // along the longer direction
     const double au = axis == 0 ? a.x : a.y, du = axis == 0 ? dx : dy;
     const double av = axis == 0 ? a.y : a.x, dv = axis == 0 ? dy : dx;
     const double origin = axis == 0 ? origin_.x : origin_.y;
-    const int32_t first = Index(axis, du >= 0 ? au - margin_ : au + margin_);
-    const int32_t last = Index(axis, du >= 0 ? au + du + margin_ : au + du - margin_);
-    const int32_t dir = last >= first ? 1 : -1;
+    const int32_t low = axis == 0 ? col0 : row0, high = axis == 0 ? col1 : row1;
+    const int32_t first = du >= 0 ? low : high, last = du >= 0 ? high : low;
+    const int32_t dir = du >= 0 ? 1 : -1;
     const double per_u = du != 0 ? 1 / du : 0;
     for (int32_t s = first;; s += dir) {
       // The part of the segment inside the strip, widened by the margin.
       double t0 = 0, t1 = 1;
-      if (du != 0 && first != last) {
+      if (du != 0) {
         const double lo = origin + s * size_[axis] - margin_;
         const double hi = origin + (s + 1) * size_[axis] + margin_;
         const double ta = (lo - au) * per_u, tb = (hi - au) * per_u;
@@ -221,9 +235,10 @@ class SegmentGrid {
         t1 = std::clamp(std::max(ta, tb), 0.0, 1.0);
       }
       const double v0 = av + t0 * dv, v1 = av + t1 * dv;
-      const Strip strip{axis, s, Index(1 - axis, std::min(v0, v1) - margin_),
-                        Index(1 - axis, std::max(v0, v1) + margin_), t0};
-      if (!visit(strip) || s == last) return;
+      const int32_t m0 = Index(1 - axis, std::min(v0, v1) - margin_);
+      const int32_t m1 = Index(1 - axis, std::max(v0, v1) + margin_);
+      if (!visit(axis == 0 ? Block{s, m0, s, m1, t0} : Block{m0, s, m1, s, t0}) || s == last)
+        return;
     }
   }
 
