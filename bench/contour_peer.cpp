@@ -13,6 +13,9 @@
 // Writes DIR/contour-peer.csv and DIR/contour-peer.md (DIR defaults to bench-out/). Times are
 // medians of N runs (default 5) in milliseconds. Boost stays in this program: nothing in the
 // library, the workbench or the tests includes it.
+// Boost 1.74 rescales the coordinates of an overlay to integers by default, which moves the
+// union's vertices by up to about 1e-6 mm here; the peer computes in plain doubles.
+#define BOOST_GEOMETRY_NO_ROBUSTNESS
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -426,7 +429,9 @@ void WriteReport(const std::filesystem::path& file, const std::vector<Row>& rows
      << " runs, milliseconds. Distances: two-sided Hausdorff, mm, on the involute zone only "
         "(hob: FormDiameter/2 + 0.01 to ChamferStartDiameter/2 − 0.01, both flanks; "
         "generation: flank L between the contact diameters, 0.01 inside). The involute comes "
-        "from textbook formulas; the union is Boost.Geometry's, merged pairwise.\n\n"
+        "from textbook formulas; the union is Boost.Geometry's in plain doubles (without its "
+        "integer rescaling, which moves the union's vertices by up to about 1e-6 mm), merged "
+        "pairwise.\n\n"
      << "| case | divisions / N | positions | contour points | trace ms | union ms | union/trace "
         "| trace–union | trace–involute | union–involute | scallop estimate | zone radii |\n"
      << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
