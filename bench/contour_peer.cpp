@@ -199,6 +199,7 @@ struct Row {
   double zone_r0 = 0, zone_r1 = 0;  // the compared radii
   double scallop = 0;               // the textbook scallop estimate, mm
   int64_t invalid_polygons = 0;     // outlines Boost finds invalid after the clean-up
+  std::string gear;                 // the gear, for the report
   int64_t far_union_pieces = 0;     // union boundary pieces in the zone left out (other sides)
 };
 
@@ -268,6 +269,10 @@ Row RunHob(HobCase c, int repeat) {
   row.name = c.name;
   row.divisions_or_n = c.divisions;
   const ref::Gear& g = c.gear;
+  char gear[160];
+  std::snprintf(gear, sizeof gear, "z %g, mn %g, αn %g°, β %g°, xn %.6f, rack tip radius %g",
+                g.z, g.mn, g.an_deg, g.b_deg, g.xn, c.rack.TipRadius());
+  row.gear = gear;
   const krv::Value list(c.rack.RackPositions(5, g.z, g.b_deg, g.xn, 1, c.divisions));
   const krv::Array& rows = list.AsArray();
 
@@ -319,6 +324,8 @@ Row RunGeneration(double beta_deg, double n, int repeat) {
   row.name = name;
   row.divisions_or_n = n;
   const ref::Gear g{30, 2, 20, beta_deg, 0.2};
+  row.gear = "z 30, mn 2, αn 20°, β " + std::to_string(static_cast<int>(beta_deg)) +
+             "°, xn 0.2, square end mill R 0.5 W 2, from db + 1 to 62";
   krv::gear::GearGeometry gear = krv::test::MakeGear(30, 2, 20, beta_deg, 0.2);
   const krv::generation::ToolShape tool = krv::test::MakeTool(0.5, 2, 0, 10);
   const krv::generation::DiskToolSpec settings =
@@ -447,12 +454,15 @@ void WriteReport(const std::filesystem::path& file, const std::vector<Row>& rows
        << Cell(r.h_union_involute, "%.2e") << " | " << Cell(r.scallop, "%.2e") << " | " << zone
        << " |\n";
   }
+  md << "\nGears:\n\n";
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i].name != rows[i - 1].name) md << "- " << rows[i].name << ": " << rows[i].gear << "\n";
   md << "\nReading the table:\n\n"
      << "- trace–union is how far the traced contour and the union boundary lie apart on the "
         "flanks: both are the same envelope of the same rack outlines, so it shows the tracer's "
         "own error.\n"
      << "- trace–involute and union–involute include the scallops between two generating "
-        "positions, a property of the positions, not of either method: the textbook bound "
+        "positions, a property of the positions, not of either method: the textbook estimate "
         "ρΔθ²/8 at the largest roll length ρ of the zone is in the scallop column (for the "
         "generation rows ρ(Δρ/rb)²/8, Δρ the roll step of the positions). They fall with the "
         "square of the step.\n";
