@@ -120,26 +120,22 @@ class SegmentGrid {
     size_[1] = height / rows_;
     inverse_[0] = 1 / size_[0];
     inverse_[1] = 1 / size_[1];
-    // Two passes over the segments, counting the entries per cell, then filling them into
-    // one array in cell order (no list of pairs in between: fresh memory costs more than the
-    // second pass).
-    starts_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
-    const auto file = [&](auto&& enter) {
-      for (std::size_t id = 0; id < segments_.size(); ++id) {
-        const auto [k, i] = segments_[id];
-        BlocksAlong(curves[k][i], curves[k][i + 1], true, [&](const Block& block) {
-          for (int32_t row = block.row0; row <= block.row1; ++row)
-            for (int32_t col = block.col0; col <= block.col1; ++col)
-              enter(static_cast<std::size_t>(row) * columns_ + col, static_cast<int32_t>(id));
-          return true;
-        });
-      }
-    };
-    file([&](std::size_t cell_index, int32_t) { ++starts_[cell_index + 1]; });
-    for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
-    entries_.resize(starts_.back());
-    std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
-    file([&](std::size_t cell_index, int32_t id) { entries_[fill[cell_index]++] = id; });
+    // One pass over the segments: each cell's entries form a list, newest first.
+    heads_.assign(static_cast<std::size_t>(columns_) * rows_, -1);
+    entries_.reserve(segments_.size() * 4);
+    for (std::size_t id = 0; id < segments_.size(); ++id) {
+      const auto [k, i] = segments_[id];
+      BlocksAlong(curves[k][i], curves[k][i + 1], true, [&](const Block& block) {
+        for (int32_t row = block.row0; row <= block.row1; ++row) {
+          for (int32_t col = block.col0; col <= block.col1; ++col) {
+            int32_t& head = heads_[static_cast<std::size_t>(row) * columns_ + col];
+            entries_.push_back({static_cast<int32_t>(id), head});
+            head = static_cast<int32_t>(entries_.size()) - 1;
+          }
+        }
+        return true;
+      });
+    }
     seen_.assign(segments_.size(), 0);
   }
 
@@ -156,8 +152,8 @@ class SegmentGrid {
       for (int32_t row = block.row0; row <= block.row1; ++row) {
         for (int32_t col = block.col0; col <= block.col1; ++col) {
           const std::size_t cell = static_cast<std::size_t>(row) * columns_ + col;
-          for (uint32_t e = starts_[cell]; e < starts_[cell + 1]; ++e)
-            Consider(curves, walked, p0, p1, step, entries_[e], best);
+          for (int32_t e = heads_[cell]; e >= 0; e = entries_[e].next)
+            Consider(curves, walked, p0, p1, step, entries_[e].segment, best);
         }
       }
       return true;
@@ -248,8 +244,11 @@ class SegmentGrid {
   double size_[2] = {1, 1};  // cell width and height
   double inverse_[2] = {1, 1};
   int32_t columns_ = 1, rows_ = 1;
-  std::vector<uint32_t> starts_;  // cell c holds entries_[starts_[c]] to [starts_[c + 1])
-  std::vector<int32_t> entries_;
+  struct Entry {
+    int32_t segment, next;  // next: the cell's following entry, −1 after its last
+  };
+  std::vector<int32_t> heads_;  // each cell's first entry, −1 for none
+  std::vector<Entry> entries_;
   std::vector<uint32_t> seen_;  // the last query that looked at each segment
   uint32_t query_ = 0;
 };
