@@ -62,11 +62,17 @@ struct CurvePoint {
   int32_t curve = 0, point = 0;
 };
 CurvePoint LowestPoint(const std::vector<Curve>& curves);
+/// How a walk step finds the nearest crossing of the walked segment. kPlain compares it with
+/// every segment of every other curve (O(steps × segments)). kGrid, the default, files the
+/// segments once in a uniform grid and compares only those filed in the cells the walked
+/// segment's box touches; the nearest crossing, ties going to the first segment in curve and
+/// walking order as in the plain search, is the same, so both walks agree point for point.
+enum class CrossingSearch { kGrid, kPlain };
 /// The walk from `start` with step +1 or −1. A start curve of one point walks nothing: the
 /// result is that point. At most `max_steps` steps (0: WalkStepBound(curves)); reaching them
 /// shows the cut-off box and returns the points walked so far.
 std::vector<Point> Walk(const std::vector<Curve>& curves, CurvePoint start, int step,
-                        int64_t max_steps = 0);
+                        int64_t max_steps = 0, CrossingSearch search = CrossingSearch::kGrid);
 /// The walk's step bound for these curves.
 int64_t WalkStepBound(const std::vector<Curve>& curves);
 /// Keeps the first point and every point that differs from its input predecessor by more
@@ -75,7 +81,8 @@ std::vector<Point> RemoveRepeated(const std::vector<Point>& points);
 /// The whole trace: split, lowest start, walk forward (start at point 0), backward (start at
 /// the last point) or both (backward reversed, then forward), repeated points removed. Stores
 /// the curve count and the start in the module state.
-std::vector<Point> Trace(const krv::Array& input);
+std::vector<Point> Trace(const krv::Array& input,
+                         CrossingSearch search = CrossingSearch::kGrid);
 
 /// The 1-based two-column array of points (rows 1 To n, columns 1 To 2).
 krv::Array PointRows(const std::vector<Point>& points);

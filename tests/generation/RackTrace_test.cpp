@@ -183,5 +183,78 @@ TEST(RackTraceFiner, FinerDivisionsComeCloserToTheInvolute) {
   EXPECT_TRUE(test::Boxes().empty());
 }
 
+
+// The grid search of the walk against the plain one: the same contour, point for point (bit
+// for bit), on the rack positions and on lattices where many segments cross at one point, so
+// that the choice among equally near crossings shows.
+class GridWalk : public ::testing::TestWithParam<double> {
+ protected:
+  void SetUp() override { test::ClearBoxes(); }
+};
+
+void ExpectSameWalks(const krv::Array& input) {
+  const std::vector<Point> plain = Trace(input, CrossingSearch::kPlain);
+  const CurvePoint plain_start{contour_trace.start_curve, contour_trace.start_point};
+  const std::vector<Point> grid = Trace(input, CrossingSearch::kGrid);
+  EXPECT_EQ(contour_trace.start_curve, plain_start.curve);
+  EXPECT_EQ(contour_trace.start_point, plain_start.point);
+  ASSERT_EQ(grid.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(grid[i].x, plain[i].x) << i;
+    EXPECT_EQ(grid[i].y, plain[i].y) << i;
+  }
+  // Both directions of every walk from the lowest point, without the trace's merging.
+  const std::vector<Curve> curves = SplitPointList(input);
+  const CurvePoint start = LowestPoint(curves);
+  for (const int step : {1, -1}) {
+    const int32_t next = start.point + step;
+    if (next < 0 || next >= static_cast<int32_t>(curves[start.curve].size())) continue;
+    EXPECT_EQ(Walk(curves, start, step, 0, CrossingSearch::kGrid),
+              Walk(curves, start, step, 0, CrossingSearch::kPlain))
+        << "step " << step;
+  }
+}
+
+TEST_P(GridWalk, RackPositionsTraceAlikeWithAndWithoutTheGrid) {
+  const krv::Array positions = RackPositionList(GetParam());
+  ExpectSameWalks(positions);
+  EXPECT_GT(Trace(positions).size(), 100u);
+  EXPECT_TRUE(test::Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisions, GridWalk, ::testing::Values(20.0, 50.0, 150.0, 200.0));
+
+TEST(GridWalkTies, LatticesWithSharedCrossingsTraceAlike) {
+  test::ClearBoxes();
+  // Zigzags on an integer lattice: neighbouring curves cross at lattice points, where several
+  // segments of several curves meet, and share whole segments; a short slanted curve ends
+  // exactly on a lattice line.
+  for (const int curves : {3, 8, 25}) {
+    SCOPED_TRACE(curves);
+    std::vector<std::vector<Point>> lines;
+    for (int c = 0; c < curves; ++c) {
+      std::vector<Point> line;
+      for (int i = 0; i <= 20; ++i)
+        line.push_back({static_cast<double>(i), static_cast<double>((i + c) % 3 + c % 4)});
+      lines.push_back(line);
+      lines.push_back({{c * 0.5, -1.0}, {c * 0.5 + 1, 2.0}, {c * 0.5 + 2, 2.0}});
+    }
+    int32_t rows = 0;
+    for (const auto& l : lines) rows += static_cast<int32_t>(l.size()) + 1;
+    krv::Array input = krv::Array::Matrix(0, rows - 2, 0, 1);
+    int32_t r = 0;
+    for (const auto& l : lines) {
+      for (const Point& p : l) {
+        input(r, 0) = p.x;
+        input(r, 1) = p.y;
+        ++r;
+      }
+      ++r;  // the separator (the last one falls outside)
+    }
+    ExpectSameWalks(input);
+  }
+  EXPECT_TRUE(test::Boxes().empty());
+}
+
 }  // namespace
 }  // namespace krv::generation
