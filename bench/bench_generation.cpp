@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +45,7 @@
 #include "runtime/Errors.h"
 #include "runtime/Value.h"
 #include "tests/generation/ToolSamples.h"
+#include "tests/support/ClassObjects.h"
 #include "tests/hob/ExampleRack.h"
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
@@ -53,7 +53,6 @@
 #include "workbench/template/Template.h"
 
 extern "C" {
-const krv::frame::ManifestEntry* KrvManifest(int32_t* count);
 int32_t SetThisWorkbook(const krv::ObjectRef* workbook);
 int32_t TearDown();
 int32_t SetHostObject(int32_t number, const krv::ObjectRef* object);
@@ -147,41 +146,6 @@ class CountingBoxes final : public krv::host::MessageBoxResponder {
   std::string last;
 };
 
-const krv::frame::ManifestEntry* FindExport(std::string_view name) {
-  int32_t count = 0;
-  const krv::frame::ManifestEntry* rows = KrvManifest(&count);
-  for (int32_t i = 0; i < count; ++i)
-    if (name == rows[i].name) return &rows[i];
-  return nullptr;
-}
-
-/// The class names of registry numbers 10 to 17.
-constexpr std::array<std::string_view, 8> kClassNames = {
-    "GearGeometry",  "HobProfile",         "ProcessConditions", "DiskToolSpec",
-    "ToolShape",     "ToolPositionResult", "FlankModification", "CrowningArc",
-};
-
-/// A class instance of the project, made by its `<Class>_Initialize` export and ended by
-/// `<Class>_Terminate`, as the host's callback 6 makes them.
-krv::ObjectRef NewClassInstance(int32_t number) {
-  if (!krv::frame::IsClass(number)) throw krv::RuntimeError(krv::err::kCannotCreateObject);
-  const std::string name(kClassNames[static_cast<std::size_t>(number - krv::frame::kGearGeometry)]);
-  const krv::frame::ManifestEntry* initialize = FindExport(name + "_Initialize");
-  const krv::frame::ManifestEntry* terminate = FindExport(name + "_Terminate");
-  if (!initialize || !terminate) throw krv::RuntimeError(krv::err::kCannotCreateObject);
-  struct Instance final : krv::Object {};
-  krv::ObjectRef object(new Instance, [release = terminate->fn](Instance* p) {
-    krv::Value self(krv::ObjectRef(krv::ObjectRef(), p));
-    krv::Value ignored;
-    release(&self, 1, &ignored);
-    delete p;
-  });
-  krv::Value self(object);
-  krv::Value ignored;
-  initialize->fn(&self, 1, &ignored);
-  return object;
-}
-
 /// The frame bound to a fresh template workbook for the life of the object.
 class BoundTemplate {
  public:
@@ -198,7 +162,7 @@ class BoundTemplate {
     SetHostObject(2, &book);
     SetThisWorkbook(&book);
     const krv::ObjectRef create = std::make_shared<FunctionCallback>(
-        [](std::span<krv::Value> a) { return krv::Value(NewClassInstance(krv::CLng(a[0]))); });
+        [](std::span<krv::Value> a) { return krv::Value(krv::test::NewClassObject(krv::CLng(a[0]))); });
     SetHostCallback(krv::host::kCallbackNewInstance, &create);
   }
   ~BoundTemplate() {
@@ -216,14 +180,14 @@ class BoundTemplate {
   }
   /// Runs a command export; false (with the reason in `error`) when it failed or showed a box.
   bool Command(std::string_view name, std::string& error) {
-    const krv::frame::ManifestEntry* row = FindExport(name);
-    if (!row) {
+    const krv::frame::ExportFn fn = krv::test::FindExport(std::string(name));
+    if (!fn) {
       error = "no export " + std::string(name);
       return false;
     }
     krv::Value ignored;
     const int before = boxes_->count;
-    const int32_t status = row->fn(nullptr, 0, &ignored);
+    const int32_t status = fn(nullptr, 0, &ignored);
     if (status != krv::frame::kOk) {
       error = std::string(name) + " returned " + std::to_string(status);
       return false;

@@ -126,4 +126,21 @@ class Application final : public host::Application,
   std::shared_ptr<workbench::FileSystem> files_ = std::make_shared<workbench::FileSystem>();
 };
 
+/// Answers the application's message boxes with `responder` for the life of the object (a
+/// scripted passage of the demo); the answerer found comes back when it ends, however it ends.
+class ScopedMessageBoxResponder {
+ public:
+  ScopedMessageBoxResponder(Application& app, std::shared_ptr<host::MessageBoxResponder> responder)
+      : app_(app), before_(app.MessageBoxResponder()) {
+    app_.SetMessageBoxResponder(std::move(responder));
+  }
+  ~ScopedMessageBoxResponder() { app_.SetMessageBoxResponder(std::move(before_)); }
+  ScopedMessageBoxResponder(const ScopedMessageBoxResponder&) = delete;
+  ScopedMessageBoxResponder& operator=(const ScopedMessageBoxResponder&) = delete;
+
+ private:
+  Application& app_;
+  std::shared_ptr<host::MessageBoxResponder> before_;
+};
+
 }  // namespace krv::workbench

@@ -84,16 +84,11 @@ std::string RunDatabaseDemo(Host& host) {
 
   std::ostringstream shown;
   auto boxes = std::make_shared<ScriptMessageBoxes>(shown);
-  struct Restore {
-    Application& app;
-    std::shared_ptr<host::MessageBoxResponder> responder;
+  struct ModalDriverCleared {
     Forms& forms;
-    ~Restore() {
-      app.SetMessageBoxResponder(responder);
-      forms.SetModalDriver(nullptr);
-    }
-  } restore{app, app.MessageBoxResponder(), host.FormsPackage()};
-  app.SetMessageBoxResponder(boxes);
+    ~ModalDriverCleared() { forms.SetModalDriver(nullptr); }
+  } modal_driver{host.FormsPackage()};
+  const ScopedMessageBoxResponder answering(app, boxes);
 
   ChooseDatabasePaths(host, settings, machining);
 

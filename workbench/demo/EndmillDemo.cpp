@@ -56,12 +56,7 @@ std::string PlayEndmillForm(Host& host) {
   // No box is expected on this path: one that comes fails the step.
   std::ostringstream shown;
   auto boxes = std::make_shared<ScriptMessageBoxes>(shown);
-  struct Restore {
-    Application& app;
-    std::shared_ptr<host::MessageBoxResponder> responder;
-    ~Restore() { app.SetMessageBoxResponder(responder); }
-  } restore{app, app.MessageBoxResponder()};
-  app.SetMessageBoxResponder(boxes);
+  const ScopedMessageBoxResponder answering(app, boxes);
 
   // The user clicks the model cell of the finishing column, then the sheet's end-mill button.
   zero_e->SetVisible(host::xlSheetVisible);

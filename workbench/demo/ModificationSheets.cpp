@@ -50,12 +50,7 @@ void AppendModificationSheetsDemo(Host& host, std::vector<DemoLine>& lines) {
   if (!input || !profile || !lead || !data) return;
   auto boxes = std::make_shared<OkBoxes>();
   // The step answers its own boxes and gives the host's answerer back when it ends.
-  struct Restore {
-    Application& app;
-    std::shared_ptr<host::MessageBoxResponder> responder;
-    ~Restore() { app.SetMessageBoxResponder(responder); }
-  } restore{app, app.MessageBoxResponder()};
-  app.SetMessageBoxResponder(boxes);
+  const ScopedMessageBoxResponder answering(app, boxes);
   auto run = [&](const char* name) {
     const std::size_t before = boxes->shown.size();
     host.Call(name, {}, nullptr);

@@ -93,12 +93,7 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
     return "NC output form: not in this library\n";
   Application& app = host.App();
   auto boxes = std::make_shared<NcStepBoxes>();
-  struct Restore {
-    Application& app;
-    std::shared_ptr<host::MessageBoxResponder> responder;
-    ~Restore() { app.SetMessageBoxResponder(responder); }
-  } restore{app, app.MessageBoxResponder()};
-  app.SetMessageBoxResponder(boxes);
+  const ScopedMessageBoxResponder answering(app, boxes);
 
   Run(host, "NcOutputSettings_ShowNcOutputForm");
   const auto form = LoadedForm(host, "NcOutputForm");
