@@ -15,6 +15,7 @@
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/scenario/BuiltLibrary.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
@@ -27,19 +28,8 @@
 namespace krv::workbench {
 namespace {
 
-class DemoDatabase : public ::testing::Test {
+class DemoDatabase : public test::BuiltLibrary {
  protected:
-  void SetUp() override {
-    app->SetMessageBoxResponder(boxes);
-    HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
-    host = std::make_unique<Host>(app, std::move(options));
-    ASSERT_EQ(host->Bind(), 1);
-  }
-  void TearDown() override {
-    if (host) host->TearDown();
-  }
-
   std::vector<std::string> MasterNames() {
     const auto c = provider::NewConnection();
     c->Open("Provider=" + std::string(host::kProviderName) + ";Data Source=\"" +
@@ -49,11 +39,6 @@ class DemoDatabase : public ::testing::Test {
     for (; !rs->Eof(); rs->MoveNext()) names.push_back(krv::ToText(rs->Fields(0)->Value()));
     return names;
   }
-
-  test::TempFolder folder;
-  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
-  std::shared_ptr<ScriptedMessageBoxes> boxes = std::make_shared<ScriptedMessageBoxes>();
-  std::unique_ptr<Host> host;
 };
 
 TEST_F(DemoDatabase, LeavesASettingsDatabaseHoldingBothMasters) {

@@ -18,6 +18,7 @@
 #include "runtime/Convert.h"
 #include "runtime/cbinrtl/Entries.h"
 #include "tests/support/Assertions.h"
+#include "tests/scenario/BuiltLibrary.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Demo.h"
@@ -48,28 +49,12 @@ rt::RuntimeStats RuntimeCounters() {
   return stats;
 }
 
-class BoundHost : public ::testing::Test {
+class BoundHost : public test::BuiltLibrary {
  protected:
-  void SetUp() override {
-    app->SetMessageBoxResponder(boxes);
-    HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
-    host = std::make_unique<Host>(app, std::move(options));
-    ASSERT_EQ(host->Bind(), 1);
-  }
-  void TearDown() override {
-    if (host) host->TearDown();
-  }
-
   std::shared_ptr<Worksheet> Sheet(std::string_view tab) { return app->Book()->FindSheet(tab); }
   void Type(std::string_view tab, const char* address, const char* text) {
     Sheet(tab)->Range(address)->SetValueTyped(krv::Value(std::string(text)));
   }
-
-  test::TempFolder folder;
-  std::shared_ptr<Application> app = MakeTemplate(folder.path.string());
-  std::shared_ptr<ScriptedMessageBoxes> boxes = std::make_shared<ScriptedMessageBoxes>();
-  std::unique_ptr<Host> host;
 };
 
 TEST_F(BoundHost, OpenReachesTheRegisteredDocuments) {
