@@ -1,6 +1,5 @@
 #include "workbench/demo/JobConditions.h"
 
-#include <cmath>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -46,14 +45,9 @@ std::shared_ptr<Worksheet> Sheet(Host& host, const char* code_name) {
   return ws;
 }
 
-// Types one cell as a user does; a locked cell of a protected sheet with the sheet
-// unprotected around it (no password), as the user unprotects it by hand.
+// Types one cell as a user does, into the protected sheet: a locked cell refuses the input.
 void Type(Host& host, Worksheet& ws, const std::string& address, const krv::Value& value) {
-  const auto cell = ws.Range(address);
-  const bool reopen = ws.ProtectContents() && cell->Locked();
-  if (reopen) ws.Unprotect();
-  cell->SetValueTyped(value);
-  if (reopen) ws.Protect();
+  ws.Range(address)->SetValueTyped(value);
   host.App().AfterCommand();
 }
 
@@ -118,16 +112,9 @@ std::string EnterZeroEConditions(Host& host, const ToolCells& finishing_tool) {
 std::string EnterAdjustments(Host& host) {
   const auto hob = Sheet(host, "wsHobGeneration");
   const auto ws = Sheet(host, "wsAdjustNcOutput");
-  // The nominal lead π·d / tan β = π·z·mn / sin β, negative for a right-hand helix.
-  const double z = krv::ToDouble(hob->Range("C5")->GetValue());
-  const double mn = krv::ToDouble(hob->Range("C6")->GetValue());
-  const double beta = krv::ToDouble(hob->Range("C8")->GetValue()) * std::acos(-1.0) / 180;
-  const double lead = std::acos(-1.0) * z * mn / std::sin(beta);
-  const double sign = krv::ToTextOrEmpty(ws->Range("C4")->GetValue()) == "RH" ? -1 : 1;
   const Typed cells[] = {
-      {"O10", hob->Range("C13")->GetValue()}, {"O15", krv::Value(sign * lead)},
-      {"C7", krv::Value(15.0)},               {"C8", krv::Value(-15.0)},
-      {"G25", krv::Value(0.005)},             {"G26", krv::Value(-0.003)},
+      {"C7", krv::Value(15.0)},   {"C8", krv::Value(-15.0)},
+      {"G25", krv::Value(0.005)}, {"G26", krv::Value(-0.003)},
   };
   for (int32_t row = 15; row <= 22; ++row) Type(host, *ws, "G" + std::to_string(row), krv::Value(0.0));
   for (const Typed& t : cells) Type(host, *ws, t.address, t.value);
@@ -135,7 +122,7 @@ std::string EnterAdjustments(Host& host) {
   std::string out = "adjustment sheet " + ws->Name() + ":\n";
   out += "  gear O5:O8 (formulas of " + hob->Name() + "): " + Cells(*ws, "O5:O8") + "\n";
   out += "  tip diameter O10 " + Cells(*ws, "O10") + ", lead O15 " + Cells(*ws, "O15") +
-         " (hand C4 " + Cells(*ws, "C4") + ")\n";
+         " (formulas; hand C4 " + Cells(*ws, "C4") + ")\n";
   out += "  Z positions C7 " + Cells(*ws, "C7") + ", C8 " + Cells(*ws, "C8") +
          "; lead adjustments G15:G22 " + Cells(*ws, "G15:G22") + "; profile adjustments G25 " +
          Cells(*ws, "G25") + ", G26 " + Cells(*ws, "G26") + "\n";

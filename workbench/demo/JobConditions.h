@@ -28,15 +28,14 @@ ToolCells ReadFinishingTool(Host& host);
 /// the final values 0.3, 0.1, 0 (row 14), the directions "往復", "ダウンカット",
 /// "アップカット" (row 21), stages "なし", "あり", "なし" (row 22), cuts 0.1, 0.1, 0.05
 /// (row 23), D26 0.05, starts and switches (rows 24, 25) empty, feeds 300, 250, 200 (row 7).
-/// Cells are typed as a user types them; a locked cell of the protected sheet is typed with
-/// the sheet unprotected for the moment (no password), as a user would. Returns the report
-/// block: the conditions as the sheet holds them.
+/// Cells are typed as a user types them, into the protected sheet. Returns the report block:
+/// the conditions as the sheet holds them.
 std::string EnterZeroEConditions(Host& host, const ToolCells& finishing_tool);
 
-/// Step 6 of the demo job, on wsAdjustNcOutput: its gear cells O5:O8 are formulas of the hob
-/// sheet; O10 the tip diameter 66.9, O15 the nominal lead with the sign of the hand (right
-/// hand: negative, −π·z·mn / sin β), C7 15, C8 −15, G25 0.005, G26 −0.003, G15:G22 0.
-/// Returns the report block.
+/// Step 6 of the demo job, on wsAdjustNcOutput: its gear cells O5:O8, the outside diameter O10
+/// (the tip diameter 66.9) and the lead O15 (right hand: negative, −π·z·mn / sin β) are
+/// formulas; typed are C7 15, C8 −15, G25 0.005, G26 −0.003, G15:G22 0. Returns the report
+/// block.
 std::string EnterAdjustments(Host& host);
 
 /// The three processes generated as their buttons do, rough 2 (E) and rough 1 (D) through

@@ -141,7 +141,8 @@ void ZeroEGeneration(Workbook& book) {
       ws->Cells(r.row, 3 + k)->SetValue(v);
     }
   }
-  for (std::string_view block : {"C4:E7", "C14:E19", "C21:E24", "C28:E35"})
+  // The tool columns and C13, the start value of the first process of the pass plan.
+  for (std::string_view block : {"C4:E7", "C13", "C14:E19", "C21:E24", "C28:E35"})
     ws->Range(block)->SetLocked(false);
   ws->Range("B22")->SetValue(krv::Value("2段加工"));
   ws->Range("C22:E22")->SetValue(krv::Value("なし"));

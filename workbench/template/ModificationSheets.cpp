@@ -145,6 +145,9 @@ void MeasurementInput(Workbook& book) {
   ws->Range("E7")->SetFormula("=SQRT((D7/2)^2-(D11/2)^2)");
   ws->Range("E8")->SetFormula("=SQRT((D8/2)^2-(D11/2)^2)");
   Unlock(*ws, {"D6:D10", "U19:U20", "D18", "D19", "D21:D23", "D26:D28"});
+  // The engineer's own entries beside the judgement ranges: nothing of the program writes
+  // them, and a job load empties them so that a loaded job shows none of another job's.
+  Unlock(*ws, {"G5:G11", "G26:G28", "D34:D38", "G34:G38"});
   ws->Protect();
 }
 
@@ -156,7 +159,15 @@ void AdjustNcOutput(Workbook& book) {
               {"B11", krv::Value("歯厚入力選択")}});
   for (int32_t row = 5; row <= 8; ++row)
     ws->Range("O" + std::to_string(row))->SetFormula("=" + kHob + "C" + std::to_string(row));
-  Unlock(*ws, {"C4", "C11:C14"});
+  // The outside diameter is the hob sheet's tip diameter; the lead π·z·mn / sin β is 0 for a
+  // spur gear, positive for a left hand and negative for a right hand (another hand text
+  // gives an error value rather than a lead of either sign).
+  ws->Range("O10")->SetFormula("=" + kHob + "C13");
+  ws->Range("O15")->SetFormula(
+      "=IF(O8=0,0,IF(C4=\"LH\",1,IF(C4=\"RH\",-1,1/0))*PI()*O5*O6/SIN(RADIANS(O8)))");
+  // The engineer's inputs: the hand and the NC inputs kept with the job, the crowning, lead and
+  // pressure-angle adjustments that the main program reads.
+  Unlock(*ws, {"C4:C8", "C11:C14", "C17:C20", "C25:C26", "F8", "G15:G22", "G25:G26"});
   ws->Protect();
 }
 
