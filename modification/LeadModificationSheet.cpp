@@ -159,9 +159,11 @@ void CheckProfileDataCount() {
   const int16_t expected =
       krv::CInt(Doc(frame::doc::wsZeroEGeneration)->Range("C15")->GetValue());
   const host::WorksheetRef profile = Doc(frame::doc::wsProfileModification);
-  // The n points must stand in S6:S(5 + n): no gap, and no table of zero points.
+  // S6:S300 must hold exactly n numbers, and they must stand in S6:S(5 + n): no gap, no rows
+  // left over from a longer table, and no table of zero points.
   krv::Array rows;
-  bool matches = expected >= 1;
+  bool matches =
+      expected >= 1 && CountNumbers(Read(*profile, 6, 19, 300, 19)) == expected;  // S6:S300
   if (matches) {
     rows = Read(*profile, 6, 19, 5 + expected, 23);  // S:W of the n rows
     krv::Array s = krv::Array::Matrix(1, expected, 1, 1);

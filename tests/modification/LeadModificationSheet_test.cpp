@@ -219,6 +219,22 @@ TEST_F(LeadSheet, ProfileCountNeedsTheNumbersInTheFirstRows) {
   EXPECT_TRUE(Cell(*lead, "E16").IsEmpty());
 }
 
+TEST_F(LeadSheet, LeftoverLongerTableIsTheCountMessage) {
+  // Fourteen rows left by an earlier profile calculation, twelve positions now: the first
+  // twelve rows are numbers, yet S6:S300 counts fourteen.
+  ProfileTable(14);
+  SetCells("wsZeroEGeneration", {{"C15", krv::Value(12.0)}});
+  msgbox->answers = {host::vbOK};
+  Reflect();
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt,
+            "歯形修正のデータ数が不整合です。計算を見直してください。\r\n処理を中止します。");
+  EXPECT_TRUE(lead_modification_sheet.checkFailed);
+  EXPECT_TRUE(Cell(*data, "AM6").IsEmpty());
+  EXPECT_TRUE(Cell(*data, "R6").IsEmpty());
+  EXPECT_TRUE(Cell(*lead, "E16").IsEmpty());
+}
+
 TEST_F(LeadSheet, NoProfilePointsAtAllIsTheCountMessage) {
   const auto ws = Sheet("wsProfileModification");
   ws->Unprotect();
