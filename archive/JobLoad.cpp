@@ -311,12 +311,16 @@ void LoadJob() {
     services.RunHobProfile();
     FitHobToothWindow();
 
-    WriteSheetLists(doc::wsZeroEGeneration, *job, {"disk1", "disk2", "disk3"}, true);
-    services.ClearAllGenerationData();
-    FitToothWindow(frame::Document(doc::wsZeroEGeneration));
-    WriteSheetLists(doc::wsCenteringGeneration, *job, {"disk1C", "disk2C", "disk3C"}, true);
-    services.ClearAllCenteringData();
-    FitToothWindow(frame::Document(doc::wsCenteringGeneration));
+    {
+      // Off from the zero-E writes through the clears of both drawings.
+      const krv::EventsOff drawings(app);
+      WriteSheetLists(doc::wsZeroEGeneration, *job, {"disk1", "disk2", "disk3"}, true);
+      services.ClearAllGenerationData();
+      FitToothWindow(frame::Document(doc::wsZeroEGeneration));
+      WriteSheetLists(doc::wsCenteringGeneration, *job, {"disk1C", "disk2C", "disk3C"}, true);
+      services.ClearAllCenteringData();
+      FitToothWindow(frame::Document(doc::wsCenteringGeneration));
+    }
 
     WriteSheetLists(doc::wsMeasurementInput, *job, {"gearJudgeRange"}, false,
                     [](host::Worksheet& ws) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,16 +24,25 @@ namespace {
 
 using test::ArchiveSession;
 
-/// Records the services' calls.
+/// Records the services' calls and, when `events` is set, whether the host's events were on
+/// at each call.
 class RecordingServices final : public JobLoadServices {
  public:
-  void RunHobProfile() override { calls.push_back("RunHobProfile"); }
-  void UpdateThicknessLabels() override { calls.push_back("UpdateThicknessLabels"); }
-  void ClearAllGenerationData() override { calls.push_back("ClearAllGenerationData"); }
-  void ClearAllCenteringData() override { calls.push_back("ClearAllCenteringData"); }
-  void ClearProfileResultTable() override { calls.push_back("ClearProfileResultTable"); }
-  void ClearMeasurementData() override { calls.push_back("ClearMeasurementData"); }
+  void RunHobProfile() override { Record("RunHobProfile"); }
+  void UpdateThicknessLabels() override { Record("UpdateThicknessLabels"); }
+  void ClearAllGenerationData() override { Record("ClearAllGenerationData"); }
+  void ClearAllCenteringData() override { Record("ClearAllCenteringData"); }
+  void ClearProfileResultTable() override { Record("ClearProfileResultTable"); }
+  void ClearMeasurementData() override { Record("ClearMeasurementData"); }
   std::vector<std::string> calls;
+  std::function<bool()> events;
+  std::map<std::string, bool> events_on;
+
+ private:
+  void Record(const std::string& name) {
+    calls.push_back(name);
+    if (events) events_on[name] = events();
+  }
 };
 
 const char* const kDocumentCodeNames[] = {
@@ -148,6 +159,24 @@ TEST_F(JobLoad, RoundTripRestoresEveryCellWithItsKind) {
   EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
   EXPECT_TRUE(app->ScreenUpdating());
   EXPECT_TRUE(app->EnableEvents());
+}
+
+// Events go off with the zero-E writes and stay off through the clears of the generation and
+// tooth-alignment drawings; the hob writes and its drawing run with events as found.
+TEST_F(JobLoad, EventsStayOffThroughTheDrawingClears) {
+  SaveNew();
+  services.events = [this] { return app->EnableEvents(); };
+  SelectListRow(14);
+  LoadWithoutSaving();
+  ASSERT_EQ(services.events_on.size(), 6u);
+  EXPECT_TRUE(services.events_on["RunHobProfile"]);
+  EXPECT_FALSE(services.events_on["ClearAllGenerationData"]);
+  EXPECT_FALSE(services.events_on["ClearAllCenteringData"]);
+  EXPECT_FALSE(services.events_on["ClearProfileResultTable"]);
+  EXPECT_FALSE(services.events_on["ClearMeasurementData"]);
+  EXPECT_TRUE(app->EnableEvents());
+  EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
+  EXPECT_TRUE(Sheet("wsCenteringGeneration")->ProtectContents());
 }
 
 // ... the helper of the next tests: a stored row written directly.
