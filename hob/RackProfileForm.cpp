@@ -210,6 +210,9 @@ void ApplyStandard(RackProfileForm& self) {
   form->Controls("Label_s")->SetCaption(ToText(Rounded(self.s)));
   form->Controls("Label_h")->SetCaption(ToText(Rounded(self.h)));
   form->Controls("Label_r")->SetCaption(ToText(Rounded(self.r)));
+  // The stub profile of α ≠ 20 stops here: both boxes keep their ticks, and a protuberance
+  // ticked before stays in what the write button writes.
+  if (standard == kStub && self.alpha != 20) return;
   chamfer_box->SetValue(krv::Value(false));
   form->Controls("Label_chamfer")->SetCaption(kNo);
   form->Controls("Label_hd")->SetCaption("0");

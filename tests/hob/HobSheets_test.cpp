@@ -454,6 +454,31 @@ TEST_F(HobSheets, RackProfileFormProtuberanceValues) {
   EXPECT_DOUBLE_EQ(ToDouble(Hob("C29")), 0.2774 * 3 + 7.0283 * 0.0875);
 }
 
+// The stub standard at α 14.5 stores its values and shows them, but unticks nothing: the
+// protuberance ticked with the pre-grinding standard stays ticked and is written.
+TEST_F(HobSheets, RackProfileFormStubAtAnotherAngleKeepsTheTickedProtuberance) {
+  Run("set wsHobGeneration!C6 3\nset wsHobGeneration!C7 14.5\nactivate wsHobGeneration\n"
+      "click wsHobGeneration.CommandButton_rackForm\n"
+      "pick RackProfileForm.ComboBox1 前加工用歯形\npick RackProfileForm.ComboBox2 プリグラインディング歯形\n"
+      "click RackProfileForm.CheckBox2\n"
+      "type RackProfileForm.ComboBox2 標準低歯（スタブ）歯形\n"
+      "print RackProfileForm.Label_hk\nprint RackProfileForm.Label_r\n"
+      "print RackProfileForm.CheckBox2\n"
+      "print RackProfileForm.Label_prochu\nprint RackProfileForm.Label_p_theta\n"
+      "click RackProfileForm.CommandButton1\nclose RackProfileForm");
+  EXPECT_NE(out.str().find("3\n0.9\nTrue\nあり\n6\n"), std::string::npos) << out.str();
+  // The stub's values: 1, 0.5·PI, 2 and 0.3 times m 3.
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C19")), 3);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C20")), 0.5 * kPI * 3);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C21")), 6);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C22")), 0.3 * 3);
+  // The pre-grinding protuberance at 14.5°: a = 0.25 for m 3.
+  EXPECT_EQ(ToText(Hob("C26")), "あり");
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C27")), 0.7 * 0.25 / 2);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C28")), 6);
+  EXPECT_DOUBLE_EQ(ToDouble(Hob("C29")), 0.2849 * 3 + 9.4617 * (0.7 * 0.25 / 2));
+}
+
 TEST_F(HobSheets, RackProfileFormTwoOpeningsListFourPurposes) {
   Run("activate wsHobGeneration\nclick wsHobGeneration.CommandButton_rackForm\nclose RackProfileForm\n"
       "click wsHobGeneration.CommandButton_rackForm\nprint RackProfileForm.ComboBox1\n"
