@@ -34,7 +34,8 @@ constexpr double kDegree = kPI / 180;
 constexpr int32_t kFirstPointRow = 7;
 constexpr int32_t kFirstTableRow = 8;
 constexpr int32_t kShapeColumn = 42;  // AP: AP:AQ flank L, AR:AS flank R
-constexpr int32_t kCircleRows = 3001;
+constexpr int32_t kCircleRows = 3001;     // the buffer's rows 0..3000
+constexpr int32_t kLastCircleRow = 3000;  // the sheet rows cleared run from row 7 to this
 
 GenerationDrawingModule& M() { return generation_drawing; }
 
@@ -297,7 +298,7 @@ void DrawMachiningCircles(int16_t c, const std::vector<double>& diameters) {
   const host::WorksheetRef ws = frame::Document(frame::doc::wsCenteringPoints);
   krv::Unprotected unprotected(*ws);
   const int32_t col = 2 * c + 36;
-  Block(*ws, kFirstPointRow, col, kCircleRows - kFirstPointRow + 1, 2)->ClearContents();
+  Block(*ws, kFirstPointRow, col, kLastCircleRow - kFirstPointRow + 1, 2)->ClearContents();
   if (rows > 0) {
     krv::Array buffer = krv::Array::Block(rows - 1, 2);  // the last empty row is not written
     int32_t k = 1;

@@ -573,6 +573,19 @@ TEST_F(DiameterRoad, OneDiameterDrawsNoCircleAndAGapEndsTheList) {
   EXPECT_EQ(PointsLast(42), 1) << "the column's circles only cleared";
 }
 
+TEST_F(DiameterRoad, TheCirclesClearEndsInRow3000) {
+  const auto points = Sheet("wsCenteringPoints");
+  points->Unprotect();
+  points->Range("AP2999:AQ3001")->SetValue(krv::Value(1.0));
+  points->Protect();
+  SetDiameters(3, {krv::Value(62.0)});
+  ASSERT_EQ(Run("RunDiameterCalcC").status, frame::kOk);
+  for (const char* cleared : {"AP2999", "AQ2999", "AP3000", "AQ3000"})
+    EXPECT_TRUE(points->Range(cleared)->GetValue().IsEmpty()) << cleared;
+  for (const char* kept : {"AP3001", "AQ3001"})
+    EXPECT_EQ(krv::ToDouble(points->Range(kept)->GetValue()), 1.0) << kept;
+}
+
 TEST_F(DiameterRoad, ADiameterBelowTheBaseCircleStopsBeforeAnyWrite) {
   struct Case { std::vector<krv::Value> d; std::string_view message; };
   const Case cases[] = {
