@@ -83,14 +83,48 @@ TEST_F(JobListSheet, EmptyTableClearsTheListAndShowsTheOwnMode) {
   EXPECT_TRUE(ws->ProtectContents());
 }
 
+// No to the creation: no table is made, and the list, the customer list, the banner, the
+// buttons and the sheet's protection stay as the last fill left them.
 TEST_F(JobListSheet, MissingTableOfferedNoLeavesEverything) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  Insert(2, krv::DateSerial(2024, 3, 9), krv::Value("B"));
+  Call("JobList_FillJobList");
+  const auto ws = List();
+  ws->OLEObjects("CommandButton3")->SetVisible(false);
+  const char* const kKept = "B13:R20";
+  const krv::Value cells = ws->Range(kKept)->GetValue();
+  const std::string banner = krv::ToText(ws->Range("G6")->GetValue());
+  const std::string caption = ws->OLEObjects("CommandButton1")->Object()->Caption();
+  const host::ProtectionOptions options = ws->Protection();
   Run(machining, "DROP TABLE ALL_DATA_KRV_E;");
+  const int made = connections;
+
   boxes->Queue(host::vbNo);
   boxes->Queue(host::vbOK);
   Call("JobList_FillJobList");
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
                            "データベースにKRV_E用のテーブルがありません。\r\n作成しますか？",
                            "処理を中断します"}));
+  const krv::Value after = ws->Range(kKept)->GetValue();
+  const krv::Array& a = cells.AsArray();
+  for (int32_t r = a.LBound(1); r <= a.UBound(1); ++r)
+    for (int32_t c = a.LBound(2); c <= a.UBound(2); ++c) {
+      EXPECT_EQ(after.AsArray()(r, c).kind(), a(r, c).kind()) << r << "," << c;
+      EXPECT_EQ(krv::ToText(after.AsArray()(r, c)), krv::ToText(a(r, c))) << r << "," << c;
+    }
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 2);  // a list was there to keep
+  EXPECT_EQ(krv::ToText(ws->Range("G6")->GetValue()), banner);
+  EXPECT_EQ(ws->OLEObjects("CommandButton1")->Object()->Caption(), caption);
+  EXPECT_FALSE(ws->OLEObjects("CommandButton3")->Visible());
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_EQ(ws->Protection().allow_sorting, options.allow_sorting);
+  EXPECT_EQ(ws->Protection().allow_filtering, options.allow_filtering);
+  // Not created, and the machining database not even opened for the list.
+  EXPECT_EQ(connections, made);
+  const auto c = test::ConnectTo(machining);
+  const auto rs = c->Execute(
+      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'ALL_DATA_KRV_E';");
+  EXPECT_EQ(krv::ToDouble(rs->Fields(0)->Value()), 0.0);
 }
 
 struct Selection {

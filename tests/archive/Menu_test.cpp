@@ -160,13 +160,28 @@ TEST_F(Menu, EveryGoToLeavesTheSheetSetOfItsButton) {
   }
 }
 
+// The program sheets are opened as they are: a protected one stays protected, an unprotected
+// one (the main program is left so by its writer) stays unprotected.
 TEST_F(Menu, TheProgramSheetsKeepTheirProtection) {
-  for (const char* procedure : {"OpenMainNcProgram", "OpenCoordNcProgram"}) {
-    const std::string target = procedure == std::string("OpenMainNcProgram")
-                                   ? "wsMainNcProgram" : "wsCoordNcProgram";
-    Sheet(target)->Protect();
-    Call(std::string("wsMenu_") + procedure);
-    EXPECT_TRUE(Sheet(target)->ProtectContents()) << procedure;
+  struct Case {
+    const char* procedure;
+    const char* target;
+    bool protected_before;
+  };
+  const Case cases[] = {{"OpenMainNcProgram", "wsMainNcProgram", true},
+                        {"OpenMainNcProgram", "wsMainNcProgram", false},
+                        {"OpenCoordNcProgram", "wsCoordNcProgram", true},
+                        {"OpenCoordNcProgram", "wsCoordNcProgram", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.procedure) + (c.protected_before ? " protected" : " unprotected"));
+    Sheet("wsMenu")->Select();
+    if (c.protected_before)
+      Sheet(c.target)->Protect();
+    else
+      Sheet(c.target)->Unprotect();
+    Call(std::string("wsMenu_") + c.procedure);
+    EXPECT_EQ(Active(), c.target);
+    EXPECT_EQ(Sheet(c.target)->ProtectContents(), c.protected_before);
   }
 }
 

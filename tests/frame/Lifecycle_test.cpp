@@ -1,6 +1,8 @@
 // Binding, unbinding, rebinding and releasing the library; the module order; the reset.
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "frame/Host.h"
 #include "runtime/Text.h"
@@ -176,16 +178,30 @@ TEST_F(Lifecycle, ResetClearsEveryModuleAndKeepsTheFramesState) {
   EXPECT_TRUE(frame::Initialised());
 }
 
-TEST(ModuleOrder, TheProjectsTableIsOrderedWithinTheFortyThree) {
-  int32_t previous = 0;
-  for (const frame::ModuleEntry& m : frame::ModuleOrder()) {
-    EXPECT_GT(m.ordinal, previous);
-    EXPECT_LE(m.ordinal, frame::kModuleCount);
-    previous = m.ordinal;
-  }
-  EXPECT_EQ(frame::kModuleNames[0], "DbConnection");
-  EXPECT_EQ(frame::kModuleNames[33], "ErrorReporting");
-  EXPECT_EQ(frame::kModuleNames[42], "PlaneGeometryModule");
+// The project's 43 modules, as the order of initialisation, termination and reset lists
+// them, typed here independently of frame/Modules.h: the names, and one table line for each,
+// in that order, none missing and none twice.
+TEST(ModuleOrder, TheProjectsTableHoldsTheFortyThreeInOrder) {
+  constexpr std::string_view kExpected[] = {
+      "DbConnection", "HobProfileSheet", "GearMath", "NcFileExport", "NcOutputSettings",
+      "MainNcProgram", "CoordNcProgram", "RackProfileForm", "ChartZoomForm", "AxisAlignForm",
+      "StockAllowanceForm", "NcOutputForm", "EndmillForm", "GenerationDrawing",
+      "ToolKindGeometry", "FlankModification", "AngleData", "ToolShape", "HobProfile",
+      "GearGeometry", "ProcessConditions", "CrowningArc", "wsAdjustNcOutput",
+      "wsHobGeneration", "wsHobRackDesign", "wsLeadModification", "wsMeasurementInput",
+      "wsMenu", "wsProfileModification", "wsTrajectoryOfMatingGear", "DiskToolSpec",
+      "ToolPositionResult", "ChartWindows", "ErrorReporting", "NavigationModule", "JobList",
+      "JobSaveModule", "MachiningTimeModule", "ContourTraceModule", "ToolSpecCheckModule",
+      "GearFormulaFunctions", "ProfileCheckModule", "PlaneGeometryModule",
+  };
+  ASSERT_EQ(std::size(kExpected), static_cast<size_t>(frame::kModuleCount));
+  ASSERT_EQ(frame::kModuleNames.size(), std::size(kExpected));
+  for (size_t i = 0; i < std::size(kExpected); ++i)
+    EXPECT_EQ(frame::kModuleNames[i], kExpected[i]) << "ordinal " << i + 1;
+  const auto order = frame::ModuleOrder();
+  ASSERT_EQ(order.size(), std::size(kExpected));
+  for (size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(order[i].ordinal, static_cast<int32_t>(i) + 1) << kExpected[i];
 }
 
 }  // namespace
