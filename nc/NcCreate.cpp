@@ -139,8 +139,10 @@ bool CheckNcInputs(const Array& names) {
     bool written = false;
     for (const std::string& header : headers)
       written = written || AlignmentNumbersMatch(p.coordProgram, header, controller);
-    if (!written)
-      return Refuse(UnwrittenAlignmentProgramMessage(k, ControlText("TextBox" + std::to_string(k + 40))));
+    if (!written) {
+      const std::string number = ControlText("TextBox" + std::to_string(k + 40));
+      return Refuse(UnwrittenAlignmentProgramMessage(k, number));
+    }
   }
   return true;
 }
