@@ -73,11 +73,7 @@ std::string PassType(int32_t i, int32_t n) {
   return i % 2 ? "=1" : "=2";
 }
 
-std::string Header(int32_t k) {
-  if (ToTextOrEmpty(M().controllerName) == "SIEMENS")
-    return M().headerPrefix + M().programNumber[k];
-  return M().programNumber[k] + "(" + M().processName[k] + ")";
-}
+std::string Header(int32_t k) { return CoordProgramHeader(k, ToTextOrEmpty(M().controllerName)); }
 std::string Divider() { return M().headerPrefix + std::string(kDivider); }
 
 /// Writes the lines from row 2 down in the column of the current program, in one block.
@@ -106,6 +102,12 @@ bool Abort(std::string_view message) {
 
 std::string RefusedControllerMessage(const std::string& name) {
   return "NC装置「" + name + "」のプログラムは作成できません。\r\n処理を中止します｡";
+}
+
+std::string CoordProgramHeader(int32_t kind, const std::string& controller) {
+  if (kind < 1 || kind > kCoordKinds) throw RuntimeError(9, "Subscript out of range");
+  if (controller == "SIEMENS") return M().headerPrefix + M().programNumber[kind];
+  return M().programNumber[kind] + "(" + M().processName[kind] + ")";
 }
 
 bool IsSupportedController(const std::string& name) {
@@ -209,7 +211,8 @@ void WriteFinishCoordProgram(int16_t& kind, std::string& side, Array& names) {
       M().callWord + M().passSubProgram[left ? 1 : 2] + M().callSuffix;
   const bool profile = IsOn(Control("CheckBox_isProfile")->Value());
   const bool bias = IsOn(Control("CheckBox_isBias")->Value());
-  if (profile && static_cast<int32_t>(M().profileValue.size()) < n)
+  std::vector<double>& profile_values = M().profileValue[left ? 0 : 1];
+  if (profile && static_cast<int32_t>(profile_values.size()) < n)
     throw RuntimeError(9, "Subscript out of range");
   // One pass: all of the pressure-angle term at the only (and last) pass is none, 0/1.
   const int32_t denominator = n > 1 ? n - 1 : 1;
@@ -224,7 +227,7 @@ void WriteFinishCoordProgram(int16_t& kind, std::string& side, Array& names) {
             v(51) + "=0(PASS COUNTER RESET FOR BIAS ADJUST)", Divider(), ""});
   for (int32_t i = 1; i <= n; ++i) {
     std::string g;
-    if (profile) g = FormatSignedFixed(M().profileValue[i - 1]);
+    if (profile) g = FormatSignedFixed(profile_values[i - 1]);
     L.insert(L.end(), {v(46) + PassType(i, n), v(13) + "=" + F(M().A(k, i)),
                        v(14) + "=" + F(M().B(k, i)) + g,
                        v(15) + "=" + F(2 * M().C(k, i)) + "+" + I(n - i) + "/" + I(denominator) +
@@ -362,8 +365,9 @@ void CheckProfileCount(std::string& side) {
     Abort(kProfileCountMessage);
     return;
   }
-  M().profileValue.assign(m, 0.0);
-  for (int32_t j = 1; j <= m; ++j) M().profileValue[j - 1] = ToDouble(a(j, 1));
+  std::vector<double>& values = M().profileValue[left ? 0 : 1];
+  values.assign(m, 0.0);
+  for (int32_t j = 1; j <= m; ++j) values[j - 1] = ToDouble(a(j, 1));
 }
 
 }  // namespace krv::nc

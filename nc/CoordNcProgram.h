@@ -52,7 +52,9 @@ struct CoordNcProgramModule {
   std::array<std::string, 11> subProgramNumber;
   std::array<std::string, 4> passSubProgram;
   std::array<bool, 8> kindSelected{};
-  std::vector<double> profileValue;  // profileValue[j - 1] is value j
+  // The profile values of each finishing flank from its last successful check: [0] the
+  // left flank (column V), [1] the right flank (column X); profileValue[f][j - 1] is value j.
+  std::array<std::vector<double>, 2> profileValue;
   std::string varNameA, varNameB, varNameC, pressureAngleVarNameL, pressureAngleVarNameR;
   krv::Value controllerName;
   std::string callWord, callSuffix, returnWord, headerPrefix, sequenceProgram;
@@ -95,9 +97,14 @@ void CollectCoordInputs();
 /// Fills the pass table of `kind` from the sheet with that tab name, block column `column`.
 void ReadCoordPasses(std::string& sheetTabName, int16_t& column, int16_t& kind);
 /// The profile list of a flank ("L": column V, "R": column X of wsProfileModification, rows
-/// 6..300): its count must equal C15 of wsZeroEGeneration and the pass count of the flank's
-/// kind, and its rows 6..5 + m must hold numbers; else kProfileCountMessage and abortFlag.
+/// 6..300) into that flank's own profileValue: its count must equal C15 of wsZeroEGeneration
+/// and the pass count of the flank's kind, and its rows 6..5 + m must hold numbers; else
+/// kProfileCountMessage and abortFlag.
 void CheckProfileCount(std::string& side);
+/// The header line of kind k's program under the controller: under "SIEMENS" the header
+/// prefix and the program number, otherwise the program number and the process name in
+/// parentheses (program numbers and process names of the last CollectCoordInputs).
+std::string CoordProgramHeader(int32_t kind, const std::string& controller);
 /// "+" or "-" and |x| in "0.0000".
 std::string FormatSignedFixed(double& x);
 

@@ -324,37 +324,46 @@ void WriteMainNcProgram(Array& names) {
   ws->Range(ws->Cells(1, 2), ws->Cells(rows, 2))->SetValue(Value(std::move(block)));
 }
 
+bool AlignmentNumbersMatch(const std::string& coordProgram, const std::string& header,
+                           const std::string& controller) {
+  std::string target, candidate;
+  if (IsSupportedController(controller)) {
+    target = ToTextOrEmpty(NcWordString(coordProgram, "P"));
+    candidate = ToTextOrEmpty(NcWordString(header, "O"));
+  } else if (controller == "SIEMENS") {
+    target = coordProgram;
+    if (!header.empty()) candidate = header.substr(1);
+  }
+  return !target.empty() && candidate == target;
+}
+
 void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count) {
   if (k < 1 || k > 9) throw RuntimeError(9, "Subscript out of range");
   const host::WorksheetRef ws = SheetByTab(kCoordSheetTab);
   const MainNcProgramModule::ProcessRow& p = M().process[k];
-  const bool fanuc = IsSupportedController(M().controllerName);
-  const bool siemens = M().controllerName == "SIEMENS";
-  std::string target;
-  if (fanuc) target = ToTextOrEmpty(NcWordString(p.coordProgram, "P"));
-  if (siemens) target = p.coordProgram;
   int32_t found = 0;
-  if (!target.empty() && count > 0) {
+  if (count > 0) {
     const Value headers = ws->Range(ws->Cells(2, 1), ws->Cells(2, 2 * count))->GetValue();
     const Array& h = headers.AsArray();
-    for (int32_t i = 1; i <= count && found == 0; ++i) {
-      const std::string cell = ToTextOrEmpty(h(1, 2 * i));
-      std::string candidate;
-      if (fanuc) candidate = ToTextOrEmpty(NcWordString(cell, "O"));
-      if (siemens && !cell.empty()) candidate = cell.substr(1);
-      if (!candidate.empty() && candidate == target) found = 2 * i;
-    }
+    for (int32_t i = 1; i <= count && found == 0; ++i)
+      if (AlignmentNumbersMatch(p.coordProgram, ToTextOrEmpty(h(1, 2 * i)), M().controllerName))
+        found = 2 * i;
   }
   if (found == 0) {
     frame::MsgBox(std::string(kNotComputedMessage), 0);
     M().aborted = true;
     return;
   }
-  const Stage* s = FindStage(p.stageName);
-  const int32_t n = s != nullptr ? coord_nc_program.passCount[s->kind] : 0;
-  if (n < 1) return;
-  const int32_t last = 30 + 8 * (n - 1);
-  const Value body = ws->Range(ws->Cells(5, found), ws->Cells(last, found))->GetValue();
+  // The body is the matched column's own, whatever the kind of the process: rows 5 to its
+  // last line but three (an empty line, the divider and the return word stay behind).
+  const int32_t last = ws->Cells(ws->RowsCount(), found)->End(host::xlUp)->Row() - 3;
+  if (last < 5) return;
+  Value body = ws->Range(ws->Cells(5, found), ws->Cells(last, found))->GetValue();
+  if (!body.IsArray()) {  // one cell
+    Array one = Array::Block(1, 1);
+    one(1, 1) = std::move(body);
+    body = Value(std::move(one));
+  }
   const Array& b = body.AsArray();
   const int32_t rows = b.Extent(1);
   if (M().building) {

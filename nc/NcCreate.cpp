@@ -58,6 +58,11 @@ std::string UnusableNcTextMessage(const std::string& text) {
   return "「" + text + "」はNCプログラムに使えません。\r\n" + std::string(kAbortNc);
 }
 
+std::string UnwrittenAlignmentProgramMessage(int row, const std::string& number) {
+  return "工程 " + std::to_string(row) + " の座標プログラム番号「" + number +
+         "」は作成する座標プログラムに有りません。\r\n" + std::string(kAbortNc);
+}
+
 bool CheckNcInputs(const Array& names) {
   if (!names.IsAllocated() || names.LBound() != 0 || names.UBound() < kMacroNamesNeeded - 1)
     return false;  // ReadMacroVariableNames has shown its message
@@ -122,6 +127,23 @@ bool CheckNcInputs(const Array& names) {
   for (int r : rows)
     if (ControlText("TextBox" + std::to_string(r + 40)).empty())
       return Refuse(std::string(kMissingProgramNumberMessage));
+
+  // Each tooth-alignment row names one of the coordinate programs about to be written, as the
+  // main program's copy of its body will look for it.
+  std::vector<std::string> headers;
+  for (int k = 1; k <= kCoordKinds; ++k)
+    if (coord_nc_program.kindSelected[k]) headers.push_back(CoordProgramHeader(k, controller));
+  for (int k = 1; k <= main.processCount; ++k) {
+    const auto& p = main.process[k];
+    if (p.category != "歯合わせ") continue;
+    bool written = false;
+    for (const std::string& header : headers)
+      written = written || AlignmentNumbersMatch(p.coordProgram, header, controller);
+    if (!written) {
+      const std::string number = ControlText("TextBox" + std::to_string(k + 40));
+      return Refuse(UnwrittenAlignmentProgramMessage(k, number));
+    }
+  }
   return true;
 }
 

@@ -118,9 +118,14 @@ void ChooseNcFolder() {
   M().exportFolder = Value(folder->Items()->Item()->Path());
 }
 
-void WriteNcFile(Value& folder, std::string& sheetName, int16_t& row, int16_t& column,
-                 std::string& percentFirst, std::string& percentLast, std::string& prefixO,
-                 std::string& extension) {
+namespace {
+
+/// WriteNcFile; false when the file could not be written (the box shown), so that the
+/// command stops there.
+bool WriteProgramFile(const Value& folder, const std::string& sheetName, int32_t row,
+                      int32_t column, const std::string& percentFirst,
+                      const std::string& percentLast, const std::string& prefixO,
+                      const std::string& extension) {
   const host::WorksheetRef ws = frame::App().Worksheets(sheetName);
   const std::string header = ToText(ws->Cells(row, column)->GetValue());
   const std::string bare = NameOfHeader(header);
@@ -142,7 +147,7 @@ void WriteNcFile(Value& folder, std::string& sheetName, int16_t& row, int16_t& c
   }
   if (!usable) {
     frame::MsgBox(UnusableFileNameMessage(name, extension), 16);
-    return;
+    return true;
   }
   const host::FileSystemRef files = frame::App().FileSystem();
   if (!files) throw RuntimeError(91);
@@ -151,7 +156,7 @@ void WriteNcFile(Value& folder, std::string& sheetName, int16_t& row, int16_t& c
         frame::MsgBox(name + " は既に存在します。\r\n上書きしますか？", 36, std::string());
     if (answer != host::vbYes) {
       frame::MsgBox(name + " の上書きを中止しました。", 16);
-      return;
+      return true;
     }
   }
   // The program lines in one read, from the header down to the column's last used cell.
@@ -168,16 +173,29 @@ void WriteNcFile(Value& folder, std::string& sheetName, int16_t& row, int16_t& c
     }
   }
   if (percentLast == "True") lines.emplace_back("%");
-  const host::TextFileRef file = files->CreateTextFile(path);
+  // Every failure of the file itself (no folder, a folder at its name, no permission, a failed
+  // write, sync or rename, a character the code page cannot hold) is shown with its cause;
+  // the file is discarded and an existing one stays as it was.
+  host::TextFileRef file;
   try {
+    file = files->CreateTextFile(path);
     for (const std::string& line : lines) file->PrintLine(line);
     file->Commit();
   } catch (const RuntimeError& e) {
-    file->Discard();
+    if (file) file->Discard();
     frame::MsgBox(e.description() + "\r\n" + std::string(kAbortMessage), 16);
-    return;
+    return false;
   }
   frame::MsgBox(name + " を作成しました。", 64);
+  return true;
+}
+
+}  // namespace
+
+void WriteNcFile(Value& folder, std::string& sheetName, int16_t& row, int16_t& column,
+                 std::string& percentFirst, std::string& percentLast, std::string& prefixO,
+                 std::string& extension) {
+  WriteProgramFile(folder, sheetName, row, column, percentFirst, percentLast, prefixO, extension);
 }
 
 void ExportMainNcProgram() {
@@ -189,9 +207,10 @@ void ExportMainNcProgram() {
   std::string first = Setting("ToggleButton1"), last = Setting("ToggleButton2"),
               prefix = Setting("ToggleButton3");
   std::string extension = ToTextOrEmpty(Control("ComboBox14")->Value());
-  std::string tab(kMainSheetTab);
-  int16_t row = 3, column = 2;
-  WriteNcFile(M().exportFolder, tab, row, column, first, last, prefix, extension);
+  // A file that could not be written ends the command: the sheets stay as they are.
+  if (!WriteProgramFile(M().exportFolder, std::string(kMainSheetTab), 3, 2, first, last, prefix,
+                        extension))
+    return;
   const host::WorksheetRef coord = frame::Document(frame::doc::wsCoordNcProgram);
   if (coord->Visible() == host::xlSheetVisible) {
     coord->Select();
@@ -210,13 +229,15 @@ void ExportCoordNcPrograms() {
   std::string first = Setting("ToggleButton1"), last = Setting("ToggleButton2"),
               prefix = Setting("ToggleButton3");
   std::string extension = ToTextOrEmpty(Control("ComboBox15")->Value());
-  std::string tab(kCoordSheetTab);
   const host::WorksheetRef ws = frame::App().Worksheets(kCoordSheetTab);
   const int32_t last_column = ws->Cells(2, ws->ColumnsCount())->End(host::xlToLeft)->Column();
   for (int32_t c = 2; c <= last_column; c += 2) {
     int16_t row = 2, column = static_cast<int16_t>(c);
-    if (!IsAlignmentProgramColumn(row, column))
-      WriteNcFile(M().exportFolder, tab, row, column, first, last, prefix, extension);
+    if (IsAlignmentProgramColumn(row, column)) continue;
+    // A file that could not be written ends the command: no further file, no sheet change.
+    if (!WriteProgramFile(M().exportFolder, std::string(kCoordSheetTab), row, column, first,
+                          last, prefix, extension))
+      return;
   }
   frame::Document(frame::doc::wsCoordNcProgram)->SetVisible(host::xlSheetHidden);
   frame::Document(frame::doc::wsAdjustNcOutput)->Select();

@@ -5,8 +5,11 @@
 //
 // The file: folder "/" name "." extension; an optional "%" first and last line; one line per
 // cell from the header down to the column's last used cell (an empty cell an empty line); CR LF
-// after every line; the host's code page (CP932). The host writes a temporary file beside the
-// target and renames it into place, so a failed write keeps an existing file.
+// after every line; the host's code page (CP932). The host writes a temporary file in the
+// folder and renames it into place, so a failed write keeps an existing file. A file that
+// cannot be written (the folder gone, a folder at its name, no permission, a failed write)
+// shows the cause and "処理を中止します。" (critical icon) and ends the command there: no
+// further file, no sheet shown or hidden.
 //
 // The name comes from the header: after "O" the program number (ParseProgramNumber), after a
 // leading ";" the header without ";", else empty; "O" in front when the "O" setting is "True".

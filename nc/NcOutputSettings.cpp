@@ -1,5 +1,6 @@
 #include "nc/NcOutputSettings.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,24 @@ std::string TwoStageFlag(Process p) {
 
 std::string UnusableSetMessage(const std::string& name) {
   return "マクロ変数セット「" + name + "」が使えません。\r\n処理を中止します｡";
+}
+
+std::string BlankMacroNameMessage(const std::string& name, int32_t k) {
+  return "マクロ変数セット「" + name + "」の変数 " + std::to_string(k) +
+         " に名前がありません。\r\n処理を中止します｡";
+}
+
+bool IsUsedMacroVariable(int32_t k) {
+  // Bit k: a writer uses variable k.
+  constexpr uint64_t kUsed = [] {
+    uint64_t bits = 0;
+    for (int32_t used : {0, 1, 2, 3, 4, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                         23, 24, 25, 26, 29, 30, 31, 32, 34, 35, 36, 44, 45, 46, 47, 48, 49, 50, 51,
+                         52, 53})
+      bits |= uint64_t{1} << used;
+    return bits;
+  }();
+  return k >= 0 && k < kMacroNamesNeeded && ((kUsed >> k) & 1) != 0;
 }
 
 void ShowNcOutputForm() {
@@ -341,14 +360,18 @@ void ReadMacroVariableNames(Array& names) {
   const Array& row = header.AsArray();
   int32_t column = 0;
   for (int32_t c = row.LBound(2); c <= row.UBound(2); ++c)
-    if (ToText(row(1, c)) == set_name) column = kFirstSetColumn + c - row.LBound(2);
+    // A column without a name in row 3 holds no set (the lists offer none).
+    if (!IsBlank(row(1, c)) && ToText(row(1, c)) == set_name)
+      column = kFirstSetColumn + c - row.LBound(2);
 
   std::vector<Value> cells;
   if (column != 0) cells = ColumnFrom(*ws, column, 4);
-  bool usable = column != 0 && static_cast<int32_t>(cells.size()) >= kMacroNamesNeeded;
-  for (int32_t k = 0; usable && k < kMacroNamesNeeded; ++k) usable = !IsBlank(cells[k]);
-  if (!usable) {
-    frame::MsgBox(UnusableSetMessage(set_name), 0);
+  std::string refusal = column == 0 ? UnusableSetMessage(set_name) : std::string();
+  for (int32_t k = 0; refusal.empty() && k < kMacroNamesNeeded; ++k)
+    if (IsUsedMacroVariable(k) && (k >= static_cast<int32_t>(cells.size()) || IsBlank(cells[k])))
+      refusal = BlankMacroNameMessage(set_name, k);
+  if (!refusal.empty()) {
+    frame::MsgBox(refusal, 0);
     names = Array::Vector(0, -1);
     return;
   }

@@ -46,11 +46,17 @@ inline constexpr std::string_view kStageFinishRightSecond = "歯面仕上げ_右
 /// The macro-variable set columns of "DB連携保存": Z (26) to AE (31).
 inline constexpr int32_t kFirstSetColumn = 26;
 inline constexpr int32_t kSetColumnCount = 6;
-/// The NC writers use macro variables 0 to 53: a set must name all of them.
+/// A set's list holds the names of macro variables 0 to 53.
 inline constexpr int32_t kMacroNamesNeeded = 54;
+/// The macro variables the NC writers put into a program: the coordinate programs 7, 9,
+/// 11..15, 25, 26, 29, 30, 34..36, 44, 46, 50, 51; the main program 0..4, 7, 8, 16..26, 30..32,
+/// 35, 36, 45, 47..49, 52, 53. The others (5, 6, 10, 27, 28, 33, 37..43) may be blank.
+bool IsUsedMacroVariable(int32_t k);
 
 /// The message of a macro-variable set that cannot be used ("name" is ComboBox17's text).
 std::string UnusableSetMessage(const std::string& name);
+/// The message of a set that leaves variable k, which a program uses, without a name.
+std::string BlankMacroNameMessage(const std::string& name, int32_t k);
 
 /// Module state of NcOutputSettings, from binding to release.
 struct NcOutputSettingsModule {
@@ -118,9 +124,10 @@ void ShowPassPlan();
 void ReadPlanInputs(ProcessConditions& plan);
 
 /// names := the macro-variable names of the set named in ComboBox17 (entry k from row 4 + k
-/// of the last set column whose row 3 holds the name). When no set column holds it, or the
-/// set does not name all kMacroNamesNeeded variables the writers use (a blank cell counts
-/// as missing), shows UnusableSetMessage and leaves names the empty list (0 To −1).
+/// of the last set column whose row 3 holds the name; at least entries 0 to 53, blank ones
+/// empty). When no set column holds it, UnusableSetMessage; when a variable the writers use
+/// has a blank cell, BlankMacroNameMessage of the first such; then names is the empty list
+/// (0 To −1).
 void ReadMacroVariableNames(krv::Array& names);
 
 }  // namespace krv::nc

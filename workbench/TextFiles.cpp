@@ -1,8 +1,6 @@
 #include "workbench/TextFiles.h"
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -190,11 +188,31 @@ std::string EncodeLine(std::string_view utf8, CodePage code_page, int32_t line_n
 
 // ---- TextFile ----------------------------------------------------------------------------
 
-TextFile::TextFile(std::string target, std::string temporary, std::FILE* file,
+namespace {
+
+// Encoded lines are written in blocks of about this size.
+constexpr std::size_t kWriteBlock = std::size_t{1} << 16;
+
+// The runtime error of a failed replacement step.
+RuntimeError ReplaceError(const ReplaceFailure& f, const std::string& path) {
+  switch (f.step) {
+    case ReplaceStep::Write:
+      return FileError(f.error, FileStep::Write, path);
+    case ReplaceStep::Sync:
+      return FileError(f.error, FileStep::Flush, path);
+    case ReplaceStep::Rename:
+      return FileError(f.error, FileStep::Rename, path);
+    default:
+      return FileError(f.error, FileStep::Create, path);
+  }
+}
+
+}  // namespace
+
+TextFile::TextFile(std::string target, std::unique_ptr<FileReplacement> file,
                    std::unique_ptr<Encoder> encoder, FaultHook faults)
     : target_(std::move(target)),
-      temporary_(std::move(temporary)),
-      file_(file),
+      file_(std::move(file)),
       encoder_(std::move(encoder)),
       faults_(std::move(faults)) {}
 
@@ -217,41 +235,51 @@ void TextFile::PrintLine(const std::string& line) {
   RequireOpen();
   const int32_t number = lines_ + 1;
   try {
-    encoder_->Encode(line, number, buffer_);
+    encoder_->Encode(line, number, line_);
   } catch (const RuntimeError&) {
     Discard();  // a file without this line would be wrong: nothing of it is kept
     throw;
   }
-  buffer_ += "\r\n";
   if (const int injected = Fault(FileStep::Write, number)) Fail(injected, FileStep::Write);
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    Fail(errno != 0 ? errno : EIO, FileStep::Write);
+  pending_ += line_;
+  pending_ += "\r\n";
+  if (pending_.size() >= kWriteBlock) {
+    try {
+      file_->Write(pending_);
+    } catch (const ReplaceFailure& f) {
+      Discard();
+      throw ReplaceError(f, target_);
+    }
+    pending_.clear();
   }
   lines_ = number;
 }
 
 void TextFile::Commit() {
   RequireOpen();
-  if (const int injected = Fault(FileStep::Flush, 1)) Fail(injected, FileStep::Flush);
-  // On disk before the rename, so that a crash leaves the old file or the whole new one.
-  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) Fail(errno, FileStep::Flush);
-  std::FILE* file = std::exchange(file_, nullptr);
-  if (std::fclose(file) != 0) Fail(errno, FileStep::Flush);
-  if (const int injected = Fault(FileStep::Rename, 1)) Fail(injected, FileStep::Rename);
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno, FileStep::Rename);
+  try {
+    file_->Write(pending_);
+    pending_.clear();
+    // On disk before the rename, so that a crash leaves the old file or the whole new one.
+    file_->Sync(Fault(FileStep::Flush, 1));
+    file_->Rename(Fault(FileStep::Rename, 1));
+  } catch (const ReplaceFailure& f) {
+    Discard();
+    throw ReplaceError(f, target_);
+  }
   state_ = State::Committed;
 }
 
 void TextFile::Discard() {
   if (state_ != State::Open) return;
   state_ = State::Closed;
-  if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
-  ::unlink(temporary_.c_str());
+  pending_.clear();
+  file_->Abandon();
 }
 
 // ---- FileSystem --------------------------------------------------------------------------
 
-FileSystem::FileSystem() : names_(std::random_device{}()) {}
+FileSystem::FileSystem() = default;
 
 bool FileSystem::FileExists(const std::string& path) {
   std::error_code ec;
@@ -269,34 +297,14 @@ host::TextFileRef FileSystem::CreateTextFile(const std::string& path) {
   std::error_code ec;
   if (fs::is_directory(target, ec)) throw FileError(EISDIR, FileStep::Create, path);
   auto encoder = std::make_unique<Encoder>(code_page_);
-  if (const int injected = faults_ ? faults_(FileStep::Create, 1) : 0) {
-    throw FileError(injected, FileStep::Create, path);
+  const int injected = faults_ ? faults_(FileStep::Create, 1) : 0;
+  std::unique_ptr<FileReplacement> file;
+  try {
+    file = std::make_unique<FileReplacement>(path, FileReplacement::Naming::OnePerFolder, injected);
+  } catch (const ReplaceFailure& f) {
+    throw ReplaceError(f, path);
   }
-
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string stem = "." + target.filename().string() + ".";
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = stem;
-    for (int i = 0; i < 6; ++i) name += kDigits[names_() % (sizeof kDigits - 1)];
-    name += ".tmp";
-    const std::string temporary = (folder / name).string();
-    // Exclusive, so that no existing file or link is ever written through.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw FileError(errno, FileStep::Create, path);
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-      const int error_number = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw FileError(error_number, FileStep::Create, path);
-    }
-    return std::make_shared<TextFile>(path, temporary, file, std::move(encoder), faults_);
-  }
-  throw FileError(EEXIST, FileStep::Create, path);
+  return std::make_shared<TextFile>(path, std::move(file), std::move(encoder), faults_);
 }
 
 }  // namespace krv::workbench

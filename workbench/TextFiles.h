@@ -1,16 +1,21 @@
 // workbench/TextFiles.h: the text files the program writes, behind host/FileSystem.h.
 //
-// CreateTextFile(path) opens a temporary file beside the target (".name.XXXXXX.tmp", created
-// exclusively); PrintLine encodes the line from UTF-8 into the code page through iconv and
-// writes it with CR LF; Commit flushes the file to disk and renames it over the target.
-// Any failure (a character the code page cannot hold, a failed write, flush or rename)
-// deletes the temporary file, raises, and leaves the target as it was; the file then takes no
-// more lines (52). Dropping a file without Commit discards it.
+// CreateTextFile(path) opens the folder's one temporary file (".krv-saving", created
+// exclusively and locked; a stale one that a killed writer left is removed first, one that a
+// live writer holds makes the creation fail) through workbench/FileReplacement.h; PrintLine
+// encodes the line from UTF-8 into the code page through iconv and adds CR LF; Commit writes,
+// syncs and renames the file over the target, which keeps its permissions (a new file gets
+// 0666 less the umask). A target that nobody may write is read-only and refused (70), as the
+// host refuses it. Any failure (a character the code page cannot hold, a failed write, sync or
+// rename) deletes the temporary file, raises, and leaves the target as it was; the file then
+// takes no more lines (52). Dropping a file without Commit discards it. A folder takes one
+// file at a time.
 //
 // Errors, with the host's numbers: 5 a character the code page cannot hold, naming the line
 // (1-based) and the character: "3 行目の文字「한」(U+D55C) は CP932 で書けません。";
-// 76 the folder does not exist; 70 no permission; 61 the disk is full; 57 another write
-// failure; 75 another failure to create or rename the file; 52 a file already committed,
+// 76 the folder does not exist; 70 no permission, or a read-only target; 61 the disk is full;
+// 57 another write failure; 75 another failure to create or rename the file (a folder at the
+// file's name, another file being written into the folder); 52 a file already committed,
 // discarded or failed.
 //
 //   workbench::FileSystem files;                      // CP932 unless told otherwise
@@ -20,15 +25,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "host/FileSystem.h"
+#include "workbench/FileReplacement.h"
 
 namespace krv::workbench {
 
@@ -48,7 +52,7 @@ class Encoder;
 /// A file being written: move-only owner of its temporary file.
 class TextFile final : public host::TextFile {
  public:
-  TextFile(std::string target, std::string temporary, std::FILE* file,
+  TextFile(std::string target, std::unique_ptr<FileReplacement> file,
            std::unique_ptr<Encoder> encoder, FaultHook faults);
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -58,7 +62,7 @@ class TextFile final : public host::TextFile {
   void Commit() override;
   void Discard() override;
 
-  const std::string& TemporaryPath() const { return temporary_; }
+  const std::string& TemporaryPath() const { return file_->TemporaryPath(); }
   int32_t LinesWritten() const { return lines_; }
 
  private:
@@ -69,13 +73,13 @@ class TextFile final : public host::TextFile {
   int Fault(FileStep step, int32_t nth) const;
 
   std::string target_;
-  std::string temporary_;
-  std::FILE* file_;
+  std::unique_ptr<FileReplacement> file_;
   std::unique_ptr<Encoder> encoder_;
   FaultHook faults_;
   State state_ = State::Open;
   int32_t lines_ = 0;
-  std::string buffer_;  // the encoded line, reused
+  std::string line_;     // the encoded line, reused
+  std::string pending_;  // encoded lines not yet written to the temporary file
 };
 static_assert(!std::is_copy_constructible_v<TextFile>);  // owns a temporary file: move only
 
@@ -96,7 +100,6 @@ class FileSystem final : public host::FileSystem {
  private:
   CodePage code_page_ = CodePage::Cp932;
   FaultHook faults_;
-  std::mt19937_64 names_;
 };
 
 /// The line in the code page, without line end. Raises 5 naming `line_number` and the first

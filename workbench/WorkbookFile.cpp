@@ -28,6 +28,7 @@
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
 #include "workbench/Components.h"
+#include "workbench/FileReplacement.h"
 #include "workbench/ListObjects.h"
 #include "workbench/SheetControls.h"
 #include "workbench/Workbook.h"
@@ -640,108 +641,26 @@ std::optional<size_t> FirstTooDeep(std::string_view text) {
   return std::nullopt;
 }
 
-// The file a save replaces: `file` itself, or where its chain of symbolic links ends (the
-// links stay links). Nothing when the chain does not end (a loop).
-std::optional<std::filesystem::path> SaveTarget(const std::string& file) {
-  std::filesystem::path p = file;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(p, ec)) return p;
-    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-    if (ec) return std::nullopt;
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  return std::nullopt;
-}
-
-// Writes `bytes` to a temporary file beside the target of `file`, syncs it and renames it
-// into place. The temporary file has one name per target ("<target>.krv-saving"), so a save
-// that was killed leaves at most one, which the next save removes; a save still writing holds
-// a lock on it, and a second save of the same file fails instead of taking it away.
+// Writes `bytes` to a temporary file beside the target of `file` ("<target>.krv-saving"),
+// syncs it and renames it into place (workbench/FileReplacement.h).
 void ReplaceFile(const std::string& file, const std::string& bytes, const SaveFault& fault) {
-  const auto Fail = [&](const char* step, int e) {
-    HostError("ブック " + file + " を保存できません (" + step + ": " + std::strerror(e) + ")");
-  };
   const auto Inject = [&](SaveStep step) { return fault ? fault(step) : 0; };
-  const auto resolved = SaveTarget(file);
-  if (!resolved) Fail("リンク", ELOOP);
-  const std::string target = resolved->string();
-  // A replaced file keeps its permissions; a new one gets the usual ones (0666 less umask).
-  // A file nobody may write is read-only, as the host treats it (root included).
-  mode_t mode = 0;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) Fail("置き換え", EISDIR);
-    if ((st.st_mode & 0222) == 0) {
+  try {
+    FileReplacement out(file, FileReplacement::Naming::BesideTarget, Inject(SaveStep::Create));
+    out.Write(bytes, Inject(SaveStep::Write));
+    out.Sync(Inject(SaveStep::Sync));
+    out.Rename(Inject(SaveStep::Rename));
+  } catch (const ReplaceFailure& f) {
+    if (f.step == ReplaceStep::ReadOnly) {
       HostError("ブック " + file + " を保存できません: 読み取り専用のファイルです");
     }
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    static constexpr const char* kSteps[] = {"リンク", "", "作成", "ロック", "権限",
+                                             "書き込み", "同期", "名前の変更"};
+    const char* step = f.step == ReplaceStep::Target && f.error == EISDIR
+                           ? "置き換え"
+                           : kSteps[static_cast<int>(f.step)];
+    HostError("ブック " + file + " を保存できません (" + step + ": " + std::strerror(f.error) + ")");
   }
-
-  // Owns the temporary file until it is renamed: closes and removes it on every failure.
-  struct Pending {
-    std::string path;
-    int fd = -1;
-    bool renamed = false;
-    ~Pending() {
-      if (!renamed && !path.empty()) ::unlink(path.c_str());
-      if (fd >= 0) ::close(fd);
-    }
-  } pending;
-
-  const std::string temp = target + ".krv-saving";  // same folder: the rename stays on one device
-  int e = Inject(SaveStep::Create);
-  if (e == 0) {
-    // A stale temporary file of a killed save goes; one that another save holds stays.
-    const int stale = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (stale >= 0) {
-      if (::flock(stale, LOCK_EX | LOCK_NB) != 0) e = errno == EWOULDBLOCK ? EBUSY : errno;
-      else if (::unlink(temp.c_str()) != 0 && errno != ENOENT) e = errno;
-      ::close(stale);
-    } else if (errno == ELOOP) {  // a link in its place: removed, never followed
-      if (::unlink(temp.c_str()) != 0 && errno != ENOENT) e = errno;
-    }
-  }
-  if (e == 0) {
-    pending.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (pending.fd < 0) e = errno;
-  }
-  if (e != 0) Fail("作成", e);
-  pending.path = temp;
-  if (::flock(pending.fd, LOCK_EX | LOCK_NB) != 0) Fail("ロック", errno);
-  if (::fchmod(pending.fd, mode) != 0) Fail("権限", errno);
-
-  e = Inject(SaveStep::Write);
-  for (size_t done = 0; e == 0 && done < bytes.size();) {
-    const ssize_t n = ::write(pending.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno != EINTR) e = errno;
-      continue;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (e != 0) Fail("書き込み", e);
-  e = Inject(SaveStep::Sync);
-  if (e == 0 && ::fsync(pending.fd) != 0) e = errno;
-  if (e != 0) Fail("同期", e);
-  // The name must still be ours: the file renamed is the one written.
-  struct stat mine {}, named {};
-  if (::fstat(pending.fd, &mine) != 0 || ::lstat(temp.c_str(), &named) != 0 ||
-      mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
-    pending.path.clear();  // not ours to remove
-    Fail("名前の変更", EBUSY);
-  }
-  e = Inject(SaveStep::Rename);
-  if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;
-  if (e != 0) Fail("名前の変更", e);
-  pending.renamed = true;
-  const int fd = pending.fd;
-  pending.fd = -1;
-  ::close(fd);  // the data was synced; the lock goes with the descriptor
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ target_sources(krv_workbench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DatabaseFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dictionary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileReplacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextFiles.cpp

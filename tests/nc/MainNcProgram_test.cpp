@@ -129,6 +129,34 @@ TEST_F(MainProgram, AlignmentBodyCopiedFromTheCoordinateSheet) {
   EXPECT_EQ(b[44 + copied + 4], "N2");
 }
 
+// The body copied is the matched program column's own: rows 5 to its last line but three,
+// also when the grid row's stage is of another kind than the program its number names.
+TEST_F(MainProgram, TheBodyLengthIsTheMatchedColumns) {
+  SetPasses("wsCenteringCoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});  // kind 5: 3 passes
+  SetPasses("wsCenteringCoords", 2, {{4, 4, 4}});                         // kind 7: 1 pass
+  Set("TextBox_C_CENT_ROUGH2", Value("O6021"));
+  Set("TextBox_C_CENT_FINISH", Value("O6023"));
+  ChooseStages({"歯合わせ_粗2_1", "歯合わせ_仕上げ_1"});
+  ASSERT_EQ(CreateCoord(), 0);
+  const std::vector<std::string> coord = ColumnTexts("wsCoordNcProgram", 4, 60);
+  ASSERT_EQ(coord[1], "O6023(ALIGN-F)");
+  ASSERT_EQ(coord[32], "M99");  // the last line, row 33
+  // Both rows name the finishing alignment program.
+  Grid(1, "O6023");
+  Grid(2, "O6023");
+  const std::vector<std::string> b = CreateMain();
+  EXPECT_TRUE(boxes->Boxes().empty());
+  const int copied = 30 - 5 + 1;
+  for (int block = 0, at = 44; block < 2; ++block) {
+    SCOPED_TRACE(block);
+    EXPECT_EQ(b[at - 1], "#545=1(0=ROUND TRIP 1=DOWN CUT 2=UP CUT)");
+    EXPECT_EQ(std::vector<std::string>(b.begin() + at, b.begin() + at + copied),
+              std::vector<std::string>(coord.begin() + 4, coord.begin() + 4 + copied));
+    EXPECT_EQ(b[at + copied], "M98P6035(END OF PROCESSING)");
+    at += copied + 4 + 4 + 1;  // block end, next head, direction line
+  }
+}
+
 // Refused controllers and a missing alignment program write nothing: the sheet keeps its text.
 TEST_F(MainProgram, FailedRunsKeepTheSheet) {
   SetCell("wsMainNcProgram", "B3", Value("previous"));

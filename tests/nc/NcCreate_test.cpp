@@ -2,6 +2,8 @@
 // either program sheet is cleared, then both sheets written.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +107,51 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
   }
 }
 
+// A tooth-alignment row whose program number is not among the coordinate programs about to
+// be written (a number kept from a loaded job) is refused with the other checks, naming the
+// row and the number, before either sheet is cleared.
+TEST_F(NcCreate, AnAlignmentNumberNotWrittenIsRefusedFirst) {
+  SetPasses("wsCenteringCoords", 14, {{1.5, 2.5, 0.5}, {1.25, 2.25, 0.25}});
+  Set("TextBox_C_CENT_ROUGH2", Value("O6021"));
+  ChooseStages({"歯面粗2_1", "歯合わせ_粗2_1"});
+  for (int r = 1; r <= 2; ++r) {
+    Set("TextBox" + std::to_string(r), Value("T01"));
+    Set("TextBox" + std::to_string(r + 10), Value("D01"));
+    Set("TextBox" + std::to_string(r + 20), Value("1200"));
+    Set("TextBox" + std::to_string(r + 30), Value("300"));
+  }
+  Set("TextBox41", Value("O6014"));
+  struct Case {
+    const char* number;
+    const char* message;  // nullptr: written
+  };
+  const Case cases[] = {
+      {"O6099", "工程 2 の座標プログラム番号「O6099」は作成する座標プログラムに有りません。"},
+      {"O6013", "工程 2 の座標プログラム番号「O6013」は作成する座標プログラムに有りません。"},
+      {"O6021", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    SetCell("wsCoordNcProgram", "B2", Value("previous coordinate"));
+    SetCell("wsMainNcProgram", "B3", Value("previous main"));
+    Set("TextBox42", Value(c.number));
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Create();
+    if (c.message == nullptr) {
+      EXPECT_TRUE(boxes->Boxes().empty());
+      EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "O6014(ROUGH2)");
+      EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 4, 3)[1], "O6021(ALIGN-R2)");
+      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
+      continue;
+    }
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].prompt, c.message + kAbort);
+    EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "previous coordinate");
+    EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
+  }
+}
+
 // An error that escapes the checks (a tooth count that is no number) is shown with its text,
 // a line break and "処理を中止します｡", critical icon; nothing is written.
 TEST_F(NcCreate, AnEscapingErrorIsShownWithItsText) {
@@ -129,6 +176,127 @@ TEST_F(NcCreate, AHiddenListIsNotChecked) {
   EXPECT_TRUE(boxes->Boxes().empty());
   EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
   EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 70)[48 + 2 * 4 + 4], "N2");  // one block only
+}
+
+
+// The create action over the finishing flanks: left only, right only, both; the profile box
+// off and on; the bias box off and on; each controller the writers accept. Every finishing
+// program carries its own flank's profile column (V left, X right; pass i from row 5 + i),
+// read here from the sheet, and its own pressure-angle variable.
+class FlankTable : public NcCreate {
+ protected:
+  // Three passes of the finishing table; the two flanks' profile columns differ in every row.
+  const std::vector<test::Pass> kFinish = {{10.5, 40.25, 0.02}, {10.25, 40.125, 0.01}, {10, 40, 0}};
+  void Finishing() {
+    SetPasses("wsZeroECoords", 2, kFinish);
+    SetCell("wsZeroEGeneration", "C15", Value(3.0));
+    const double left[] = {-0.0279, -0.0251, 0.0012};
+    const double right[] = {-0.0223, -0.02, 0.0031};
+    for (int j = 0; j < 3; ++j) {
+      SetCell("wsProfileModification", ("V" + std::to_string(6 + j)).c_str(), Value(left[j]));
+      SetCell("wsProfileModification", ("X" + std::to_string(6 + j)).c_str(), Value(right[j]));
+    }
+    // Finishing planned in one stage (0.3 → 0.1 by 0.05) after rough 2.
+    Set("CheckBox3", Value(true));
+    SetCell("wsZeroEGeneration", "C14", Value(0.1));
+    SetCell("wsZeroEGeneration", "C21", Value("ダウンカット"));
+    SetCell("wsZeroEGeneration", "C22", Value("なし"));
+    SetCell("wsZeroEGeneration", "C23", Value(0.05));
+  }
+  /// The grid: rough 2, then the chosen flanks.
+  void Flanks(bool left, bool right) {
+    std::vector<std::pair<std::string, std::string>> rows = {{"歯面粗2_1", "O6014"}};
+    if (left) rows.push_back({"歯面仕上げ_左歯面_1", "O6011"});
+    if (right) rows.push_back({"歯面仕上げ_右歯面_1", "O6012"});
+    std::vector<std::string> stages;
+    for (const auto& r : rows) stages.push_back(r.first);
+    ChooseStages(stages);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string r = std::to_string(i + 1), r10 = std::to_string(i + 11),
+                        r20 = std::to_string(i + 21), r30 = std::to_string(i + 31),
+                        r40 = std::to_string(i + 41);
+      Set("TextBox" + r40, Value(rows[i].second));
+      Set("TextBox" + r, Value("T01"));
+      Set("TextBox" + r10, Value("D01"));
+      Set("TextBox" + r20, Value("1200"));
+      Set("TextBox" + r30, Value("300"));
+    }
+  }
+  /// The column of wsCoordNcProgram whose header starts with `number` "(", 0 when none.
+  int ProgramColumn(const std::string& number) {
+    for (int c = 2; c <= 14; c += 2)
+      if (ColumnTexts("wsCoordNcProgram", c, 2)[1].starts_with(number + "(")) return c;
+    return 0;
+  }
+  /// "+" or "-" and four decimals, computed apart from the program's own formatting.
+  static std::string Signed4(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%.4f", x < 0 ? '-' : '+', std::fabs(x));
+    return text;
+  }
+  static std::string Fixed4(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", x);
+    return text;
+  }
+};
+
+TEST_F(FlankTable, EachFinishingProgramCarriesItsOwnFlanksProfile) {
+  struct Flank {
+    const char* name;
+    bool left, right;
+  };
+  const Flank flanks[] = {{"left", true, false}, {"right", false, true}, {"both", true, true}};
+  int cases = 0;
+  for (const Flank& f : flanks)
+    for (bool profile : {false, true})
+      for (bool bias : {false, true})
+        for (const char* controller : {"FANUC MELDAS", "Kashifuji"}) {
+          SCOPED_TRACE(std::string(f.name) + (profile ? " profile" : "") + (bias ? " bias" : "") +
+                       " " + controller);
+          Baseline();
+          Finishing();
+          Flanks(f.left, f.right);
+          Set("ComboBox16", Value(controller));
+          Set("CheckBox_isProfile", Value(profile));
+          Set("CheckBox_isBias", Value(bias));
+          boxes->ClearBoxes();
+          Create();
+          EXPECT_TRUE(boxes->Boxes().empty());
+          ASSERT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
+          ++cases;
+          struct Side {
+            bool chosen;
+            const char* number;
+            int column;  // of the profile list
+            const char* pressure;
+          };
+          for (const Side& s : {Side{f.left, "O6011", 22, "#525"}, Side{f.right, "O6012", 24, "#526"}}) {
+            SCOPED_TRACE(s.number);
+            const int c = ProgramColumn(s.number);
+            if (!s.chosen) {
+              EXPECT_EQ(c, 0);
+              continue;
+            }
+            ASSERT_NE(c, 0);
+            const std::vector<std::string> lines = ColumnTexts("wsCoordNcProgram", c, 40);
+            const int n = static_cast<int>(kFinish.size());
+            EXPECT_EQ(lines[10], "#550=" + std::string(bias ? "3" : "0") +
+                                     "(NUMBER OF PROFILE PASS 0=NO BIAS ADJUST)");
+            const auto profile_column = Sheet("wsProfileModification");
+            for (int i = 1; i <= n; ++i) {
+              SCOPED_TRACE(i);
+              std::string term;
+              if (profile)
+                term = Signed4(ToDouble(profile_column->Cells(5 + i, s.column)->GetValue()));
+              EXPECT_EQ(lines[16 + 6 * (i - 1)], "#514=" + Fixed4(kFinish[i - 1][1]) + term);
+              EXPECT_EQ(lines[17 + 6 * (i - 1)],
+                        "#515=" + Fixed4(2 * kFinish[i - 1][2]) + "+" + std::to_string(n - i) +
+                            "/" + std::to_string(n - 1) + "*" + s.pressure + "*2");
+            }
+          }
+        }
+  EXPECT_EQ(cases, 24);
 }
 
 }  // namespace

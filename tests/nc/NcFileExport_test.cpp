@@ -1,7 +1,10 @@
 // The NC file export through the built library: the stand-in's folder browser and text files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,7 @@ class NcExport : public test::NcProgramHost {
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
   }
   std::vector<std::string> Prompts() const {
@@ -97,6 +101,83 @@ TEST_F(NcExport, FailedWriteKeepsTheOldFile) {
     ASSERT_EQ(boxes->Boxes().size(), 2u);
     EXPECT_TRUE(boxes->Boxes()[1].prompt.ends_with("\r\n処理を中止します。"));
     EXPECT_EQ(boxes->Boxes()[1].style, 16);
+  }
+}
+
+// Every failure to write a file ends the command with one box (its cause and
+// "処理を中止します。", critical icon): nothing is written, an existing file stays as it was, and
+// the steps after the write do not run (no further file, no sheet shown or hidden).
+TEST_F(NcExport, EveryFailedWriteEndsTheCommandAloud) {
+  // Two coordinate programs: rough 2 (O6014, column B), then rough 1 (O6013, column D).
+  SetPasses("wsZeroECoords", 8, {{1.5, 2.5, 0.5}});
+  ChooseStages({"歯面粗2_1", "歯面粗1_1"});
+  ASSERT_EQ(CreateCoord(), 0);
+  ASSERT_EQ(ColumnTexts("wsCoordNcProgram", 4, 2)[1], "O6013(ROUGH1)");
+  struct Case {
+    const char* why;
+    std::function<void()> arrange;  // may change `chosen`
+    const char* cause;              // the start of the box's text
+    bool old_file;                  // O6014.txt holds "old" before and after
+  };
+  fs::path chosen = out;
+  const std::vector<Case> cases = {
+      {"folder missing", [&] { chosen = out / "gone"; }, "パスが見つかりません。", false},
+      {"a folder at the file's name", [&] { fs::create_directory(out / "O6014.txt"); },
+       "パス名が無効です。", false},
+      {"no write permission",
+       [&] {
+         app->Files()->SetFaultHook(
+             [](workbench::FileStep s, int32_t) { return s == workbench::FileStep::Create ? EACCES : 0; });
+       },
+       "書き込みできません。", true},
+      {"a write error midway",
+       [&] {
+         app->Files()->SetFaultHook(
+             [](workbench::FileStep s, int32_t nth) { return s == workbench::FileStep::Write && nth == 5 ? EIO : 0; });
+       },
+       "デバイス I/O エラーです。", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    chosen = out;
+    if (c.old_file) workbench::test::WriteBytes((out / "O6014.txt").string(), "old\r\n");
+    c.arrange();
+    const auto before = Files();
+    Sheet("wsCoordNcProgram")->SetVisible(-1);
+    Sheet("wsMainNcProgram")->SetVisible(-1);
+    for (const char* command : {"NcFileExport_ExportCoordNcPrograms", "NcFileExport_ExportMainNcProgram"}) {
+      SCOPED_TRACE(command);
+      if (std::string(command).find("Main") != std::string::npos) {
+        SetCell("wsMainNcProgram", "B3", Value("O6014(MAIN)"));  // the same file name
+        for (int r = 4; r <= 9; ++r) SetCell("wsMainNcProgram", ("B" + std::to_string(r)).c_str(), Value("G90"));
+        Set("ComboBox14", Value("txt"));
+      }
+      boxes->ClearBoxes();
+      if (c.old_file) boxes->Queue(host::vbYes);
+      host->Dialogs().Choose(chosen.string());
+      Call(command);
+      std::vector<std::string> prompts = Prompts();
+      if (c.old_file) {
+        ASSERT_EQ(prompts.size(), 2u);
+        EXPECT_EQ(prompts[0], "O6014 は既に存在します。\r\n上書きしますか？");
+        prompts.erase(prompts.begin());
+      }
+      std::string shown;
+      for (const std::string& p : prompts) shown += "[" + p + "]";
+      ASSERT_EQ(prompts.size(), 1u) << shown;
+      EXPECT_TRUE(prompts[0].starts_with(c.cause)) << prompts[0];
+      EXPECT_TRUE(prompts[0].ends_with("\r\n処理を中止します。")) << prompts[0];
+      EXPECT_EQ(boxes->Boxes().back().style, 16);
+      EXPECT_EQ(Files(), before);  // O6013 not written either
+      if (c.old_file) {
+        EXPECT_EQ(ReadBytes((out / "O6014.txt").string()), "old\r\n");
+      }
+      EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), -1);
+      EXPECT_EQ(Sheet("wsMainNcProgram")->Visible(), -1);
+    }
+    app->Files()->SetFaultHook({});
   }
 }
 

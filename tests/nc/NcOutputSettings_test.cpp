@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Array.h"
@@ -291,18 +293,50 @@ TEST_F(MacroNames, TheLastMatchingSetColumnWins) {
   EXPECT_EQ(names[0], "V0");
 }
 
+// A set that is missing, or leaves blank a variable a program uses, is refused; the message
+// names the blank variable.
 TEST_F(MacroNames, AMissingOrShortSetIsRefusedWithAnEmptyList) {
   SetColumn("AA3", "短い", 53, "S");  // 0..52: variable 53 has no name
   SetColumn("AC3", "空き", 54, "E");
   DbLink("AC30", Value(""));          // variable 26 has no name
-  for (const char* set : {"無い", "短い", "空き"}) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"無い", unusable_prefix + "無い」が使えません。\r\n処理を中止します｡"},
+      {"短い", unusable_prefix + "短い」の変数 53 に名前がありません。\r\n処理を中止します｡"},
+      {"空き", unusable_prefix + "空き」の変数 26 に名前がありません。\r\n処理を中止します｡"},
+  };
+  for (const auto& [set, message] : cases) {
     SCOPED_TRACE(set);
     boxes->Queue(1);
     EXPECT_TRUE(Read(set).empty());
     ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_EQ(boxes->Boxes().back().prompt,
-              unusable_prefix + set + "」が使えません。\r\n処理を中止します｡");
+    EXPECT_EQ(boxes->Boxes().back().prompt, message);
     EXPECT_EQ(boxes->Boxes().back().style, 0);
+  }
+}
+
+// The variables no program uses (5, 6, 10, 27, 28, 33, 37 to 43) may be blank: the set is
+// read with those entries empty. Every used one blank alone is refused, naming it.
+TEST_F(MacroNames, OnlyUsedVariablesMustBeNamed) {
+  const std::set<int> unused = {5, 6, 10, 27, 28, 33, 37, 38, 39, 40, 41, 42, 43};
+  SetColumn("AD3", "部分", 54, "P");
+  for (int k : unused) DbLink(("AD" + std::to_string(4 + k)).c_str(), Value(""));
+  const auto names = Read("部分");
+  ASSERT_EQ(names.size(), 54u);
+  for (int k = 0; k < 54; ++k)
+    EXPECT_EQ(names[k], unused.count(k) ? "" : "P" + std::to_string(k)) << k;
+  EXPECT_TRUE(boxes->Boxes().empty());
+  for (int k = 0; k < 54; ++k) {
+    if (unused.count(k)) continue;
+    SCOPED_TRACE(k);
+    const std::string cell = "AD" + std::to_string(4 + k);
+    DbLink(cell.c_str(), Value());
+    boxes->ClearBoxes();
+    boxes->Queue(1);
+    EXPECT_TRUE(Read("部分").empty());
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].prompt, unusable_prefix + "部分」の変数 " + std::to_string(k) +
+                                            " に名前がありません。\r\n処理を中止します｡");
+    DbLink(cell.c_str(), Value("P" + std::to_string(k)));
   }
 }
 

@@ -2,10 +2,13 @@
 #   cmake -DCOMMAND=<program> [-DEMULATOR=<qemu>] -DARGS=<a|b|c> -DEXPECT_RC=<n>
 #         [-DEXPECT_STDOUT=<file>] [-DEXPECT_MATCH=<regex<>regex>] [-DEXPECT_STDERR=<regex>]
 #         [-DWORKDIR=<folder, emptied first>] [-DBEFORE=<a|b: a run before, same program>]
-#         [-DEXPECT_FILES=<a|b, relative to WORKDIR>] -P RunCommand.cmake
+#         [-DEXPECT_FILES=<a|b, relative to WORKDIR>]
+#         [-DEXPECT_GOLDEN=<folder, relative to WORKDIR>|<golden folder>] -P RunCommand.cmake
 # Lists are separated by | (regular expressions by <>), so that they pass through add_test.
-# EXPECT_STDOUT compares the whole standard output byte for byte with a golden file.
-foreach(list ARGS BEFORE EXPECT_FILES)
+# EXPECT_STDOUT compares the whole standard output byte for byte with a golden file;
+# EXPECT_GOLDEN the files of a folder the run wrote with those of a golden folder (the same
+# names, each byte for byte; a .gitattributes in the golden folder is no file of the run).
+foreach(list ARGS BEFORE EXPECT_FILES EXPECT_GOLDEN)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 string(REPLACE "<>" ";" EXPECT_MATCH "${EXPECT_MATCH}")
@@ -51,3 +54,22 @@ foreach(f IN LISTS EXPECT_FILES)
     message(FATAL_ERROR "${f} was not written\n${shown}")
   endif()
 endforeach()
+if(EXPECT_GOLDEN)
+  list(GET EXPECT_GOLDEN 0 produced)
+  list(GET EXPECT_GOLDEN 1 golden)
+  file(GLOB made RELATIVE "${WORKDIR}/${produced}" "${WORKDIR}/${produced}/*")
+  file(GLOB expected RELATIVE "${golden}" "${golden}/*")
+  list(REMOVE_ITEM expected .gitattributes)
+  list(SORT made)
+  list(SORT expected)
+  if(NOT made STREQUAL expected)
+    message(FATAL_ERROR "${produced} holds ${made}, ${golden} holds ${expected}\n${shown}")
+  endif()
+  foreach(f IN LISTS expected)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+                            "${WORKDIR}/${produced}/${f}" "${golden}/${f}" RESULT_VARIABLE differ)
+    if(NOT differ EQUAL 0)
+      message(FATAL_ERROR "${produced}/${f} differs from ${golden}/${f}\n${shown}")
+    endif()
+  endforeach()
+endif()

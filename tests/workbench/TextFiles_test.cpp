@@ -3,8 +3,13 @@
 #include "workbench/TextFiles.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -172,6 +177,108 @@ TEST_F(TextFiles, MissingFolderAndExistenceTests) {
   EXPECT_FALSE(files.FileExists(tmp.path.string()));  // a folder is no file
   EXPECT_TRUE(files.FolderExists(tmp.path.string()));
   EXPECT_FALSE(files.FolderExists(tmp / "missing"));
+}
+
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// A replaced file keeps its permissions; a new one gets 0666 less the umask.
+TEST_F(TextFiles, AReplacedFileKeepsItsMode) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
+    SCOPED_TRACE(mode);
+    test::WriteBytes(target, "old\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    Write({"G90"});
+    EXPECT_EQ(test::ReadBytes(target), "G90\r\n");
+    EXPECT_EQ(ModeOf(target), mode);
+  }
+  const mode_t mask = ::umask(027);
+  const std::string fresh = tmp / "O6013.txt";
+  const host::TextFileRef out = files.CreateTextFile(fresh);
+  out->Commit();
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(fresh), mode_t{0640});
+}
+
+// A file nobody may write is read-only: refused (70) and left as it was, also for root.
+TEST_F(TextFiles, AReadOnlyFileIsRefused) {
+  test::WriteBytes(target, "old\r\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  EXPECT_RUNTIME_ERROR(files.CreateTextFile(target), 70);
+  EXPECT_EQ(test::ReadBytes(target), "old\r\n");
+  EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+}
+
+// The one temporary name of a folder: a writer killed before its Commit leaves it; the next
+// write into that folder, of any file, removes it. While a writer is at work its temporary
+// file is not taken away: a second file in the same folder fails (75) and the first commits.
+TEST_F(TextFiles, OneFixedTemporaryNameRemovedByTheNextWrite) {
+  const std::string temporary = tmp / ".krv-saving";
+  {
+    const host::TextFileRef out = files.CreateTextFile(target);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextFile>(out)->TemporaryPath(), temporary);
+    out->PrintLine("O6014");
+    EXPECT_RUNTIME_ERROR(files.CreateTextFile(tmp / "O6013.txt"), 75);
+    out->Commit();
+  }
+  EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+
+  // Killed: the child ends without unwinding, as a killed process does.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const host::TextFileRef out = files.CreateTextFile(tmp / "O6012.txt");
+    out->PrintLine("O6012");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  auto entries = FolderEntries(tmp.path);
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{".krv-saving", "O6014.txt"}));
+  const host::TextFileRef next = files.CreateTextFile(tmp / "O6011.txt");
+  next->PrintLine("O6011");
+  next->Commit();
+  entries = FolderEntries(tmp.path);
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"O6011.txt", "O6014.txt"}));
+}
+
+// A folder without write permission, for a user without the privilege to override it: the
+// test drops root's privileges in a child process (nobody, 65534).
+TEST_F(TextFiles, AFolderWithoutWritePermissionIsRefused) {
+  const std::string locked = tmp / "locked";
+  fs::create_directory(locked);
+  test::WriteBytes(locked + "/O6014.txt", "old\r\n");
+  ASSERT_EQ(::chmod((locked + "/O6014.txt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(90);
+    if (::access(locked.c_str(), W_OK) == 0) ::_exit(91);  // the privilege is still there
+    int code = 0;
+    try {
+      workbench::FileSystem own;
+      own.CreateTextFile(locked + "/O6014.txt")->Commit();
+    } catch (const RuntimeError& e) {
+      code = e.number();
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 70);
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(test::ReadBytes(locked + "/O6014.txt"), "old\r\n");
+  EXPECT_EQ(FolderEntries(locked), std::vector<std::string>{"O6014.txt"});
 }
 
 }  // namespace
