@@ -154,11 +154,43 @@ class JsonDocument::Builder {
 };
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
+  // Both arrays are sized once, so that they never hold twice what they need while growing.
+  // In valid JSON every value after the first of its container follows a comma, every
+  // member's value a colon, and the first element of a container its bracket: the entries
+  // are at most 1 + commas + colons + brackets of non-empty containers. Texts take at most
+  // the bytes between quotes.
+  size_t entries = 1, text_bytes = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '"') {
+        in_string = false;
+      } else {
+        ++text_bytes;
+        if (c == '\\' && i + 1 < text.size()) {
+          ++i;
+          ++text_bytes;
+        }
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == ',' || c == ':') {
+      ++entries;
+    } else if (c == '[' || c == '{') {  // an empty container has no first element
+      size_t next = i + 1;
+      while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
+                                    text[next] == '\n' || text[next] == '\r')) {
+        ++next;
+      }
+      if (next == text.size() || (text[next] != ']' && text[next] != '}')) ++entries;
+    }
+  }
   JsonDocument doc;
+  doc.entries_.reserve(entries);
+  doc.texts_.reserve(text_bytes);
   Builder builder(doc);
   nlohmann::json::sax_parse(text, &builder);
-  doc.entries_.shrink_to_fit();
-  doc.texts_.shrink_to_fit();
   return doc;
 }
 

@@ -586,15 +586,20 @@ Json EncodeWorkbook(Workbook& book) {
   for (const auto& sheet : book.Sheets()) {
     sheets.push_back(EncodeSheet(book, *sheet, formats, all_formulas));
   }
+  // The names come from maps, so they are distinct and appended without Json's search for an
+  // existing key (linear per key in an ordered object).
+  const auto Append = [](Json& object, const std::string& key, Json value) {
+    object.get_ref<Json::object_t&>().Json::object_t::Container::emplace_back(key, std::move(value));
+  };
   Json settings = Json::object();
-  for (const auto& [name, value] : book.Settings()) settings[name] = value;
+  for (const auto& [name, value] : book.Settings()) Append(settings, name, value);
   Json forms = Json::object();
   for (const auto& [form, controls] : book.FormValues()) {
     Json values = Json::object();
     for (const auto& [control, value] : controls) {
-      values[control] = EncodeValue(value, "フォーム " + form + " の " + control);
+      Append(values, control, EncodeValue(value, "フォーム " + form + " の " + control));
     }
-    forms[form] = std::move(values);
+    Append(forms, form, std::move(values));
   }
   Json components = Json::array();
   for (int32_t i = 1; i <= book.VBComponentsCount(); ++i) {
@@ -676,10 +681,10 @@ void DecodeWorkbook(const Node& doc, Workbook& book) {
       HostError("form_controls." + form_name + ": フォーム " + form_name + " の値がオブジェクトではありません");
     }
     auto& values = book.FormValues()[form_name];
-    for (const auto [control, value] : controls.Items()) {
-      const std::string control_name(control);
+    for (const Node::Member m : controls.Items()) {
+      const std::string control_name(m.key);
       Within("form_controls." + form_name + "." + control_name,
-             [&] { values[control_name] = DecodeValue(value); });
+             [&] { values[control_name] = DecodeValue(m.value); });
     }
   }
   // The macro project's components; a file written before they were kept has none.

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "tests/support/Assertions.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
+#include "workbench/JsonDocument.h"
 #include "workbench/WorkbookFile.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -240,6 +243,8 @@ TEST_F(WorkbookFileHostile, ManyKeysAndManySheetsLoad) {
   const auto app = OpenWorkbook(folder / "keys.krvbook");
   EXPECT_EQ(app->Book()->Settings().size(), size_t{kKeys});
   EXPECT_EQ(app->Book()->FormValues().at("frm").at("c199999").AsDouble(), 199999.0);
+  SaveWorkbook(*app->Book(), folder / "keys-saved.krvbook");  // and saved again as fast
+  EXPECT_EQ(OpenWorkbook(folder / "keys-saved.krvbook")->Book()->Settings().size(), size_t{kKeys});
 
   // 20,000 sheets, copies of sheet B under new names.
   constexpr int kSheets = 20000;
@@ -261,6 +266,87 @@ TEST_F(WorkbookFileHostile, ManyKeysAndManySheetsLoad) {
   const auto book = OpenWorkbook(folder / "sheets.krvbook");
   EXPECT_EQ(book->Book()->WorksheetsCount(), kSheets + 2);
   EXPECT_EQ(book->Book()->FindSheet("S19999")->Index(), kSheets + 1);
+}
+
+// The compact document reads as nlohmann's own: the same types, values and members, a key
+// written twice with its last value.
+void ExpectSame(const JsonNode& node, const nlohmann::json& j, const std::string& path) {
+  SCOPED_TRACE(path);
+  ASSERT_EQ(std::string(node.type_name()), std::string(j.type_name()));
+  EXPECT_EQ(node.is_number_integer(), j.is_number_integer());
+  EXPECT_EQ(node.is_number_unsigned(), j.is_number_unsigned() && j.get<uint64_t>() > INT64_MAX);
+  if (j.is_boolean()) {
+    EXPECT_EQ(node.AsBoolean(), j.get<bool>());
+  }
+  if (j.is_number()) {
+    EXPECT_EQ(node.AsDouble(), j.get<double>());
+  }
+  if (j.is_number_integer() && !node.is_number_unsigned()) {
+    EXPECT_EQ(node.AsInteger(), j.get<int64_t>());
+  }
+  if (j.is_string()) {
+    EXPECT_EQ(node.AsString(), j.get<std::string>());
+  }
+  ASSERT_EQ(node.size(), j.is_array() || j.is_object() ? j.size() : 0u);
+  if (j.is_array()) {
+    size_t i = 0;
+    for (const JsonNode e : node.Elements()) {
+      ExpectSame(e, j[i], path + "[" + std::to_string(i) + "]");
+      ++i;
+    }
+  }
+  if (j.is_object()) {
+    size_t members = 0;
+    for (const auto [key, value] : node.Items()) {
+      ++members;
+      ASSERT_TRUE(j.contains(std::string(key))) << key;
+      ExpectSame(value, j.at(std::string(key)), path + "." + std::string(key));
+      ASSERT_TRUE(node.Find(key).has_value());
+    }
+    EXPECT_EQ(members, j.size());
+  }
+}
+
+TEST(JsonDocumentReading, AgreesWithNlohmann) {
+  const char* texts[] = {
+      R"({"a":1,"b":[true,false,null,"x\u00e9\n",-0,0.5,1e308,-9223372036854775808],"a":"again"})",
+      R"([9223372036854775807,9223372036854775808,18446744073709551615,18446744073709551616,1.0])",
+      R"({"k":{"k":{"k":[]}},"":{},"k2":[[],[{}],[[1]]],"k":2})",
+      R"({"d1":1,"d2":2,"d3":3,"d4":4,"d5":5,"d6":6,"d7":7,"d8":8,"d9":9,"d1":10,"d5":[1],"d1":11})",
+      R"("just a text")",
+      R"(  42  )",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ExpectSame(JsonDocument::Parse(text).Root(), nlohmann::json::parse(text), "$");
+  }
+  for (const char* bad : {"[1,]", "{\"a\":}", "[1e400]", "\"\xff\"", "[1] 2", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(JsonDocument::Parse(bad), JsonDocument::Error);
+  }
+}
+
+// The parsed document of a file takes at most six times the file's bytes, whatever its shape:
+// one 12-byte entry per value or key, each at least two bytes of text with its separator.
+TEST(JsonDocumentMemory, IsBoundedByTheText) {
+  struct Case { std::string text; const char* why; };
+  const Case cases[] = {
+      {"[" + Repeat("\"\",", 100000) + "\"\"]", "empty texts"},
+      {"[" + Repeat("7,", 100000) + "7]", "one-digit numbers"},
+      {"[" + Repeat("[],", 100000) + "[]]", "empty arrays"},
+      {"{" + [] {
+         std::string keys;
+         for (int i = 0; i < 100000; ++i) keys += "\"k" + std::to_string(i) + "\":0,";
+         return keys;
+       }() + "\"z\":0}",
+       "many keys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const JsonDocument doc = JsonDocument::Parse(c.text);
+    EXPECT_EQ(doc.Root().size(), 100001u);
+    EXPECT_LE(doc.MemoryBytes(), 6 * c.text.size() + 64);  // + the root's entry
+  }
 }
 
 // Loading asks for memory as it goes; when there is none left the load is refused with 1004
@@ -286,6 +372,12 @@ TEST_F(WorkbookFileHostile, RunningOutOfMemoryIsARefusal) {
     const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
     const rlimit limit{now + (rlim_t{40} << 20), now + (rlim_t{40} << 20)};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(4);
+    // Under a user-mode emulator the limit is not applied: then there is nothing to show.
+    void* volatile probe = std::malloc(size_t{64} << 20);  // volatile: never elided
+    if (probe != nullptr) {
+      std::free(probe);
+      ::_exit(7);
+    }
     try {
       OpenWorkbook(big);
       ::_exit(5);  // loaded within the limit: the case does not show what it should
@@ -297,6 +389,7 @@ TEST_F(WorkbookFileHostile, RunningOutOfMemoryIsARefusal) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 7) GTEST_SKIP() << "the address-space limit is not applied here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
 }
