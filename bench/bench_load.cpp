@@ -5,12 +5,11 @@
 // template-free two-sheet workbook, written to a temporary folder and opened with OpenWorkbook.
 //
 // Reported per size: the time of one load, the file's size (file_MB) and the peak memory of a
-// load (peak_MB: the growth of the maximum resident set of a child process that loads the
-// file once, through getrusage), with peak_MB / file_MB as per_file_byte.
+// load (peak_MB: the growth of the maximum resident set, through getrusage, of this program
+// started again to load the file once), with peak_MB / file_MB as per_file_byte.
 // Run: build/x64/bin/bench_load [--benchmark_filter=Keys]
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -91,30 +90,30 @@ std::string SmallValues(const std::string& base, int64_t n, bool numbers) {
   return text.replace(at, 12, columns + "]");
 }
 
-// The growth of the maximum resident set (bytes) while a child process opens `file`.
-double PeakLoadBytes(const std::string& file) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    rusage before{}, after{};
-    ::getrusage(RUSAGE_SELF, &before);
-    try {
-      const auto app = krv::workbench::OpenWorkbook(file);
-      benchmark::DoNotOptimize(app.get());
-    } catch (...) {
-    }
-    ::getrusage(RUSAGE_SELF, &after);
-    const long grown_kb = after.ru_maxrss - before.ru_maxrss;
-    if (::write(pipe_fds[1], &grown_kb, sizeof grown_kb) != sizeof grown_kb) ::_exit(1);
-    ::_exit(0);
+// Opens `file` once in this fresh process and prints the growth of its maximum resident set
+// in kB: the peak memory of a load, from a process whose heap holds nothing freed before.
+int MeasureLoad(const char* file) {
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  try {
+    const auto app = krv::workbench::OpenWorkbook(file);
+    benchmark::DoNotOptimize(app.get());
+  } catch (...) {
+    return 1;
   }
-  ::close(pipe_fds[1]);
+  ::getrusage(RUSAGE_SELF, &after);
+  std::printf("%ld\n", after.ru_maxrss - before.ru_maxrss);
+  return 0;
+}
+
+// The peak memory (bytes) of loading `file`, measured by this program started again.
+double PeakLoadBytes(const std::string& file) {
+  const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --measure-load '" + file + "'";
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return -1;
   long grown_kb = -1;
-  if (::read(pipe_fds[0], &grown_kb, sizeof grown_kb) != sizeof grown_kb) grown_kb = -1;
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  if (std::fscanf(child, "%ld", &grown_kb) != 1) grown_kb = -1;
+  ::pclose(child);
   return static_cast<double>(grown_kb) * 1024.0;
 }
 
@@ -128,11 +127,11 @@ void RunLoad(benchmark::State& state, Make make) {
     std::ofstream(file, std::ios::binary) << text;
   }
   const double file_bytes = static_cast<double>(fs::file_size(file));
+  const double peak = PeakLoadBytes(file);  // first, while this process has freed nothing
   for (auto _ : state) {
     const auto app = krv::workbench::OpenWorkbook(file);
     benchmark::DoNotOptimize(app.get());
   }
-  const double peak = PeakLoadBytes(file);
   state.counters["file_MB"] = file_bytes / 1e6;
   state.counters["peak_MB"] = peak / 1e6;
   state.counters["per_file_byte"] = peak / file_bytes;
@@ -155,4 +154,11 @@ BENCHMARK(BM_LoadNumbers)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(bench
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--measure-load") return MeasureLoad(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
