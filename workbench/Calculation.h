@@ -40,7 +40,7 @@ class Calculation {
   }
   /// Puts saved formulas back (the workbook file): each text parsed as written in its cell,
   /// none evaluated, so the cells keep the results saved with them. 1004 for a syntax error
-  /// or a cycle; then nothing has changed.
+  /// (naming the cell, "Sheet!$A$1: ...") or a cycle; then nothing has changed.
   struct SavedFormula {
     int32_t sheet, row, column;
     std::string text;
@@ -58,6 +58,22 @@ class Calculation {
 
   void SetResolver(FunctionResolver resolver) { resolver_ = std::move(resolver); }
 
+  /// A formula cell, by sheet index, row and column.
+  struct Cell {
+    int32_t sheet, row, column;
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+  /// The order in which a recalculation computes the formulas.
+  std::vector<Cell> RecalculationOrder() const;
+  /// What the last ordering of the formulas followed: `references`, one per reference of a
+  /// formula; `members`, the formulas found inside the ranges referenced (each range at most
+  /// once, a formula once per distinct range it is in). Both grow with the formulas' size.
+  struct OrderingWork {
+    int64_t references = 0;
+    int64_t members = 0;
+  };
+  OrderingWork LastOrderingWork() const { return work_; }
+
  private:
   struct Key {
     int32_t sheet, row, column;
@@ -72,9 +88,9 @@ class Calculation {
   Workbook& book_;
   std::map<Key, Formula> formulas_;
   std::vector<Key> order_;
-  std::map<Key, std::vector<Key>> dependents_;
   FunctionResolver resolver_;
   bool calculating_ = false;
+  OrderingWork work_;
 };
 
 }  // namespace krv::workbench

@@ -25,15 +25,14 @@ std::shared_ptr<Worksheet> Workbook::AddWorksheet(const std::string& code_name,
   auto sheet = std::make_shared<Worksheet>(weak_from_this(), static_cast<int32_t>(sheets_.size()),
                                            code_name, tab_name);
   sheets_.push_back(sheet);
+  sheet_by_name_.emplace(tab_name, sheet->Index());
   if (document != 0) documents_.emplace_back(document, sheet);
   return sheet;
 }
 
 std::shared_ptr<Worksheet> Workbook::FindSheet(std::string_view tab_name) const {
-  for (const auto& s : sheets_) {
-    if (s->Name() == tab_name) return s;  // code unit by code unit
-  }
-  return nullptr;
+  const auto it = sheet_by_name_.find(tab_name);  // code unit by code unit
+  return it == sheet_by_name_.end() ? nullptr : sheets_[static_cast<size_t>(it->second)];
 }
 
 host::WorksheetRef Workbook::Worksheets(std::string_view tab_name) {

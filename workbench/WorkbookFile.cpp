@@ -29,6 +29,7 @@
 #include "workbench/Charts.h"
 #include "workbench/Components.h"
 #include "workbench/FileReplacement.h"
+#include "workbench/JsonDocument.h"
 #include "workbench/ListObjects.h"
 #include "workbench/SheetControls.h"
 #include "workbench/Workbook.h"
@@ -40,6 +41,8 @@ namespace {
 
 // Keys keep the order they are written in, so the file reads sheet by sheet as built.
 using Json = nlohmann::ordered_json;
+// The file is read into a compact document (workbench/JsonDocument.h), not into Json.
+using Node = JsonNode;
 
 [[noreturn]] void HostError(const std::string& what) { throw RuntimeError(err::kHost, what); }
 
@@ -68,62 +71,67 @@ Json EncodeValue(const krv::Value& v, const std::string& where) {
 }
 
 // A member that must be there, with its name in the message when it is not.
-const Json& At(const Json& j, const char* key) {
+Node At(const Node& j, const char* key) {
   if (!j.is_object()) HostError(std::string("オブジェクトでない所に ") + key + " を探しました");
-  const auto it = j.find(key);
-  if (it == j.end()) HostError(std::string(key) + " がありません");
+  const auto it = j.Find(key);
+  if (!it) HostError(std::string(key) + " がありません");
   return *it;
 }
 
-int64_t IntValue(const Json& j, const char* what, int64_t lo, int64_t hi) {
+int64_t IntValue(const Node& j, const char* what, int64_t lo, int64_t hi) {
   if (!j.is_number_integer()) HostError(std::string(what) + " が整数ではありません");
   const int64_t v = j.is_number_unsigned()
-                        ? static_cast<int64_t>(std::min<uint64_t>(j.get<uint64_t>(), INT64_MAX))
-                        : j.get<int64_t>();
+                        ? static_cast<int64_t>(std::min<uint64_t>(j.AsUnsigned(), INT64_MAX))
+                        : j.AsInteger();
   if (v < lo || v > hi) HostError(std::string(what) + " が範囲外です: " + std::to_string(v));
   return v;
 }
 
-int32_t Int32(const Json& j, const char* key, int64_t lo = std::numeric_limits<int32_t>::min(),
+int32_t Int32(const Node& j, const char* key, int64_t lo = std::numeric_limits<int32_t>::min(),
               int64_t hi = std::numeric_limits<int32_t>::max()) {
   return static_cast<int32_t>(IntValue(At(j, key), key, lo, hi));
 }
 
-double Number(const Json& j, const char* key) {
-  const Json& v = At(j, key);
-  if (!v.is_number() || !std::isfinite(v.get<double>())) {
+double Number(const Node& j, const char* key) {
+  const Node v = At(j, key);
+  if (!v.is_number() || !std::isfinite(v.AsDouble())) {
     HostError(std::string(key) + " が有限の数値ではありません");
   }
-  return v.get<double>();
+  return v.AsDouble();
 }
 
-bool Flag(const Json& j, const char* key) {
-  const Json& v = At(j, key);
+bool Flag(const Node& j, const char* key) {
+  const Node v = At(j, key);
   if (!v.is_boolean()) HostError(std::string(key) + " が真偽値ではありません");
-  return v.get<bool>();
+  return v.AsBoolean();
 }
 
-std::string Text(const Json& j, const char* key) {
-  const Json& v = At(j, key);
+std::string Text(const Node& j, const char* key) {
+  const Node v = At(j, key);
   if (!v.is_string()) HostError(std::string(key) + " が文字列ではありません");
-  return v.get<std::string>();
+  return std::string(v.AsString());
 }
 
-const Json& ArrayAt(const Json& j, const char* key) {
-  const Json& v = At(j, key);
+Node::Children ArrayAt(const Node& j, const char* key) {
+  const Node v = At(j, key);
   if (!v.is_array()) HostError(std::string(key) + " が配列ではありません");
-  return v;
+  return v.Elements();
+}
+size_t ArraySize(const Node& j, const char* key) {
+  const Node v = At(j, key);
+  if (!v.is_array()) HostError(std::string(key) + " が配列ではありません");
+  return v.size();
 }
 
-krv::Value DecodeValue(const Json& j) {
+krv::Value DecodeValue(const Node& j) {
   if (j.is_null()) return {};
-  if (j.is_boolean()) return krv::Value(j.get<bool>());
+  if (j.is_boolean()) return krv::Value(j.AsBoolean());
   if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    return s.empty() ? krv::Value() : krv::Value(std::move(s));  // cells never hold ""
+    const std::string_view s = j.AsString();
+    return s.empty() ? krv::Value() : krv::Value(std::string(s));  // cells never hold ""
   }
   if (j.is_number()) {
-    const double d = j.get<double>();
+    const double d = j.AsDouble();
     if (!std::isfinite(d)) HostError("値が有限の数値ではありません");
     return krv::Value(d);
   }
@@ -136,7 +144,7 @@ krv::Value DecodeValue(const Json& j) {
   HostError(std::string("値の形が正しくありません (") + j.type_name() + ")");
 }
 
-Rect AddressAt(const Json& j, const char* key) {
+Rect AddressAt(const Node& j, const char* key) {
   const std::string text = Text(j, key);
   const auto r = ParseRectAddress(text);
   if (!r) HostError(std::string(key) + " のアドレス " + text + " が正しくありません");
@@ -165,7 +173,7 @@ Json EncodeFormat(const CellFormat& f) {
               {"borders", std::move(borders)}};
 }
 
-CellFormat DecodeFormat(const Json& j) {
+CellFormat DecodeFormat(const Node& j) {
   CellFormat f;
   f.horizontal_alignment = Int32(j, "horizontal_alignment");
   f.orientation = Int32(j, "orientation");
@@ -176,11 +184,11 @@ CellFormat DecodeFormat(const Json& j) {
   f.interior_color = Int32(j, "interior_color");
   f.interior_color_index = Int32(j, "interior_color_index");
   f.interior_pattern = Int32(j, "interior_pattern");
-  const Json& borders = ArrayAt(j, "borders");
-  if (borders.size() != f.borders.size()) HostError("罫線の数が正しくありません");
-  for (size_t i = 0; i < f.borders.size(); ++i) {
-    f.borders[i] = BorderFormat{Int32(borders[i], "line_style"), Int32(borders[i], "weight"),
-                                Int32(borders[i], "color"), Int32(borders[i], "color_index")};
+  if (ArraySize(j, "borders") != f.borders.size()) HostError("罫線の数が正しくありません");
+  size_t i = 0;
+  for (const Node b : ArrayAt(j, "borders")) {
+    f.borders[i++] = BorderFormat{Int32(b, "line_style"), Int32(b, "weight"), Int32(b, "color"),
+                                  Int32(b, "color_index")};
   }
   return f;
 }
@@ -220,26 +228,31 @@ Json EncodeSource(const SeriesSource& s, const std::string& where) {
   return Json{{"array", Json{{"bounds", std::move(bounds)}, {"values", std::move(values)}}}};
 }
 
-SeriesSource DecodeSource(const Json& j, Workbook& book) {
+SeriesSource DecodeSource(const Node& j, Workbook& book) {
   SeriesSource s;
   if (j.is_null()) return s;
   if (j.contains("array")) {
-    const Json& a = At(j, "array");
-    const Json& bounds = ArrayAt(a, "bounds");
-    const Json& values = ArrayAt(a, "values");
-    if (bounds.empty() || bounds.size() > 2) HostError("系列の配列の次元が正しくありません");
+    const Node a = At(j, "array");
+    const size_t dimensions = ArraySize(a, "bounds");
+    const size_t value_count = ArraySize(a, "values");
+    if (dimensions == 0 || dimensions > 2) HostError("系列の配列の次元が正しくありません");
     int32_t lb[2] = {0, 0}, ub[2] = {0, 0};
     int64_t count = 1;
-    for (size_t d = 0; d < bounds.size(); ++d) {
-      if (!bounds[d].is_array() || bounds[d].size() != 2) HostError("系列の配列の境界が正しくありません");
-      lb[d] = static_cast<int32_t>(IntValue(bounds[d][0], "lbound", -(1 << 30), 1 << 30));
-      ub[d] = static_cast<int32_t>(IntValue(bounds[d][1], "ubound", lb[d] - 1, int64_t{lb[d]} + (1 << 24)));
+    size_t d = 0;
+    for (const Node bound : ArrayAt(a, "bounds")) {
+      if (!bound.is_array() || bound.size() != 2) HostError("系列の配列の境界が正しくありません");
+      auto it = bound.Elements().begin();
+      lb[d] = static_cast<int32_t>(IntValue(*it, "lbound", -(1 << 30), 1 << 30));
+      ++it;
+      ub[d] = static_cast<int32_t>(IntValue(*it, "ubound", lb[d] - 1, int64_t{lb[d]} + (1 << 24)));
       count *= int64_t{ub[d]} - lb[d] + 1;
+      ++d;
     }
-    if (count != static_cast<int64_t>(values.size())) HostError("系列の配列の要素数が境界と合いません");
-    s.array = bounds.size() == 1 ? krv::Array::Vector(lb[0], ub[0])
-                                 : krv::Array::Matrix(lb[0], ub[0], lb[1], ub[1]);
-    for (size_t i = 0; i < values.size(); ++i) s.array.elements()[i] = DecodeValue(values[i]);
+    if (count != static_cast<int64_t>(value_count)) HostError("系列の配列の要素数が境界と合いません");
+    s.array = dimensions == 1 ? krv::Array::Vector(lb[0], ub[0])
+                              : krv::Array::Matrix(lb[0], ub[0], lb[1], ub[1]);
+    size_t i = 0;
+    for (const Node v : ArrayAt(a, "values")) s.array.elements()[i++] = DecodeValue(v);
     return s;
   }
   const std::string sheet = Text(j, "sheet");
@@ -255,7 +268,7 @@ Json EncodeAxis(const AxisScale& a) {
               {"major_unit_is_auto", a.major_unit_is_auto}};
 }
 
-AxisScale DecodeAxis(const Json& j) {
+AxisScale DecodeAxis(const Node& j) {
   return AxisScale{Number(j, "minimum"), Number(j, "maximum"), Number(j, "major_unit"),
                    Flag(j, "major_unit_is_auto")};
 }
@@ -278,12 +291,12 @@ Json EncodeChart(Worksheet& sheet, host::ChartObjectRef object) {
               {"series", std::move(series)}};
 }
 
-ChartDefinition DecodeChart(const Json& j, Workbook& book) {
+ChartDefinition DecodeChart(const Node& j, Workbook& book) {
   ChartDefinition d;
   d.name = Text(j, "name");
   d.category = DecodeAxis(At(j, "category"));
   d.value = DecodeAxis(At(j, "value"));
-  for (const Json& s : ArrayAt(j, "series")) {
+  for (const Node s : ArrayAt(j, "series")) {
     d.series.push_back(SeriesDefinition{Text(s, "name"), DecodeSource(At(s, "x_values"), book),
                                         DecodeSource(At(s, "values"), book), Flag(s, "filtered")});
   }
@@ -303,7 +316,7 @@ Json EncodeControl(Worksheet& sheet, host::OLEObjectRef object) {
               {"back_color", d.back_color.value_or(0)}};
 }
 
-SheetControlDefinition DecodeControl(const Json& j) {
+SheetControlDefinition DecodeControl(const Node& j) {
   SheetControlDefinition d;
   d.name = Text(j, "name");
   const std::string kind = Text(j, "kind");
@@ -401,36 +414,77 @@ Json EncodeSheet(Workbook& book, Worksheet& sheet, FormatIndex& formats,
               {"controls", std::move(controls)}};
 }
 
-void DecodeCells(const Json& columns, Worksheet& sheet, const std::vector<uint32_t>& formats) {
+// "columns[2].runs[0].values[5]"-style place of a field inside an array of an array.
+std::string Indexed(std::string_view array, size_t i) {
+  return std::string(array) + "[" + std::to_string(i) + "]";
+}
+
+// Runs `decode`; a refusal it raises is raised again with `place` in front ("place: ...").
+template <class F>
+void Within(const std::string& place, F&& decode) {
+  try {
+    decode();
+  } catch (const RuntimeError& e) {
+    HostError(place + ": " + e.description());
+  }
+}
+
+void DecodeCells(Node::Children columns, Worksheet& sheet, const std::vector<uint32_t>& formats) {
   CellStore& cells = sheet.Store();
-  const auto FormatOf = [&](const Json& j) {
+  const auto FormatOf = [&](const Node& j) {
     return formats[static_cast<size_t>(
         IntValue(j, "format", 0, static_cast<int64_t>(formats.size()) - 1))];
   };
   std::set<int32_t> seen;
-  for (const Json& col : columns) {
-    const int32_t c = Int32(col, "column", 1, host::kMaxColumns);
-    if (!seen.insert(c).second) HostError("列 " + ColumnLetters(c) + " が二度あります");
-    const uint32_t column_format = FormatOf(At(col, "format"));
-    if (column_format != FormatTable::kDefault) {
-      cells.MapFormats(Rect{1, c, host::kMaxRows, c}, [&](uint32_t) { return column_format; });
-    }
-    for (const Json& run : ArrayAt(col, "runs")) {
-      const int32_t first = Int32(run, "row", 1, host::kMaxRows);
-      const Json& values = ArrayAt(run, "values");
-      const Json& run_formats = ArrayAt(run, "formats");
-      if (values.size() != run_formats.size()) HostError("値と書式の数が合いません");
-      if (static_cast<int64_t>(first) + static_cast<int64_t>(values.size()) - 1 > host::kMaxRows) {
-        HostError("セルがシートの外にあります");
+  // Where a refusal happens: the column, the run and the cell; built only for the message.
+  size_t column_index = 0, run_index = 0, cell_index = 0;
+  int32_t column = 0, row = 0;
+  enum class Part : uint8_t { Column, Run, Value, Format } part = Part::Column;
+  try {
+    for (const Node col : columns) {
+      part = Part::Column;
+      column = 0;
+      const int32_t c = Int32(col, "column", 1, host::kMaxColumns);
+      column = c;
+      if (!seen.insert(c).second) HostError("列 " + ColumnLetters(c) + " が二度あります");
+      const uint32_t column_format = FormatOf(At(col, "format"));
+      if (column_format != FormatTable::kDefault) {
+        cells.MapFormats(Rect{1, c, host::kMaxRows, c}, [&](uint32_t) { return column_format; });
       }
-      for (size_t i = 0; i < values.size(); ++i) {
-        const int32_t row = first + static_cast<int32_t>(i);
-        const krv::Value v = DecodeValue(values[i]);
-        if (!v.IsEmpty()) cells.Set(row, c, v);
-        const uint32_t format = FormatOf(run_formats[i]);
-        if (format != cells.FormatAt(row, c)) cells.SetFormat(row, c, format);
+      run_index = 0;
+      for (const Node run : ArrayAt(col, "runs")) {
+        part = Part::Run;
+        const int32_t first = Int32(run, "row", 1, host::kMaxRows);
+        const size_t count = ArraySize(run, "values");
+        if (count != ArraySize(run, "formats")) HostError("値と書式の数が合いません");
+        if (static_cast<int64_t>(first) + static_cast<int64_t>(count) - 1 > host::kMaxRows) {
+          HostError("セルがシートの外にあります");
+        }
+        cell_index = 0;
+        auto format_it = ArrayAt(run, "formats").begin();
+        for (const Node value : ArrayAt(run, "values")) {
+          row = first + static_cast<int32_t>(cell_index);
+          part = Part::Value;
+          const krv::Value v = DecodeValue(value);
+          if (!v.IsEmpty()) cells.Set(row, c, v);
+          part = Part::Format;
+          const uint32_t format = FormatOf(*format_it);
+          if (format != cells.FormatAt(row, c)) cells.SetFormat(row, c, format);
+          ++format_it;
+          ++cell_index;
+        }
+        ++run_index;
       }
+      ++column_index;
     }
+  } catch (const RuntimeError& e) {
+    std::string place = Indexed("columns", column_index);
+    if (part != Part::Column) place += "." + Indexed("runs", run_index);
+    if (part == Part::Value || part == Part::Format) {
+      place += "." + Indexed(part == Part::Value ? "values" : "formats", cell_index) + " (" +
+               CellName(sheet, row, column) + ")";
+    }
+    HostError(place + ": " + e.description());
   }
 }
 
@@ -453,48 +507,74 @@ void CheckMergesDisjoint(std::vector<Rect> merges) {
   }
 }
 
-void DecodeSheet(const Json& j, Workbook& book, Worksheet& sheet,
+void DecodeSheet(const Node& j, Workbook& book, Worksheet& sheet,
                  const std::vector<uint32_t>& formats,
                  std::vector<Calculation::SavedFormula>& formulas) {
   DecodeCells(ArrayAt(j, "columns"), sheet, formats);
-  for (const Json& f : ArrayAt(j, "formulas")) {
-    const Rect cell = AddressAt(f, "cell");
-    std::string text = Text(f, "formula");
-    if (cell.Count() != 1 || text.empty() || text[0] != '=') {
-      HostError("数式 " + text + " が正しくありません");
-    }
-    formulas.push_back(Calculation::SavedFormula{sheet.Index(), cell.top, cell.left, std::move(text)});
+  size_t i = 0;
+  for (const Node f : ArrayAt(j, "formulas")) {
+    Within(Indexed("formulas", i++), [&] {
+      const Rect cell = AddressAt(f, "cell");
+      std::string text = Text(f, "formula");
+      if (cell.Count() != 1 || text.empty() || text[0] != '=') {
+        HostError("数式 " + text.substr(0, 64) + " が正しくありません (" + sheet.Name() + "!" +
+                  RectAddress(cell, false) + ")");
+      }
+      formulas.push_back(
+          Calculation::SavedFormula{sheet.Index(), cell.top, cell.left, std::move(text)});
+    });
   }
   std::vector<Rect> merges;
-  for (const Json& m : ArrayAt(j, "merged")) {
-    if (!m.is_string()) HostError("結合範囲が文字列ではありません");
-    const auto r = ParseRectAddress(m.get<std::string>());
-    if (!r) HostError("結合範囲 " + m.get<std::string>() + " が正しくありません");
-    if (r->Count() == 1) HostError("結合範囲 " + m.get<std::string>() + " が一つのセルです");
-    merges.push_back(*r);
+  i = 0;
+  for (const Node m : ArrayAt(j, "merged")) {
+    Within(Indexed("merged", i++), [&] {
+      if (!m.is_string()) HostError("結合範囲が文字列ではありません");
+      const std::string text(m.AsString());
+      const auto r = ParseRectAddress(text);
+      if (!r) HostError("結合範囲 " + text + " が正しくありません");
+      if (r->Count() == 1) HostError("結合範囲 " + text + " が一つのセルです");
+      merges.push_back(*r);
+    });
   }
-  CheckMergesDisjoint(merges);
+  Within("merged", [&] { CheckMergesDisjoint(merges); });
   for (const Rect& r : merges) sheet.RestoreMerge(r);
-  for (const Json& h : ArrayAt(j, "hyperlinks")) {
-    sheet.RestoreHyperlink(HyperlinkRecord{AddressAt(h, "anchor"), Text(h, "address"), Text(h, "text")});
+  i = 0;
+  for (const Node h : ArrayAt(j, "hyperlinks")) {
+    Within(Indexed("hyperlinks", i++), [&] {
+      sheet.RestoreHyperlink(
+          HyperlinkRecord{AddressAt(h, "anchor"), Text(h, "address"), Text(h, "text")});
+    });
   }
-  for (const Json& h : ArrayAt(j, "row_heights")) {
-    const double points = Number(h, "height");
-    if (points < 0 || points > 409) HostError("行の高さが範囲外です");
-    sheet.RestoreRowHeight(Int32(h, "row", 1, host::kMaxRows), points);
+  i = 0;
+  for (const Node h : ArrayAt(j, "row_heights")) {
+    Within(Indexed("row_heights", i++), [&] {
+      const double points = Number(h, "height");
+      if (points < 0 || points > 409) HostError("行の高さが範囲外です");
+      sheet.RestoreRowHeight(Int32(h, "row", 1, host::kMaxRows), points);
+    });
   }
-  for (const Json& c : ArrayAt(j, "charts")) AddChart(sheet, DecodeChart(c, book));
-  for (const Json& l : ArrayAt(j, "list_objects")) {
-    AddListObject(sheet, Text(l, "name"), Text(l, "header"));
+  i = 0;
+  for (const Node c : ArrayAt(j, "charts")) {
+    Within(Indexed("charts", i++), [&] { AddChart(sheet, DecodeChart(c, book)); });
   }
-  for (const Json& c : ArrayAt(j, "controls")) AddSheetControl(sheet, DecodeControl(c));
+  i = 0;
+  for (const Node l : ArrayAt(j, "list_objects")) {
+    Within(Indexed("list_objects", i++),
+           [&] { AddListObject(sheet, Text(l, "name"), Text(l, "header")); });
+  }
+  i = 0;
+  for (const Node c : ArrayAt(j, "controls")) {
+    Within(Indexed("controls", i++), [&] { AddSheetControl(sheet, DecodeControl(c)); });
+  }
   sheet.SetSelection(AddressAt(j, "selection"));
   sheet.RestoreVisible(Flag(j, "visible"));
-  const Json& p = At(j, "protection");
+  const Node p = At(j, "protection");
   if (Flag(j, "protected")) {
-    sheet.Protect(host::ProtectionOptions{Flag(p, "allow_formatting_columns"),
-                                          Flag(p, "allow_formatting_rows"),
-                                          Flag(p, "allow_sorting"), Flag(p, "allow_filtering")});
+    Within("protection", [&] {
+      sheet.Protect(host::ProtectionOptions{Flag(p, "allow_formatting_columns"),
+                                            Flag(p, "allow_formatting_rows"),
+                                            Flag(p, "allow_sorting"), Flag(p, "allow_filtering")});
+    });
   }
 }
 
@@ -507,15 +587,20 @@ Json EncodeWorkbook(Workbook& book) {
   for (const auto& sheet : book.Sheets()) {
     sheets.push_back(EncodeSheet(book, *sheet, formats, all_formulas));
   }
+  // The names come from maps, so they are distinct and appended without Json's search for an
+  // existing key (linear per key in an ordered object).
+  const auto Append = [](Json& object, const std::string& key, Json value) {
+    object.get_ref<Json::object_t&>().Json::object_t::Container::emplace_back(key, std::move(value));
+  };
   Json settings = Json::object();
-  for (const auto& [name, value] : book.Settings()) settings[name] = value;
+  for (const auto& [name, value] : book.Settings()) Append(settings, name, value);
   Json forms = Json::object();
   for (const auto& [form, controls] : book.FormValues()) {
     Json values = Json::object();
     for (const auto& [control, value] : controls) {
-      values[control] = EncodeValue(value, "フォーム " + form + " の " + control);
+      Append(values, control, EncodeValue(value, "フォーム " + form + " の " + control));
     }
-    forms[form] = std::move(values);
+    Append(forms, form, std::move(values));
   }
   Json components = Json::array();
   for (int32_t i = 1; i <= book.VBComponentsCount(); ++i) {
@@ -535,50 +620,51 @@ Json EncodeWorkbook(Workbook& book) {
               {"components", std::move(components)}};
 }
 
-void DecodeWorkbook(const Json& doc, Workbook& book) {
-  for (const auto& [name, value] : At(doc, "settings").items()) {
-    if (!value.is_string()) HostError("設定 " + name + " が文字列ではありません");
-    book.SetSetting(name, value.get<std::string>());
+void DecodeWorkbook(const Node& doc, Workbook& book) {
+  for (const auto [name, value] : At(doc, "settings").Items()) {
+    if (!value.is_string()) HostError("settings." + std::string(name) + ": 設定 " + std::string(name) + " が文字列ではありません");
+    book.SetSetting(std::string(name), std::string(value.AsString()));
   }
   std::vector<uint32_t> formats;
-  for (const Json& f : ArrayAt(doc, "formats")) {
-    try {
-      formats.push_back(book.Formats().Intern(DecodeFormat(f)));
-    } catch (const RuntimeError& e) {
-      HostError("formats[" + std::to_string(formats.size()) + "]: " + e.description());
-    }
+  for (const Node f : ArrayAt(doc, "formats")) {
+    Within(Indexed("formats", formats.size()),
+           [&] { formats.push_back(book.Formats().Intern(DecodeFormat(f))); });
   }
   if (formats.empty() || formats[0] != FormatTable::kDefault) {
     HostError("書式の最初が新しいセルの書式ではありません");
   }
-  const Json& sheets = ArrayAt(doc, "sheets");
+  const Node::Children sheet_list = ArrayAt(doc, "sheets");
+  std::vector<Node> sheets;
+  for (const Node s : sheet_list) sheets.push_back(s);
   if (sheets.empty()) HostError("sheets: シートが一つもありません");
   std::set<int32_t> documents;
-  std::set<std::string> code_names;
+  std::set<std::string, std::less<>> code_names;
   for (size_t i = 0; i < sheets.size(); ++i) {
-    const Json& s = sheets[i];
-    const std::string where = "sheets[" + std::to_string(i) + "].";
-    const int32_t number = Int32(s, "document", 0);
-    if (number != 0 && !documents.insert(number).second) {
-      HostError(where + "document: 文書番号 " + std::to_string(number) + " が二度あります");
+    const Node& s = sheets[i];
+    const std::string where = Indexed("sheets", i) + ".";
+    // A refusal of one of the sheet's own fields names it: "sheets[3].code_name が...".
+    try {
+      const int32_t number = Int32(s, "document", 0);
+      if (number != 0 && !documents.insert(number).second) {
+        HostError("document: 文書番号 " + std::to_string(number) + " が二度あります");
+      }
+      const std::string code_name = Text(s, "code_name");
+      if (code_name.empty()) HostError("code_name: コード名が空です");
+      if (!code_names.insert(code_name).second) {
+        HostError("code_name: コード名 " + code_name + " が二度あります");
+      }
+      const std::string name = Text(s, "name");
+      if (name.empty()) HostError("name: シート名が空です");
+      book.AddWorksheet(code_name, name, number);
+    } catch (const RuntimeError& e) {
+      HostError(where + e.description());
     }
-    const std::string code_name = Text(s, "code_name");
-    if (code_name.empty()) HostError(where + "code_name: コード名が空です");
-    if (!code_names.insert(code_name).second) {
-      HostError(where + "code_name: コード名 " + code_name + " が二度あります");
-    }
-    const std::string name = Text(s, "name");
-    if (name.empty()) HostError(where + "name: シート名が空です");
-    book.AddWorksheet(code_name, name, number);
   }
   std::vector<Calculation::SavedFormula> formulas;
   for (size_t i = 0; i < sheets.size(); ++i) {
     Worksheet& sheet = *book.Sheet(static_cast<int32_t>(i));
-    try {
-      DecodeSheet(sheets[i], book, sheet, formats, formulas);
-    } catch (const RuntimeError& e) {
-      HostError("sheets[" + std::to_string(i) + "] (" + sheet.Name() + "): " + e.description());
-    }
+    Within(Indexed("sheets", i) + " (" + sheet.Name() + ")",
+           [&] { DecodeSheet(sheets[i], book, sheet, formats, formulas); });
   }
   book.Calc().RestoreFormulas(formulas);
   if (!sheets.empty()) {
@@ -590,34 +676,48 @@ void DecodeWorkbook(const Json& doc, Workbook& book) {
     if (book.Sheet(active)->Visible() == host::xlSheetHidden) HostError("作業中のシートが非表示です");
     book.SetActiveSheet(active);
   }
-  for (const auto& [form, controls] : At(doc, "form_controls").items()) {
-    if (!controls.is_object()) HostError("フォーム " + form + " の値がオブジェクトではありません");
-    auto& values = book.FormValues()[form];
-    for (const auto& [control, value] : controls.items()) {
-      try {
-        values[control] = DecodeValue(value);
-      } catch (const RuntimeError& e) {
-        HostError("form_controls." + form + "." + control + ": " + e.description());
-      }
+  for (const auto [form, controls] : At(doc, "form_controls").Items()) {
+    const std::string form_name(form);
+    if (!controls.is_object()) {
+      HostError("form_controls." + form_name + ": フォーム " + form_name + " の値がオブジェクトではありません");
+    }
+    auto& values = book.FormValues()[form_name];
+    for (const Node::Member m : controls.Items()) {
+      const std::string control_name(m.key);
+      Within("form_controls." + form_name + "." + control_name,
+             [&] { values[control_name] = DecodeValue(m.value); });
     }
   }
   // The macro project's components; a file written before they were kept has none.
   if (doc.contains("components")) {
-    const Json& components = ArrayAt(doc, "components");
-    std::set<std::string> names;
-    for (size_t i = 0; i < components.size(); ++i) {
-      const std::string where = "components[" + std::to_string(i) + "].";
-      const Json& c = components[i];
-      const std::string name = Text(c, "name");
-      if (!IsComponentName(name)) HostError(where + "name: 部品名が不正です: " + name);
-      if (!names.insert(name).second) HostError(where + "name: 部品名 " + name + " が二度あります");
-      book.AddVBComponent(std::make_shared<Component>(book.weak_from_this(), name,
-                                                      Int32(c, "type"), Text(c, "text")));
+    std::set<std::string, std::less<>> names;
+    size_t i = 0;
+    for (const Node c : ArrayAt(doc, "components")) {
+      const std::string where = Indexed("components", i++) + ".";
+      try {
+        const std::string name = Text(c, "name");
+        if (!IsComponentName(name)) HostError("name: 部品名が不正です: " + name);
+        if (!names.insert(name).second) HostError("name: 部品名 " + name + " が二度あります");
+        const int32_t type = Int32(c, "type");
+        book.AddVBComponent(std::make_shared<Component>(book.weak_from_this(), name, type,
+                                                        Text(c, "text")));
+      } catch (const RuntimeError& e) {
+        HostError(where + e.description());
+      }
     }
   }
 }
 
 // ---- Files -------------------------------------------------------------------------------
+
+// What a path that is not a regular file is, for the message that refuses it.
+std::string NotARegularFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "フォルダーです (ファイルではありません)";
+  if (S_ISFIFO(mode)) return "FIFO (名前付きパイプ) です (ファイルではありません)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "デバイスです (ファイルではありません)";
+  if (S_ISSOCK(mode)) return "ソケットです (ファイルではありません)";
+  return "通常のファイルではありません";
+}
 
 // The offset of the first bracket that opens more than kMaxWorkbookNesting arrays and objects
 // at once, outside strings; nothing when the text stays within the limit. Checked before the
@@ -682,59 +782,83 @@ std::shared_ptr<Application> OpenWorkbook(const std::string& file) {
   const auto NotAWorkbook = [&](const std::string& what) {
     HostError("ファイル " + file + " はブックではありません: " + what);
   };
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    HostError("ファイル " + file + " を開けません: ファイルがありません");
+  const auto CannotOpen = [&](const std::string& why) {
+    HostError("ファイル " + file + " を開けません: " + why);
+  };
+  // Only a regular file is read. The path's kind is checked first for the message, and again
+  // on the opened descriptor, which is opened without blocking: a FIFO put in its place in
+  // between is refused instead of waiting for a writer for ever.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    CannotOpen(errno == ENOENT || errno == ENOTDIR ? std::string("ファイルがありません")
+                                                   : std::string(std::strerror(errno)));
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) HostError("ファイル " + file + " を開けません: " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) CannotOpen(NotARegularFile(st.st_mode));
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (in.fd < 0) CannotOpen(std::strerror(errno));
+  if (::fstat(in.fd, &st) != 0) CannotOpen(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) CannotOpen(NotARegularFile(st.st_mode));
   // The size is checked on the open file, before anything is read.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || !in) HostError("ファイル " + file + " を読めません");
-  if (static_cast<uint64_t>(size) > kMaxWorkbookFileBytes) {
+  if (st.st_size < 0) HostError("ファイル " + file + " を読めません");
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (size > kMaxWorkbookFileBytes) {
     NotAWorkbook("大きすぎます (" + std::to_string(size) + " バイト、上限 " +
                  std::to_string(kMaxWorkbookFileBytes) + " バイト)");
   }
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.gcount() != static_cast<std::streamsize>(text.size())) {
-    HostError("ファイル " + file + " を読めません");
-  }
-  if (const auto deep = FirstTooDeep(text)) {
-    NotAWorkbook("入れ子が " + std::to_string(kMaxWorkbookNesting) + " 段を超えています (" +
-                 std::to_string(*deep) + " バイト目)");
-  }
-
-  Json doc;
+  // Memory for the text, the parsed document and the model is asked for as the load goes; when
+  // it runs out the load is refused like any other, naming the file.
   try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {  // a syntax error, a number beyond a double (1e400)
-    NotAWorkbook(std::string("JSON として読めません (") + e.what() + ")");
-  }
-  if (!doc.is_object()) NotAWorkbook("JSON のオブジェクトではありません");
-  const auto tag = doc.find("format");
-  if (tag == doc.end() || !tag->is_string() || tag->get<std::string>() != kWorkbookFormatTag) {
-    NotAWorkbook("形式の印 \"format\": \"" + std::string(kWorkbookFormatTag) + "\" がありません");
-  }
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() ||
-      version->get<int64_t>() != kWorkbookFormatVersion) {
-    NotAWorkbook("版 " + (version == doc.end() ? std::string("(なし)") : version->dump()) +
-                 " には対応していません (" + std::to_string(kWorkbookFormatVersion) + " のみ)");
-  }
+    std::string text(static_cast<size_t>(size), '\0');
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::read(in.fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) HostError("ファイル " + file + " を読めません");
+      done += static_cast<size_t>(n);
+    }
+    if (const auto deep = FirstTooDeep(text)) {
+      NotAWorkbook("入れ子が " + std::to_string(kMaxWorkbookNesting) + " 段を超えています (" +
+                   std::to_string(*deep) + " バイト目)");
+    }
 
-  const std::filesystem::path path = std::filesystem::absolute(file, ec);
-  auto app = Application::CreateEmpty(path.parent_path().string(), path.filename().string());
-  try {
-    DecodeWorkbook(doc, *app->Book());
-  } catch (const RuntimeError& e) {
-    NotAWorkbook(e.description());
-  } catch (const Json::exception& e) {
-    NotAWorkbook(e.what());
+    std::optional<JsonDocument> parsed;
+    try {
+      parsed = JsonDocument::Parse(text);
+    } catch (const JsonDocument::Error& e) {  // a syntax error, a number beyond a double (1e400)
+      NotAWorkbook("JSON として読めません (" + e.what + ")");
+    }
+    std::string().swap(text);  // the document holds what is needed
+    const Node doc = parsed->Root();
+    if (!doc.is_object()) NotAWorkbook("JSON のオブジェクトではありません");
+    const auto tag = doc.Find("format");
+    if (!tag || !tag->is_string() || tag->AsString() != kWorkbookFormatTag) {
+      NotAWorkbook("形式の印 \"format\": \"" + std::string(kWorkbookFormatTag) + "\" がありません");
+    }
+    const auto version = doc.Find("version");
+    if (!version || !version->is_number_integer() || version->is_number_unsigned() ||
+        version->AsInteger() != kWorkbookFormatVersion) {
+      NotAWorkbook("版 " + (version ? version->Describe() : std::string("(なし)")) +
+                   " には対応していません (" + std::to_string(kWorkbookFormatVersion) + " のみ)");
+    }
+
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(file, ec);
+    auto app = Application::CreateEmpty(path.parent_path().string(), path.filename().string());
+    try {
+      DecodeWorkbook(doc, *app->Book());
+    } catch (const RuntimeError& e) {
+      NotAWorkbook(e.description());
+    }
+    return app;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  return app;
+  HostError("ファイル " + file + " を読めません: メモリが足りません (" + std::to_string(size) +
+            " バイト)");
 }
 
 }  // namespace krv::workbench

@@ -58,12 +58,17 @@ using SaveFault = std::function<int(SaveStep step)>;
 void SaveWorkbook(Workbook& book, const std::string& file, const SaveFault& fault = {});
 
 /// Opens a saved workbook: a new application whose workbook is the file's, with Path the
-/// file's folder and Name its file name. A file that cannot be read, is larger than
-/// kMaxWorkbookFileBytes (checked before reading), nests deeper than kMaxWorkbookNesting, is
-/// not JSON (a number beyond a double included), has another shape, lacks the format tag or
-/// version, or holds what a workbook cannot (no sheets, an empty or repeated code name, an
-/// empty sheet name, a one-cell or overlapping merged area) raises 1004 with a message naming
-/// the file and the field; nothing is created then.
+/// file's folder and Name its file name. A path that is not a regular file (the message says
+/// what it is: a folder, a FIFO, a device; a FIFO is never waited on), a file that cannot be
+/// read, is larger than kMaxWorkbookFileBytes (checked before reading), nests deeper than
+/// kMaxWorkbookNesting, is not JSON (a number beyond a double included), has another shape,
+/// lacks the format tag or version, or holds what a workbook cannot (no sheets, an empty or
+/// repeated code name, an empty sheet name, a one-cell or overlapping merged area) raises 1004
+/// with a message naming the file and the place ("sheets[3].code_name", "sheets[0] (A):
+/// columns[0].runs[0].values[5] (A!A6)", a formula's cell "A!$C$2"); so does running out of
+/// memory. Nothing is created then. Time and memory grow linearly with the file: the text is
+/// parsed into a compact document (workbench/JsonDocument.h), at most about seven times the
+/// file's bytes with the text, before the workbook is built from it.
 std::shared_ptr<Application> OpenWorkbook(const std::string& file);
 
 }  // namespace krv::workbench

@@ -3,6 +3,7 @@
 target_sources(krv_workbench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Charts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Components.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SheetControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkbookFile.cpp

@@ -174,3 +174,203 @@ TEST_F(FormulaHostile, OneRecalculationReadsABoundedNumberOfCells) {
 
 }  // namespace
 }  // namespace krv::workbench::test
+
+// ---- Formula dependencies ----------------------------------------------------------------
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <tuple>
+
+#include "workbench/Application.h"
+#include "workbench/Worksheet.h"
+#include "workbench/template/Template.h"
+
+namespace krv::workbench::test {
+namespace {
+
+using Cell = Calculation::Cell;
+
+std::string CellText(Workbook& book, const Cell& c) {
+  return book.Sheet(c.sheet)->Name() + "!" + RectAddress(Rect{c.row, c.column, c.row, c.column});
+}
+
+// The recalculation order defined cell by cell, independently of the workbook's own ordering:
+// a depth-first walk that starts at each formula in (sheet, row, column) order and puts a
+// formula after every formula inside its references (reference by reference, a range row by
+// row). The text of the cell that closes a cycle instead, when there is one.
+struct CellByCell {
+  std::vector<Cell> order;
+  std::string cycle;
+};
+CellByCell CellByCellOrder(Workbook& book, std::vector<Calculation::SavedFormula> saved) {
+  std::sort(saved.begin(), saved.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.sheet, a.row, a.column) < std::tie(b.sheet, b.row, b.column);
+  });
+  const SheetLookup lookup = [&](std::string_view tab) -> std::optional<int32_t> {
+    const auto s = book.FindSheet(tab);
+    return s ? std::optional<int32_t>(s->Index()) : std::nullopt;
+  };
+  std::vector<std::vector<size_t>> reads(saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    const Formula f = Formula::Parse(saved[i].text, saved[i].sheet, lookup);
+    for (const FormulaRef& ref : f.References()) {
+      for (size_t j = 0; j < saved.size(); ++j) {
+        if (saved[j].sheet == ref.sheet && ref.rect.Contains(saved[j].row, saved[j].column)) {
+          reads[i].push_back(j);
+        }
+      }
+    }
+  }
+  CellByCell result;
+  std::vector<int> mark(saved.size(), 0);  // 0 new, 1 on the path, 2 placed
+  const auto CellOf = [&](size_t i) { return Cell{saved[i].sheet, saved[i].row, saved[i].column}; };
+  std::function<bool(size_t)> visit = [&](size_t i) {
+    mark[i] = 1;
+    for (const size_t j : reads[i]) {
+      if (mark[j] == 1) {
+        result.cycle = CellText(book, CellOf(j));
+        return false;
+      }
+      if (mark[j] == 0 && !visit(j)) return false;
+    }
+    mark[i] = 2;
+    result.order.push_back(CellOf(i));
+    return true;
+  };
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (mark[i] == 0 && !visit(i)) break;
+  }
+  return result;
+}
+
+std::shared_ptr<Application> TwoSheets() {
+  auto app = Application::CreateEmpty("/tmp/jobs", "deps.krvbook");
+  app->Book()->AddWorksheet("wsA", "A", 0);
+  app->Book()->AddWorksheet("wsB", "B", 0);
+  return app;
+}
+
+TEST(FormulaDependencies, TheTemplateKeepsItsCellByCellOrder) {
+  const auto app = MakeTemplate("/tmp/jobs");
+  Workbook& book = *app->Book();
+  ASSERT_GT(book.Calc().SavedFormulas().size(), 10u);
+  const CellByCell expected = CellByCellOrder(book, book.Calc().SavedFormulas());
+  ASSERT_TRUE(expected.cycle.empty());
+  EXPECT_EQ(book.Calc().RecalculationOrder(), expected.order);
+}
+
+TEST(FormulaDependencies, LayoutsKeepTheirCellByCellOrder) {
+  struct Case { std::vector<Calculation::SavedFormula> formulas; const char* why; };
+  std::vector<Case> cases;
+  {
+    Case c{{}, "running totals, a total over two columns, rows read backwards"};
+    for (int32_t r = 1; r <= 20; ++r) {
+      c.formulas.push_back({0, r, 1, "=1"});
+      c.formulas.push_back({0, r, 2, "=SUM(A$1:A" + std::to_string(r) + ")"});
+      c.formulas.push_back({0, r, 4, "=C1+B" + std::to_string(21 - r)});
+    }
+    c.formulas.push_back({0, 1, 3, "=SUM(A1:B20)"});
+    cases.push_back(c);
+  }
+  {
+    Case c{{}, "a block read through ranges across both sheets, wider than its columns"};
+    for (int32_t r = 1; r <= 6; ++r) {
+      for (int32_t col = 1; col <= 3; ++col) {
+        c.formulas.push_back({1, r, col, "=A!E" + std::to_string(7 - r) + "+1"});
+      }
+      c.formulas.push_back({0, r, 5, r % 2 ? "=2" : "=SUM(E1:E" + std::to_string(r - 1) + ")"});
+      c.formulas.push_back({0, r, 6, "=SUM(B!B" + std::to_string(r) + ":C6)+SUM(B!A1:Z3)"});
+    }
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto app = TwoSheets();
+    Workbook& book = *app->Book();
+    book.Calc().RestoreFormulas(c.formulas);
+    const CellByCell expected = CellByCellOrder(book, book.Calc().SavedFormulas());
+    ASSERT_TRUE(expected.cycle.empty());
+    EXPECT_EQ(book.Calc().RecalculationOrder(), expected.order);
+  }
+}
+
+TEST(FormulaDependencies, RandomLayoutsKeepTheirOrderAndTheirCycles) {
+  // Formulas on a 6 × 6 grid of two sheets, each reading one to three random rectangles:
+  // either the workbook orders them exactly as cell by cell, or both find the same cycle.
+  std::mt19937 random(12345);
+  const auto Pick = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+  };
+  int ordered = 0, cycles = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Calculation::SavedFormula> formulas;
+    for (int32_t s = 0; s < 2; ++s) {
+      for (int32_t r = 1; r <= 6; ++r) {
+        for (int32_t col = 1; col <= 6; ++col) {
+          if (Pick(0, 2) == 0) continue;
+          std::string text = "=1";
+          for (int k = Pick(0, 3); k > 0; --k) {
+            const int32_t r1 = Pick(1, 7), r2 = Pick(r1, 7), c1 = Pick(1, 7), c2 = Pick(c1, 7);
+            text += "+SUM(" + std::string(Pick(0, 1) ? "A!" : "B!") +
+                    RectAddress(Rect{r1, c1, r2, c2}, false) + ")";
+          }
+          // Mostly downward reads, so that not every layout closes a cycle.
+          if (Pick(0, 3) != 0) text = "=1";
+          formulas.push_back({s, r, col, text});
+        }
+      }
+    }
+    const auto app = TwoSheets();
+    Workbook& book = *app->Book();
+    std::string refused;
+    try {
+      book.Calc().RestoreFormulas(formulas);
+    } catch (const RuntimeError& e) {
+      refused = e.description();
+    }
+    if (refused.empty()) {
+      const CellByCell expected = CellByCellOrder(book, book.Calc().SavedFormulas());
+      ASSERT_TRUE(expected.cycle.empty());
+      EXPECT_EQ(book.Calc().RecalculationOrder(), expected.order);
+      ++ordered;
+    } else {
+      const CellByCell expected = CellByCellOrder(book, formulas);
+      ASSERT_FALSE(expected.cycle.empty()) << refused;
+      EXPECT_NE(refused.find("循環参照があります: " + expected.cycle), std::string::npos)
+          << refused << " / " << expected.cycle;
+      EXPECT_TRUE(book.Calc().SavedFormulas().empty());  // nothing was kept
+      ++cycles;
+    }
+  }
+  EXPECT_GT(ordered, 50);
+  EXPECT_GT(cycles, 50);
+}
+
+TEST(FormulaDependencies, ARangeIsOneReference) {
+  // N formulas =1 down column A and N formulas summing the whole column: 2N formulas and N
+  // references. Cell by cell that was N × N edges.
+  constexpr int32_t kN = 2000;
+  std::vector<Calculation::SavedFormula> formulas;
+  for (int32_t r = 1; r <= kN; ++r) {
+    formulas.push_back({0, r, 1, "=1"});
+    formulas.push_back({0, r, 2, "=SUM($A$1:$A$" + std::to_string(kN) + ")"});
+    formulas.push_back({0, r, 3, "=SUM($A$1:A" + std::to_string(r) + ")"});  // running total
+  }
+  const auto app = TwoSheets();
+  Workbook& book = *app->Book();
+  book.Calc().RestoreFormulas(formulas);
+  const Calculation::OrderingWork work = book.Calc().LastOrderingWork();
+  EXPECT_EQ(work.references, 2 * kN);
+  EXPECT_LE(work.members, 3 * kN);  // each formula is found in a range at most once
+  // Recalculated after a write: every total reads the new value.
+  book.Sheet(0)->Store().Set(1, 1, krv::Value(5.0));
+  book.Calc().AfterWrite(0, Rect{1, 1, 1, 1});
+  book.Calc().CalculateAll();
+  EXPECT_EQ(book.Sheet(0)->Store().Get(kN, 2).AsDouble(), kN);
+  EXPECT_EQ(book.Sheet(0)->Store().Get(kN, 3).AsDouble(), kN);
+}
+
+}  // namespace
+}  // namespace krv::workbench::test

@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "tests/support/Assertions.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
+#include "workbench/JsonDocument.h"
 #include "workbench/WorkbookFile.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -143,6 +148,250 @@ TEST_F(WorkbookFileHostile, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
         << e.description();
   }
   EXPECT_EQ(std::filesystem::file_size(huge), kMaxWorkbookFileBytes + 1);
+}
+
+TEST_F(WorkbookFileHostile, OnlyARegularFileOpensAndTheMessageSaysWhatThePathIs) {
+  // A FIFO with no writer would block an ordinary open for ever.
+  const std::string fifo = folder / "fifo.krvbook";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string dir = folder / "dir.krvbook";
+  std::filesystem::create_directory(dir);
+  const std::string link_to_dir = folder / "link.krvbook";
+  std::filesystem::create_directory_symlink("dir.krvbook", link_to_dir);
+  struct Case { std::string path; std::string what; const char* why; };
+  const Case cases[] = {
+      {fifo, "FIFO", "a named pipe"},
+      {dir, "フォルダー", "a folder"},
+      {link_to_dir, "フォルダー", "a link to a folder"},
+      {"/dev/null", "デバイス", "a character device"},
+      {folder / "missing.krvbook", "ファイルがありません", "nothing at all"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    try {
+      OpenWorkbook(c.path);
+      ADD_FAILURE() << "opened";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), 1004);
+      EXPECT_NE(e.description().find(c.path), std::string::npos) << e.description();
+      EXPECT_NE(e.description().find(c.what), std::string::npos) << e.description();
+    }
+  }
+}
+
+TEST_F(WorkbookFileHostile, EveryRefusalNamesItsPlace) {
+  const std::string component =
+      R"({"name":"Module1","type":1,"text":"x"})";
+  const auto Components = [&](const std::string& second) {
+    return Replace("\"components\":[]", "\"components\":[" + component + "," + second + "]");
+  };
+  struct Case { std::string bytes; std::string what; const char* why; };
+  const Case cases[] = {
+      {Replace("\"document\":0,\"code_name\":\"wsB\"", "\"document\":\"x\",\"code_name\":\"wsB\""),
+       "sheets[1].document が整数ではありません", "a document number of the wrong type"},
+      {Replace("\"code_name\":\"wsB\"", "\"code_name\":5"), "sheets[1].code_name が文字列ではありません",
+       "a code name of the wrong type"},
+      {Replace("\"name\":\"B\"", "\"name\":true"), "sheets[1].name が文字列ではありません",
+       "a sheet name of the wrong type"},
+      {Replace("\"name\":\"B\"", "\"name\":\"A\""), "sheets[1]", "a repeated sheet name"},
+      {Components(R"({"name":7,"type":1,"text":"x"})"), "components[1].name が文字列ではありません",
+       "a component name of the wrong type"},
+      {Components(R"({"name":"M2","type":"1","text":"x"})"),
+       "components[1].type が整数ではありません", "a component type of the wrong type"},
+      {Components(R"({"name":"M2","type":1,"text":null})"),
+       "components[1].text が文字列ではありません", "a component text of the wrong type"},
+      {Components(R"({"name":"M2","type":1})"), "components[1].text がありません",
+       "a component without its text"},
+      {Replace("\"formulas\":[]", R"("formulas":[{"cell":"C1","formula":"=1"},{"cell":"C2","formula":"=1+"}])"),
+       "A!$C$2", "a formula that does not parse"},
+      {Replace("\"formulas\":[]", R"("formulas":[{"cell":"C1","formula":"=1"},{"cell":"C2:C3","formula":"=1"}])"),
+       "formulas[1]", "a formula in more than one cell"},
+      {Replace("\"formulas\":[]", R"("formulas":[{"cell":"C1","formula":"=C2"},{"cell":"C2","formula":"=C1"}])"),
+       "A!$C$1", "a cycle"},
+      {Replace("\"values\":[1.5]", "\"values\":[[1]]"), "values[0] (A!A1)", "a cell value of no kind"},
+      {Replace("\"merged\":[]", "\"merged\":[\"A1:B2\",7]"), "merged[1]", "a merged area that is no text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ExpectRefused(c.bytes, c.what);
+  }
+}
+
+TEST_F(WorkbookFileHostile, AKeyWrittenTwiceKeepsItsLastValue) {
+  // As JSON objects read: the last value counts, an earlier one of the wrong type included.
+  WriteBytes(folder / "twice.krvbook",
+             Replace("\"settings\":{}", R"("settings":{"credit":1,"credit":"b","x":"y"})"));
+  const auto app = OpenWorkbook(folder / "twice.krvbook");
+  EXPECT_EQ(app->Book()->Setting("credit"), "b");
+  EXPECT_EQ(app->Book()->Settings().size(), 2u);
+}
+
+// Many keys in one object, many sheets: each is found through an index or a single pass, so
+// these load in a moment (cell by cell lookups took minutes at these sizes).
+TEST_F(WorkbookFileHostile, ManyKeysAndManySheetsLoad) {
+  constexpr int kKeys = 200000;
+  std::string settings = "\"settings\":{";
+  std::string controls = "\"form_controls\":{\"frm\":{";
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string sep = i ? "," : "";
+    settings += sep + "\"k" + std::to_string(i) + "\":\"v\"";
+    controls += sep + "\"c" + std::to_string(i) + "\":" + std::to_string(i);
+  }
+  std::string bytes = Replace("\"settings\":{}", settings + "}");
+  bytes.replace(bytes.find("\"form_controls\":{}"), 18, controls + "}}");
+  WriteBytes(folder / "keys.krvbook", bytes);
+  const auto app = OpenWorkbook(folder / "keys.krvbook");
+  EXPECT_EQ(app->Book()->Settings().size(), size_t{kKeys});
+  EXPECT_EQ(app->Book()->FormValues().at("frm").at("c199999").AsDouble(), 199999.0);
+  SaveWorkbook(*app->Book(), folder / "keys-saved.krvbook");  // and saved again as fast
+  EXPECT_EQ(OpenWorkbook(folder / "keys-saved.krvbook")->Book()->Settings().size(), size_t{kKeys});
+
+  // 20,000 sheets, copies of sheet B under new names.
+  constexpr int kSheets = 20000;
+  const size_t b = base.find("{\"document\":0,\"code_name\":\"wsB\"");
+  ASSERT_NE(b, std::string::npos);
+  const size_t b_end = base.find("]}],", b) + 2;  // the end of sheet B's object
+  const std::string sheet_b = base.substr(b, b_end - b);
+  ASSERT_EQ(sheet_b.back(), '}') << sheet_b;
+  std::string many;
+  for (int i = 0; i < kSheets; ++i) {
+    std::string s = sheet_b;
+    s.replace(s.find("\"wsB\""), 5, "\"ws" + std::to_string(i) + "\"");
+    s.replace(s.find("\"name\":\"B\""), 10, "\"name\":\"S" + std::to_string(i) + "\"");
+    many += "," + s;
+  }
+  std::string with_sheets = base;
+  with_sheets.insert(b_end, many);
+  WriteBytes(folder / "sheets.krvbook", with_sheets);
+  const auto book = OpenWorkbook(folder / "sheets.krvbook");
+  EXPECT_EQ(book->Book()->WorksheetsCount(), kSheets + 2);
+  EXPECT_EQ(book->Book()->FindSheet("S19999")->Index(), kSheets + 1);
+}
+
+// The compact document reads as nlohmann's own: the same types, values and members, a key
+// written twice with its last value.
+void ExpectSame(const JsonNode& node, const nlohmann::json& j, const std::string& path) {
+  SCOPED_TRACE(path);
+  ASSERT_EQ(std::string(node.type_name()), std::string(j.type_name()));
+  EXPECT_EQ(node.is_number_integer(), j.is_number_integer());
+  EXPECT_EQ(node.is_number_unsigned(), j.is_number_unsigned() && j.get<uint64_t>() > INT64_MAX);
+  if (j.is_boolean()) {
+    EXPECT_EQ(node.AsBoolean(), j.get<bool>());
+  }
+  if (j.is_number()) {
+    EXPECT_EQ(node.AsDouble(), j.get<double>());
+  }
+  if (j.is_number_integer() && !node.is_number_unsigned()) {
+    EXPECT_EQ(node.AsInteger(), j.get<int64_t>());
+  }
+  if (j.is_string()) {
+    EXPECT_EQ(node.AsString(), j.get<std::string>());
+  }
+  ASSERT_EQ(node.size(), j.is_array() || j.is_object() ? j.size() : 0u);
+  if (j.is_array()) {
+    size_t i = 0;
+    for (const JsonNode e : node.Elements()) {
+      ExpectSame(e, j[i], path + "[" + std::to_string(i) + "]");
+      ++i;
+    }
+  }
+  if (j.is_object()) {
+    size_t members = 0;
+    for (const auto [key, value] : node.Items()) {
+      ++members;
+      ASSERT_TRUE(j.contains(std::string(key))) << key;
+      ExpectSame(value, j.at(std::string(key)), path + "." + std::string(key));
+      ASSERT_TRUE(node.Find(key).has_value());
+    }
+    EXPECT_EQ(members, j.size());
+  }
+}
+
+TEST(JsonDocumentReading, AgreesWithNlohmann) {
+  const char* texts[] = {
+      R"({"a":1,"b":[true,false,null,"x\u00e9\n",-0,0.5,1e308,-9223372036854775808],"a":"again"})",
+      R"([9223372036854775807,9223372036854775808,18446744073709551615,18446744073709551616,1.0])",
+      R"({"k":{"k":{"k":[]}},"":{},"k2":[[],[{}],[[1]]],"k":2})",
+      R"({"d1":1,"d2":2,"d3":3,"d4":4,"d5":5,"d6":6,"d7":7,"d8":8,"d9":9,"d1":10,"d5":[1],"d1":11})",
+      R"("just a text")",
+      R"(  42  )",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ExpectSame(JsonDocument::Parse(text).Root(), nlohmann::json::parse(text), "$");
+  }
+  for (const char* bad : {"[1,]", "{\"a\":}", "[1e400]", "\"\xff\"", "[1] 2", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(JsonDocument::Parse(bad), JsonDocument::Error);
+  }
+}
+
+// The parsed document of a file takes at most six times the file's bytes, whatever its shape:
+// one 12-byte entry per value or key, each at least two bytes of text with its separator.
+TEST(JsonDocumentMemory, IsBoundedByTheText) {
+  struct Case { std::string text; const char* why; };
+  const Case cases[] = {
+      {"[" + Repeat("\"\",", 100000) + "\"\"]", "empty texts"},
+      {"[" + Repeat("7,", 100000) + "7]", "one-digit numbers"},
+      {"[" + Repeat("[],", 100000) + "[]]", "empty arrays"},
+      {"{" + [] {
+         std::string keys;
+         for (int i = 0; i < 100000; ++i) keys += "\"k" + std::to_string(i) + "\":0,";
+         return keys;
+       }() + "\"z\":0}",
+       "many keys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const JsonDocument doc = JsonDocument::Parse(c.text);
+    EXPECT_EQ(doc.Root().size(), 100001u);
+    EXPECT_LE(doc.MemoryBytes(), 6 * c.text.size() + 64);  // + the root's entry
+  }
+}
+
+// Loading asks for memory as it goes; when there is none left the load is refused with 1004
+// naming the file, never ended by an abort. Under a tight address-space limit in a child.
+TEST_F(WorkbookFileHostile, RunningOutOfMemoryIsARefusal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+  // 16 MB of empty texts: about 5.6 million values.
+  std::string values = "\"values\":[1.5" + Repeat(",\"\"", 5600000) + "]";
+  std::string formats = "\"formats\":[0" + Repeat(",0", 5600000) + "]";
+  std::string bytes = Replace("\"values\":[1.5]", values);
+  bytes.replace(bytes.find("\"formats\":[0]"), 13, formats);
+  const std::string big = folder / "big.krvbook";
+  WriteBytes(big, bytes);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%ld", &pages) != 1) ::_exit(3);
+    std::fclose(statm);
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (rlim_t{40} << 20), now + (rlim_t{40} << 20)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(4);
+    // Under a user-mode emulator the limit is not applied: then there is nothing to show.
+    void* volatile probe = std::malloc(size_t{64} << 20);  // volatile: never elided
+    if (probe != nullptr) {
+      std::free(probe);
+      ::_exit(7);
+    }
+    try {
+      OpenWorkbook(big);
+      ::_exit(5);  // loaded within the limit: the case does not show what it should
+    } catch (const RuntimeError& e) {
+      const bool named = e.number() == 1004 && e.description().find(big) != std::string::npos;
+      ::_exit(named ? 0 : 6);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 7) GTEST_SKIP() << "the address-space limit is not applied here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 // ---- Saving ------------------------------------------------------------------------------
