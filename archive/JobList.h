@@ -10,9 +10,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "host/Fwd.h"
 #include "host/Worksheet.h"
+#include "runtime/Errors.h"
+#include "runtime/Value.h"
 
 namespace krv::archive {
 
@@ -39,6 +42,9 @@ JobListBlock ReadJobList(std::string_view table);
 /// with the formats; or, for an empty table, shows "空のデータベースです。" and clears the
 /// body. Leaves the sheet protected with the list permissions.
 void WriteJobList(const JobListBlock& list);
+/// The distinct customerName values of `table` (Null an empty value), read and written.
+std::vector<krv::Value> ReadCustomers(std::string_view table);
+void WriteCustomers(std::vector<krv::Value> names);
 /// The distinct customerName values of `table`, from R13 down (R13:R1000 cleared first).
 void FillCustomersFrom(std::string_view table);
 
@@ -46,6 +52,10 @@ void FillCustomersFrom(std::string_view table);
 /// refills the customer list, shows the own banner and the delete button. An empty table:
 /// the message, a cleared list and customer list, the own banner and the delete button.
 void FillJobList();
+/// A refresh of the list that failed, started by the user: the shared connection closed, one
+/// box naming `table` and what failed (the provider's or the conversion's text, which names
+/// column and row), the error and the last statement in the debug output.
+void ReportJobListFailure(const krv::RuntimeError& e, std::string_view table);
 /// Sorts the list object by "更新日時", newest first.
 void SortJobListByUpdateTime();
 /// The distinct customers of ALL_DATA_KRV_E in R13 down.

@@ -9,6 +9,7 @@
 #include "host/SheetControl.h"
 #include "host/Worksheet.h"
 #include "runtime/Convert.h"
+#include "runtime/Errors.h"
 
 namespace krv::archive {
 namespace {
@@ -24,12 +25,17 @@ bool SiblingShown(host::Worksheet& ws) {
 
 void SwitchJobList() {
   const host::WorksheetRef ws = ListSheet();
-  if (!SiblingShown(*ws)) {
-    FillTzbJobList();
-    ws->OLEObjects("CommandButton3")->SetVisible(false);
-  } else {
-    FillJobList();
-    ws->OLEObjects("CommandButton3")->SetVisible(true);
+  const bool sibling = SiblingShown(*ws);
+  try {
+    if (!sibling) {
+      FillTzbJobList();
+      ws->OLEObjects("CommandButton3")->SetVisible(false);
+    } else {
+      FillJobList();
+      ws->OLEObjects("CommandButton3")->SetVisible(true);
+    }
+  } catch (const krv::RuntimeError& e) {
+    ReportJobListFailure(e, sibling ? "ALL_DATA_KRV_E" : "ALL_DATA");
   }
 }
 
