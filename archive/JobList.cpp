@@ -216,10 +216,11 @@ void FillJobList() {
   ListSheet()->OLEObjects("CommandButton3")->SetVisible(true);
 }
 
-void ReportJobListFailure(const krv::RuntimeError& e, std::string_view table) {
+void ReportJobReadFailure(const krv::RuntimeError& e, std::string_view what,
+                          std::string_view table) {
   database::CloseAfterError();
   database::ReportDatabaseError(krv::RuntimeError(
-      e.number(), "保管データの一覧を読み込めません（テーブル " + std::string(table) + "）。\r\n" +
+      e.number(), std::string(what) + "（テーブル " + std::string(table) + "）。\r\n" +
                       e.description()));
 }
 

@@ -52,10 +52,14 @@ void FillCustomersFrom(std::string_view table);
 /// refills the customer list, shows the own banner and the delete button. An empty table:
 /// the message, a cleared list and customer list, the own banner and the delete button.
 void FillJobList();
-/// A refresh of the list that failed, started by the user: the shared connection closed, one
-/// box naming `table` and what failed (the provider's or the conversion's text, which names
-/// column and row), the error and the last statement in the debug output.
-void ReportJobListFailure(const krv::RuntimeError& e, std::string_view table);
+/// A read of the job table that failed, started by the user (a refresh of the list, a load):
+/// the shared connection closed, one box with `what`, the table and the error's text (the
+/// provider's or the conversion's, which names column and row); the box's text and the last
+/// statement in the debug output.
+void ReportJobReadFailure(const krv::RuntimeError& e, std::string_view what,
+                          std::string_view table);
+inline constexpr std::string_view kListUnreadable = "保管データの一覧を読み込めません";
+inline constexpr std::string_view kJobUnreadable = "保管データを読み込めません";
 /// Sorts the list object by "更新日時", newest first.
 void SortJobListByUpdateTime();
 /// The distinct customers of ALL_DATA_KRV_E in R13 down.

@@ -35,7 +35,7 @@ void SwitchJobList() {
       ws->OLEObjects("CommandButton3")->SetVisible(true);
     }
   } catch (const krv::RuntimeError& e) {
-    ReportJobListFailure(e, sibling ? "ALL_DATA_KRV_E" : "ALL_DATA");
+    ReportJobReadFailure(e, kListUnreadable, sibling ? "ALL_DATA_KRV_E" : "ALL_DATA");
   }
 }
 
@@ -43,11 +43,17 @@ void LoadSelectedJob() {
   const host::WorksheetRef ws = ListSheet();
   const bool sibling = SiblingShown(*ws);
   krv::Unprotected unprotected(*ws);
-  if (!sibling) {
-    LoadJob();
-    ws->OLEObjects("CommandButton3")->SetVisible(true);
-  } else {
-    LoadTzbJob();
+  try {
+    if (!sibling) {
+      LoadJob();
+      ws->OLEObjects("CommandButton3")->SetVisible(true);
+    } else {
+      LoadTzbJob();
+    }
+  } catch (const krv::RuntimeError& e) {
+    // A stored job that cannot be read (text that is not UTF-8 or holds NUL, a missing
+    // column) or a load that fails on the way: one box says what.
+    ReportJobReadFailure(e, kJobUnreadable, sibling ? "ALL_DATA" : "ALL_DATA_KRV_E");
   }
   unprotected.Protect();
 }

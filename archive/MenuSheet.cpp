@@ -232,7 +232,7 @@ void RefreshJobList() {
   try {
     FillJobList();
   } catch (const krv::RuntimeError& e) {
-    ReportJobListFailure(e, "ALL_DATA_KRV_E");
+    ReportJobReadFailure(e, kListUnreadable, "ALL_DATA_KRV_E");
   }
 }
 

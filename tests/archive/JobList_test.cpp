@@ -192,6 +192,31 @@ TEST_F(JobListSheet, TheSwitchToASiblingListThatCannotBeReadSaysSo) {
   EXPECT_TRUE(ws->OLEObjects("CommandButton3")->Visible());
 }
 
+// A stored job holding text the program cannot read, in a column the list does not show:
+// the load button says so in one box naming table, column and ID, and writes no cell.
+TEST_F(JobListSheet, ALoadOfAJobThatCannotBeReadSaysWhatInOneBox) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  test::WriteAsAnotherProgram(
+      machining, "UPDATE ALL_DATA_KRV_E SET HobGeneration = CAST(x'31002c32' AS TEXT) WHERE ID = 1;");
+  Call("JobList_FillJobList");
+  Put("wsJobList", "C5", krv::Value("open job"));
+  Sheet("wsJobList")->Activate();
+  Sheet("wsJobList")->Cells(14, 2)->Select();
+  boxes->Queue(host::vbNo);  // the open job is not saved first
+  boxes->Queue(host::vbOK);
+  Call("wsJobList_LoadSelectedJob");
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[1].rfind("保管データを読み込めません（テーブル ALL_DATA_KRV_E）。", 0), 0u)
+      << prompts[1];
+  EXPECT_NE(prompts[1].find("table ALL_DATA_KRV_E, column HobGeneration, row ID = 1"), std::string::npos)
+      << prompts[1];
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+  EXPECT_TRUE(krv::IsBlank(Get("wsJobList", "C2")));
+  EXPECT_TRUE(List()->ProtectContents());
+  EXPECT_EQ(database::db_connection.dbConnection, nullptr);
+}
+
 struct Selection {
   const char* name;
   int32_t row;
