@@ -271,6 +271,13 @@ const char* TextFault(std::string_view s) {
   const std::size_t n = s.size();
   bool nul = false;
   for (std::size_t i = 0; i < n;) {
+    // Eight ASCII characters without a NUL at a time: no byte with its high bit, none zero.
+    constexpr uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+    uint64_t w = 0;
+    if (i + 8 <= n && (std::memcpy(&w, p + i, 8), ((w | (w - kOnes)) & kHigh) == 0)) {
+      i += 8;
+      continue;
+    }
     const unsigned char c = p[i];
     if (c < 0x80) {
       nul = nul || c == 0;

@@ -207,6 +207,11 @@ TEST_F(ProviderHostile, TextThatIsNoValidUtf8OrHoldsANulIsRefusedWhereItIsRead) 
       "INSERT INTO ENDMIL(model, maker, noseR) VALUES(CAST(x'4580' AS TEXT), 'ok', 1.0)",
       "INSERT INTO ENDMIL(model, maker, noseR) VALUES('E3', CAST(x'61006200' AS TEXT), 2.0)",
       "INSERT INTO ENDMIL(model, maker, noseR) VALUES('E4', x'c0af', 3.0)",
+      // Past the first eight characters: a NUL, a sequence cut short at the end.
+      "INSERT INTO ENDMIL(model, maker, noseR) VALUES('E5', "
+      "CAST(x'6162636465666768696a6b6c6d6e6f7000' AS TEXT), 4.0)",
+      "INSERT INTO ENDMIL(model, maker, noseR) VALUES('E6', "
+      "CAST(x'616263646566676869e38182e3' AS TEXT), 5.0)",
       "INSERT INTO ALL_DATA_KRV_E(ID, comment, Machine) VALUES(7, CAST(x'eda080' AS TEXT), 'M')",
       "INSERT INTO ALL_DATA_KRV_E(ID, comment, Machine) VALUES(8, 'fine', 'M')",
   };
@@ -226,6 +231,10 @@ TEST_F(ProviderHostile, TextThatIsNoValidUtf8OrHoldsANulIsRefusedWhereItIsRead) 
        "table ENDMIL, column maker, row model = \"E3\"", "NUL"},
       {"SELECT * FROM ENDMIL ORDER BY rowid", 3, "maker",
        "table ENDMIL, column maker, row model = \"E4\"", "not valid UTF-8"},
+      {"SELECT * FROM ENDMIL ORDER BY rowid", 4, "maker",
+       "table ENDMIL, column maker, row model = \"E5\"", "NUL"},
+      {"SELECT * FROM ENDMIL ORDER BY rowid", 5, "maker",
+       "table ENDMIL, column maker, row model = \"E6\"", "not valid UTF-8"},
       // The row's model is looked up when the result does not hold it.
       {"SELECT DISTINCT maker FROM ENDMIL ORDER BY rowid", 2, "maker",
        "table ENDMIL, column maker, row model = \"E3\"", "NUL"},
