@@ -252,10 +252,16 @@ void DeleteJob() {
   const host::Statement s("DELETE FROM ALL_DATA_KRV_E WHERE id = ?;", {krv::Value(id)});
   db_connection.sqlText = database::DisplayText(s);
   frame::DebugPrint(db_connection.sqlText);
-  bool with_rs = false;
-  database::OpenMachiningDb(with_rs);
-  db_connection.dbConnection->Execute(s);
-  database::CloseDb(with_rs);
+  try {
+    bool with_rs = false;
+    database::OpenMachiningDb(with_rs);
+    db_connection.dbConnection->Execute(s);
+    database::CloseDb(with_rs);
+  } catch (const krv::RuntimeError& e) {
+    // Nothing was deleted (a file nobody may write, a missing table): the list stays.
+    ReportJobReadFailure(e, "ID : " + id_text + " を削除できません", "ALL_DATA_KRV_E");
+    return;
+  }
   frame::MsgBox("ID : " + id_text + "を削除します。");
 
   // The open job was the deleted one: without its ID the next save stores a new row

@@ -72,7 +72,8 @@ void GetSelectedJobId(int32_t& id);
 /// The same rule, setting `abort` instead of jobListAbort (the sibling list's flag).
 void SelectedJobId(int32_t& id, int16_t& abort);
 /// Deletes the selected job after the question; the open job's header C2:C4 is cleared when
-/// it is the deleted one; refills the list.
+/// it is the deleted one; refills the list. A deletion that fails (a file nobody may write):
+/// one box naming the ID, the table and the provider's text; nothing else changes.
 void DeleteJob();
 
 /// The sheet's protection while the list is shown: filtering, sorting and row and column

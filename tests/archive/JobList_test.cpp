@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,31 @@ TEST_F(JobListSheet, DeleteNoDeletesNothing) {
                            "ID : 1を削除しようとしています。\r\n削除しても本当に大丈夫ですか？",
                            "処理を中断します"}));
   EXPECT_EQ(Rows(), 1);
+}
+
+// A machining database that nobody may write (mode 0444): the deletion fails in one box that
+// names the ID and the table; the row, the header and the list stay.
+TEST_F(JobListSheet, ADeletionTheFileRefusesSaysSoInOneBox) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  Put("wsJobList", "C2", krv::Value(1.0));
+  Call("JobList_FillJobList");
+  namespace fs = std::filesystem;
+  fs::permissions(machining, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  List()->Activate();
+  List()->Range("B14")->Select();
+  boxes->Queue(host::vbYes);
+  boxes->Queue(host::vbOK);
+  Call("JobList_DeleteJob");
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[1].rfind("ID : 1 を削除できません（テーブル ALL_DATA_KRV_E）。\r\n", 0), 0u)
+      << prompts[1];
+  EXPECT_NE(prompts[1].find("readonly"), std::string::npos) << prompts[1];
+  fs::permissions(machining, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  EXPECT_EQ(krv::CLng(List()->Range("B14")->GetValue()), 1);
+  EXPECT_EQ(database::db_connection.dbConnection, nullptr);
 }
 
 TEST_F(JobListSheet, DeleteOtherJobKeepsTheHeader) {
