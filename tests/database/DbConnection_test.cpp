@@ -334,7 +334,9 @@ TEST(SqliteDateText, ReadsSqlitesFormsAndNothingElse) {
     SCOPED_TRACE(c.text);
     const std::optional<double> got = SqliteDateText(c.text);
     ASSERT_EQ(got.has_value(), c.serial.has_value());
-    if (got) EXPECT_NEAR(*got, *c.serial, 1e-9);
+    if (got) {
+      EXPECT_NEAR(*got, *c.serial, 1e-9);
+    }
   }
   // A stored date: a Date as it is, SQLite's text, the program's own text; anything else 13.
   EXPECT_EQ(StoredDate(krv::Value::Date(day)), day);
