@@ -59,7 +59,7 @@ krv::Value Converted(const krv::Value& v, Conversion conversion) {
     case Conversion::Date:
       if (v.kind() == krv::Kind::Date) return v;
       if (krv::IsBlank(v)) return krv::Value();
-      return krv::Value::Date(krv::CDate(v));
+      return krv::Value::Date(database::StoredDate(v));
     case Conversion::Text:
       return krv::Value(krv::ToText(v));
   }
@@ -85,8 +85,16 @@ JobListBlock ReadJobList(std::string_view table) {
   std::vector<krv::Value> values;
   int32_t rows = 0;
   for (; !rs->Eof(); rs->MoveNext()) {
-    for (int32_t c = 0; c < kColumns; ++c)
-      values.push_back(Converted(fields[c]->Value(), kFields[c].conversion));
+    const krv::Value id = fields[0]->Value();
+    for (int32_t c = 0; c < kColumns; ++c) {
+      try {
+        values.push_back(Converted(fields[c]->Value(), kFields[c].conversion));
+      } catch (const krv::RuntimeError& e) {
+        // The provider names the place of a text it refuses; a conversion is named here.
+        if (e.number() == host::dberr::kProvider) throw;
+        throw database::AtStoredValue(e, table, kFields[c].name, id);
+      }
+    }
     ++rows;
   }
   database::CloseDb(with_rs);
@@ -123,7 +131,7 @@ void WriteJobList(const JobListBlock& list) {
   unprotected.Protect(kListPermissions);
 }
 
-void FillCustomersFrom(std::string_view table) {
+std::vector<krv::Value> ReadCustomers(std::string_view table) {
   database::CheckTable(table);
   const host::Statement s("SELECT DISTINCT customerName FROM " + std::string(table) + ";");
   bool with_rs = true;
@@ -136,7 +144,10 @@ void FillCustomersFrom(std::string_view table) {
     names.push_back(v.IsNull() ? krv::Value() : krv::Value(krv::ToText(v)));
   }
   database::CloseDb(with_rs);
+  return names;
+}
 
+void WriteCustomers(std::vector<krv::Value> names) {
   const host::WorksheetRef ws = ListSheet();
   // R13:R1000 is unlocked for the list; a longer list goes on below it, so the sheet is
   // unprotected for the write and gets back the protection it had.
@@ -153,6 +164,8 @@ void FillCustomersFrom(std::string_view table) {
   ws->Range(ws->Cells(kHeaderRow, kCustomerColumn), ws->Cells(kHeaderRow + n - 1, kCustomerColumn))
       ->SetValue(krv::Value(std::move(block)));
 }
+
+void FillCustomersFrom(std::string_view table) { WriteCustomers(ReadCustomers(table)); }
 
 void SortJobListByUpdateTime() {
   const host::WorksheetRef ws = ListSheet();
@@ -192,12 +205,23 @@ void FillJobList() {
     }
     database::CreateAllDataTable();
   }
+  // Both lists are read before either is written: a read that fails leaves the sheet as it
+  // was, never a new job list beside the old customers.
   const JobListBlock list = ReadJobList("ALL_DATA_KRV_E");
+  std::vector<krv::Value> customers = ReadCustomers("ALL_DATA_KRV_E");
   WriteJobList(list);
   if (list.rows > 0) SortJobListByUpdateTime();
-  FillCustomerList();
+  WriteCustomers(std::move(customers));
   ShowOwnListBanner();
   ListSheet()->OLEObjects("CommandButton3")->SetVisible(true);
+}
+
+void ReportJobReadFailure(const krv::RuntimeError& e, std::string_view what,
+                          std::string_view table) {
+  database::CloseAfterError();
+  database::ReportDatabaseError(krv::RuntimeError(
+      e.number(), std::string(what) + "（テーブル " + std::string(table) + "）。\r\n" +
+                      e.description()));
 }
 
 void SelectedJobId(int32_t& id, int16_t& abort) {
@@ -228,10 +252,16 @@ void DeleteJob() {
   const host::Statement s("DELETE FROM ALL_DATA_KRV_E WHERE id = ?;", {krv::Value(id)});
   db_connection.sqlText = database::DisplayText(s);
   frame::DebugPrint(db_connection.sqlText);
-  bool with_rs = false;
-  database::OpenMachiningDb(with_rs);
-  db_connection.dbConnection->Execute(s);
-  database::CloseDb(with_rs);
+  try {
+    bool with_rs = false;
+    database::OpenMachiningDb(with_rs);
+    db_connection.dbConnection->Execute(s);
+    database::CloseDb(with_rs);
+  } catch (const krv::RuntimeError& e) {
+    // Nothing was deleted (a file nobody may write, a missing table): the list stays.
+    ReportJobReadFailure(e, "ID : " + id_text + " を削除できません", "ALL_DATA_KRV_E");
+    return;
+  }
   frame::MsgBox("ID : " + id_text + "を削除します。");
 
   // The open job was the deleted one: without its ID the next save stores a new row

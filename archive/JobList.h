@@ -10,9 +10,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "host/Fwd.h"
 #include "host/Worksheet.h"
+#include "runtime/Errors.h"
+#include "runtime/Value.h"
 
 namespace krv::archive {
 
@@ -39,6 +42,9 @@ JobListBlock ReadJobList(std::string_view table);
 /// with the formats; or, for an empty table, shows "空のデータベースです。" and clears the
 /// body. Leaves the sheet protected with the list permissions.
 void WriteJobList(const JobListBlock& list);
+/// The distinct customerName values of `table` (Null an empty value), read and written.
+std::vector<krv::Value> ReadCustomers(std::string_view table);
+void WriteCustomers(std::vector<krv::Value> names);
 /// The distinct customerName values of `table`, from R13 down (R13:R1000 cleared first).
 void FillCustomersFrom(std::string_view table);
 
@@ -46,6 +52,14 @@ void FillCustomersFrom(std::string_view table);
 /// refills the customer list, shows the own banner and the delete button. An empty table:
 /// the message, a cleared list and customer list, the own banner and the delete button.
 void FillJobList();
+/// A read of the job table that failed, started by the user (a refresh of the list, a load):
+/// the shared connection closed, one box with `what`, the table and the error's text (the
+/// provider's or the conversion's, which names column and row); the box's text and the last
+/// statement in the debug output.
+void ReportJobReadFailure(const krv::RuntimeError& e, std::string_view what,
+                          std::string_view table);
+inline constexpr std::string_view kListUnreadable = "保管データの一覧を読み込めません";
+inline constexpr std::string_view kJobUnreadable = "保管データを読み込めません";
 /// Sorts the list object by "更新日時", newest first.
 void SortJobListByUpdateTime();
 /// The distinct customers of ALL_DATA_KRV_E in R13 down.
@@ -58,7 +72,8 @@ void GetSelectedJobId(int32_t& id);
 /// The same rule, setting `abort` instead of jobListAbort (the sibling list's flag).
 void SelectedJobId(int32_t& id, int16_t& abort);
 /// Deletes the selected job after the question; the open job's header C2:C4 is cleared when
-/// it is the deleted one; refills the list.
+/// it is the deleted one; refills the list. A deletion that fails (a file nobody may write):
+/// one box naming the ID, the table and the provider's text; nothing else changes.
 void DeleteJob();
 
 /// The sheet's protection while the list is shown: filtering, sorting and row and column

@@ -9,6 +9,7 @@
 #include "host/SheetControl.h"
 #include "host/Worksheet.h"
 #include "runtime/Convert.h"
+#include "runtime/Errors.h"
 
 namespace krv::archive {
 namespace {
@@ -24,12 +25,17 @@ bool SiblingShown(host::Worksheet& ws) {
 
 void SwitchJobList() {
   const host::WorksheetRef ws = ListSheet();
-  if (!SiblingShown(*ws)) {
-    FillTzbJobList();
-    ws->OLEObjects("CommandButton3")->SetVisible(false);
-  } else {
-    FillJobList();
-    ws->OLEObjects("CommandButton3")->SetVisible(true);
+  const bool sibling = SiblingShown(*ws);
+  try {
+    if (!sibling) {
+      FillTzbJobList();
+      ws->OLEObjects("CommandButton3")->SetVisible(false);
+    } else {
+      FillJobList();
+      ws->OLEObjects("CommandButton3")->SetVisible(true);
+    }
+  } catch (const krv::RuntimeError& e) {
+    ReportJobReadFailure(e, kListUnreadable, sibling ? "ALL_DATA_KRV_E" : "ALL_DATA");
   }
 }
 
@@ -37,11 +43,17 @@ void LoadSelectedJob() {
   const host::WorksheetRef ws = ListSheet();
   const bool sibling = SiblingShown(*ws);
   krv::Unprotected unprotected(*ws);
-  if (!sibling) {
-    LoadJob();
-    ws->OLEObjects("CommandButton3")->SetVisible(true);
-  } else {
-    LoadTzbJob();
+  try {
+    if (!sibling) {
+      LoadJob();
+      ws->OLEObjects("CommandButton3")->SetVisible(true);
+    } else {
+      LoadTzbJob();
+    }
+  } catch (const krv::RuntimeError& e) {
+    // A stored job that cannot be read (text that is not UTF-8 or holds NUL, a missing
+    // column) or a load that fails on the way: one box says what.
+    ReportJobReadFailure(e, kJobUnreadable, sibling ? "ALL_DATA" : "ALL_DATA_KRV_E");
   }
   unprotected.Protect();
 }

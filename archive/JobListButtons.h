@@ -6,10 +6,12 @@
 namespace krv::archive {
 
 /// Own list shown: the sibling list, CommandButton3 hidden; sibling list shown: the own list,
-/// CommandButton3 shown.
+/// CommandButton3 shown. A list that cannot be read: one box naming the table and what
+/// failed; the list shown stays as it was.
 void SwitchJobList();
 /// Loads the selected job of the list shown (own: LoadJob, delete button shown; sibling:
-/// LoadTzbJob, delete button stays hidden); the sheet protected without options after.
+/// LoadTzbJob, delete button stays hidden); the sheet protected without options after. A job
+/// that cannot be read or a load that fails: one box naming the table and what failed.
 void LoadSelectedJob();
 /// DeleteJob.
 void DeleteSelectedJob();

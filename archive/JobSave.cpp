@@ -90,7 +90,21 @@ int64_t Seconds(double serial) { return static_cast<int64_t>(std::llround(serial
 
 double FieldDouble(const host::RecordsetRef& rs, std::string_view name) {
   const krv::Value v = rs->Fields(name)->Value();
-  return v.IsNull() ? 0.0 : krv::ToDouble(v);
+  if (v.IsNull()) return 0.0;
+  try {
+    return krv::ToDouble(v);
+  } catch (const krv::RuntimeError& e) {
+    throw database::AtStoredValue(e, "ALL_DATA_KRV_E", name, job_save.record.ID);
+  }
+}
+
+/// The stored update time in whole seconds; a value that is no date names its place.
+int64_t StoredSeconds(const krv::Value& stored) {
+  try {
+    return Seconds(database::StoredDate(stored));
+  } catch (const krv::RuntimeError& e) {
+    throw database::AtStoredValue(e, "ALL_DATA_KRV_E", "updateTime", job_save.record.ID);
+  }
 }
 
 /// Leaves the shared connection as no save left it: an open transaction rolled back, the
@@ -191,7 +205,7 @@ bool CheckJobUpdateTime() {
   db_connection.dbRecordset->Open(s, db_connection.dbConnection);
   const krv::Value stored = db_connection.dbRecordset->Fields("updateTime")->Value();
   database::CloseDb(with_rs);
-  if (stored.IsNull() || Seconds(krv::CDate(stored)) != Seconds(r.updateTime)) return false;
+  if (stored.IsNull() || StoredSeconds(stored) != Seconds(r.updateTime)) return false;
   r.updateTime = krv::Now();
   return true;
 }
@@ -267,7 +281,7 @@ void SaveJobToDatabase(bool& ok) {
           {"SELECT updateTime FROM ALL_DATA_KRV_E WHERE ID = ?;", {krv::Value(IdNumber())}});
       if (rs->Eof()) throw SaveRefused(MissingRowMessage(), false);
       const krv::Value now_stored = rs->Fields(0)->Value();
-      if (now_stored.IsNull() || Seconds(krv::CDate(now_stored)) != Seconds(expected_update_time))
+      if (now_stored.IsNull() || StoredSeconds(now_stored) != Seconds(expected_update_time))
         throw SaveRefused(TimeMismatchMessage(), true);
     } else {
       InsertNewJobRow();

@@ -18,6 +18,7 @@
 #include "host/Worksheet.h"
 #include "nc/NcOutputForm.h"
 #include "runtime/Convert.h"
+#include "runtime/Errors.h"
 
 namespace krv::archive {
 
@@ -193,14 +194,24 @@ void ChooseMachiningDbPath() {
 
 void ShowNcPostSettings() {
   SelectActiveA1();
-  database::FillPostList();
   const host::FormRef form = nc::NcOutputFormInstance();
-  form->Controls("ComboBox_ConfigList")
-      ->SetValue(frame::App()
-                     .Sheets("メニュー画面")
-                     ->Cells(kConfigNameRow, kConfigNameColumn)
-                     ->GetValue());
-  database::LoadPost();
+  try {
+    // The list is emptied before it is read: a read that fails leaves it visibly empty.
+    database::FillPostList();
+    form->Controls("ComboBox_ConfigList")
+        ->SetValue(frame::App()
+                       .Sheets("メニュー画面")
+                       ->Cells(kConfigNameRow, kConfigNameColumn)
+                       ->GetValue());
+    database::LoadPost();
+  } catch (const krv::RuntimeError& e) {
+    // The form is not shown on a configuration that could not be read; the box says what failed.
+    database::CloseAfterError();
+    database::ReportDatabaseError(krv::RuntimeError(
+        e.number(), "NCポストプロセッサの設定を読み込めません（テーブル POST_PROGRAM_KRV_E）。\r\n" +
+                        e.description()));
+    return;
+  }
   const host::ControlRef pages = form->Controls("MultiPage1");
   pages->SetValue(krv::Value(int32_t{1}));
   const host::PageRef settings_page = pages->Pages(0);
@@ -218,7 +229,11 @@ void RefreshJobList() {
   const host::WorksheetRef ws = frame::Document(doc::wsJobList);
   ws->SetVisible(host::xlSheetVisible);
   ws->Select();
-  FillJobList();
+  try {
+    FillJobList();
+  } catch (const krv::RuntimeError& e) {
+    ReportJobReadFailure(e, kListUnreadable, "ALL_DATA_KRV_E");
+  }
 }
 
 void ShowDefaultSheets() {

@@ -98,8 +98,11 @@ void ChooseMachiningDbPath();
 /// ComboBox_ConfigList := menu AB24, that configuration loaded when stored, MultiPage1 := 1
 /// with page 0 hidden, the form shown modally; page 0 is made visible again when Show returns
 /// (or fails: a form shown already raises 400), so the form keeps its settings page; then A1.
+/// A configuration list or record that cannot be read: one box naming POST_PROGRAM_KRV_E and
+/// what failed, the connection closed, the form not shown (its list left empty).
 void ShowNcPostSettings();
-/// Shows and selects wsJobList, then FillJobList.
+/// Shows and selects wsJobList, then FillJobList; a list that cannot be read: one box naming
+/// the table and what failed, the list as it was.
 void RefreshJobList();
 /// HideAllSheets, then ShowMainSheets.
 void ShowDefaultSheets();

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,21 @@ std::string BuildInsertSql(const std::string& tableName, const krv::Array& field
 ///   UPDATE ALL_DATA_KRV_E SET [productionNum]='A-1',[Z]=20,[Mn]=Null WHERE [ID]='12';
 std::string BuildUpdateSql(const std::string& tableName, const krv::Array& fields,
                            const std::string& keyField, const krv::Value& keyValue);
+
+// ---- Values read from the database ---------------------------------------------------------
+
+/// A date text as SQLite keeps it: "YYYY-MM-DD", optionally followed by a blank or "T" and
+/// "HH:MM", "HH:MM:SS" or "HH:MM:SS.fff"; nullopt for any other text or a day that does not
+/// exist. A table that another program wrote without declared column types delivers its dates
+/// so. Example: "2024-03-09T08:00:00.500" is DateSerial(2024, 3, 9) + 8 h 0.5 s.
+std::optional<double> SqliteDateText(std::string_view s);
+/// A stored date as a serial: a Date as it is, SQLite's date text, otherwise CDate (13 for a
+/// text that is no date).
+double StoredDate(const krv::Value& v);
+/// The error of a stored value of the wrong kind with its place: the description followed by
+/// "（テーブル <table>、列 <column>、ID <id>）".
+krv::RuntimeError AtStoredValue(const krv::RuntimeError& e, std::string_view table,
+                                std::string_view column, const krv::Value& id);
 
 // ---- The handlers of the database operations ------------------------------------------------
 

@@ -49,7 +49,9 @@ void CheckRecordMissing(EndmillForm& self, std::string& tableName, std::string& 
                         std::string& value);
 
 /// The record buttons: nothing while ComboBox1 is empty; otherwise the check on ENDMIL.model,
-/// then the step for a missing or a found model; recordMissing is False when they end.
+/// then the step for a missing or a found model; recordMissing is False when they end. A check
+/// that fails (a model the database cannot hold, a missing table) ends the button with one box
+/// naming ENDMIL, model and the model, the connection closed.
 void OnLoadEndmill(EndmillForm& self);
 void OnAddEndmill(EndmillForm& self);
 void OnSaveEndmill(EndmillForm& self);

@@ -65,13 +65,16 @@ void OpenQuery(const host::Statement& s) {
   m.dbRecordset->Open(s, m.dbConnection);
 }
 
-/// Adds the first field of every row to a list, Null values left out.
+/// Adds the first field of every row to a list, Null values left out. Every row is read
+/// before the first is added: a row that cannot be read adds none.
 void AddRows(host::Control& list) {
   host::Recordset& rs = *db_connection.dbRecordset;
+  std::vector<krv::Value> items;
   for (; !rs.Eof(); rs.MoveNext()) {
-    const krv::Value v = rs.Fields(0)->Value();
-    if (!v.IsNull()) list.AddItem(v);
+    krv::Value v = rs.Fields(0)->Value();
+    if (!v.IsNull()) items.push_back(std::move(v));
   }
+  for (const krv::Value& v : items) list.AddItem(v);
 }
 
 /// The model list of square and radius end mills: the filter's statement with every filter
@@ -185,6 +188,19 @@ Picker picker;
 
 void InitEndmillForm() {
   WithListHandler([] {
+    // A list that could not be filled whole is emptied with the others, never left half.
+    struct EmptiedOnFailure {
+      bool filled = false;
+      ~EmptiedOnFailure() {
+        if (filled) return;
+        try {
+          const host::FormRef form = DefaultForm();
+          for (const char* name : kFilledLists) Control(*form, name)->Clear();
+        } catch (const std::exception&) {
+          // No form to empty.
+        }
+      }
+    } emptied;
     const host::FormRef form = DefaultForm();
     for (const char* name : kFilledLists) Control(*form, name)->Clear();
     bool with_rs = true;
@@ -211,6 +227,7 @@ void InitEndmillForm() {
     FillMakers(*form);
     FillSlots(*form);
     SetDropDownList(*form, "ComboBox18");
+    emptied.filled = true;
   });
 }
 

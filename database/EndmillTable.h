@@ -40,7 +40,7 @@ inline constexpr std::string_view kDbLinkTab = "DB連携保存";
 /// the tool slots of the active sheet by its code name (zero-E and end-mill generation: C3:F3;
 /// rough generation: row 3 of C, E, G, I, K, M; semi-top generation: B3, chosen). Its own
 /// handler shows an error's text (OK only), prints it and sqlText, and returns normally with
-/// the lists filled so far.
+/// every list emptied (none is left half filled).
 void InitEndmillForm();
 /// Copies the row of ComboBox1's model into ComboBox2, ComboBox3 and TextBox1..8 (a Null
 /// value as the empty text). No handler: errors reach the caller.

@@ -171,8 +171,11 @@ void FillPostList() {
   bool with_recordset = true;
   OpenSettingsDb(with_recordset);
   Query(std::string("SELECT POST_NAME FROM ") + kTable + ";");
+  // Every name is read before the first is added: a row that cannot be read adds none.
+  std::vector<Value> names;
   for (const host::RecordsetRef rs = Db().dbRecordset; !rs->Eof(); rs->MoveNext())
-    list->AddItem(Value(ToTextOrEmpty(rs->Fields("POST_NAME")->Value())));
+    names.emplace_back(ToTextOrEmpty(rs->Fields("POST_NAME")->Value()));
+  for (const Value& name : names) list->AddItem(name);
   CloseDb(with_recordset);
 }
 
@@ -181,8 +184,12 @@ bool PostNameExists(std::string& name) {
   OpenSettingsDb(with_recordset);
   Query(std::string("SELECT POST_NAME FROM ") + kTable + ";");
   bool found = false;
-  for (const host::RecordsetRef rs = Db().dbRecordset; !found && !rs->Eof(); rs->MoveNext())
-    found = ToTextOrEmpty(rs->Fields("POST_NAME")->Value()) == name;
+  // A row without a name (Null) is no configuration: it matches no name, the empty one
+  // included, so that the load never looks for a row its query cannot find.
+  for (const host::RecordsetRef rs = Db().dbRecordset; !found && !rs->Eof(); rs->MoveNext()) {
+    const Value stored = rs->Fields("POST_NAME")->Value();
+    found = !stored.IsNull() && ToTextOrEmpty(stored) == name;
+  }
   CloseDb(with_recordset);
   return found;
 }

@@ -52,7 +52,8 @@ std::string DeletedMessage(const std::string& name);
 /// Replaces the items of ComboBox_ConfigList by every stored POST_NAME, in the order read;
 /// the text shown stays. The list is cleared before the database is opened.
 void FillPostList();
-/// True when a stored POST_NAME equals `name` exactly (case and blanks count).
+/// True when a stored POST_NAME equals `name` exactly (case and blanks count); a Null name
+/// equals none.
 bool PostNameExists(std::string& name);
 /// Loads the row named in ComboBox_ConfigList into the 36 controls (the toggles' own
 /// handlers show ON/OFF), then shows Label111 and TextBox_PC unless ComboBox16 is "SIEMENS",

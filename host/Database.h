@@ -60,8 +60,11 @@ class Connection : public krv::Object {
   /// "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=<path>;" (keys without regard to case,
   /// values optionally in double or single quotes, the final ";" optional). Never creates a
   /// file. Another provider raises kProviderNotFound; an unknown or repeated key, an empty
-  /// path, a missing file or a file that is not a database raise kProvider; an open
-  /// connection raises kObjectOpen. A busy file is waited for up to 2 s.
+  /// path, a missing file, a path that is no regular file (a FIFO, a device, a directory:
+  /// the message says which) or a file that is not a database raise kProvider; an open
+  /// connection raises kObjectOpen. A file whose mode lets nobody write it opens read-only for
+  /// every user, root included, and fails at its first write. A busy file is waited for up to
+  /// 2 s.
   virtual void Open(std::string_view connection_text) = 0;
   virtual bool IsOpen() const = 0;
   /// Runs one statement. A statement that returns rows (a SELECT, or "SELECT @@IDENTITY",
@@ -116,7 +119,9 @@ class Field : public krv::Object {
   virtual std::string Name() const = 0;
   /// The value of the current row by the column's declared type: TEXT String, DOUBLE Double,
   /// BIT Boolean (any non-zero, -1 and 1 included, is True), DATETIME Date, COUNTER Long;
-  /// a missing value Null. kNoCurrentRecord at BOF/EOF, kObjectClosed on a closed recordset.
+  /// a missing value Null. A stored text that is not valid UTF-8 or holds a NUL character
+  /// raises kProvider, naming the table, the column and the row (by the value of the table's
+  /// first column). kNoCurrentRecord at BOF/EOF, kObjectClosed on a closed recordset.
   virtual krv::Value Value() const = 0;
 };
 

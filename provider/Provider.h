@@ -11,7 +11,11 @@
 // before it is prepared. A text holding a NUL character is refused when it is bound (SQLite's
 // length() stops at the NUL, so a TEXT(n) check would see only its start); every other text
 // is measured whole, in characters. A NaN or infinite Double is refused when it is bound
-// (SQLite would store NaN as NULL).
+// (SQLite would store NaN as NULL). Only a regular file is opened: a FIFO (which would keep
+// the open waiting for a writer), a device or a directory is refused with what it is. A file
+// whose mode lets nobody write it opens read-only, for root too. A text read from a file that
+// is not valid UTF-8 or holds a NUL character is refused where it is read, with the table,
+// the column and the row in the message.
 #pragma once
 
 #include <chrono>
@@ -26,7 +30,7 @@ namespace krv::provider {
 /// How connections open their files.
 struct OpenOptions {
   /// Opens every file read-only: it opens, reads, and fails at the first write as a
-  /// write-protected file does (tests run as root, who may write any file).
+  /// write-protected file does (a file whose mode lets nobody write it is opened so anyway).
   bool read_only = false;
   /// How long a statement waits for a file that another connection has locked before it
   /// fails with the provider's "database is locked".

@@ -1,13 +1,20 @@
 #include "provider/SqliteConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
 
+#include "runtime/Convert.h"
 #include "runtime/Text.h"
 #include "provider/ConnectionText.h"
 #include "provider/DateText.h"
@@ -202,16 +209,212 @@ int Authorize(void*, int action, const char*, const char*, const char*, const ch
   return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
 }
 
-// True when the file starts with SQLite's header; an empty file (which SQLite would take for
-// an empty database) or any other file is not a database.
-bool HasDatabaseHeader(const std::string& path) {
+// What a path names when it is no regular file, for the refusal; nullptr for a regular file.
+const char* NotAFile(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+// What the file at a path is, read before SQLite opens it.
+struct FileCheck {
+  bool header = true;      // starts with SQLite's header (or cannot be read: SQLite says why)
+  bool writable = true;    // someone may write it
+};
+
+// Checks the file a connection is about to open. Only a regular file is a database: a FIFO
+// would keep the reader waiting for a writer for ever, a device or a directory is no file of
+// data; each is refused with what the path is. An empty file (which SQLite would take for an
+// empty database) or any file without SQLite's header is not a database. A file whose mode
+// lets nobody write it is opened read-only, also by root, who may write any file.
+FileCheck CheckFile(const std::string& path, const std::string& shown) {
   static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return true;  // SQLite reports why it cannot open the file
+  FileCheck check;
+  // Non-blocking: opening a FIFO for reading does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st {};
+  if (fd < 0) {
+    // A socket cannot be opened; any other failure (no such file) SQLite reports itself.
+    if (::stat(path.c_str(), &st) == 0 && NotAFile(st.st_mode) != nullptr)
+      RaiseProvider("the database path is " + std::string(NotAFile(st.st_mode)) +
+                    ", not a file: " + shown);
+    return check;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &st) != 0) return check;
+  if (const char* what = NotAFile(st.st_mode))
+    RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
+  check.writable = (st.st_mode & 0222) != 0;
   char head[sizeof kHeader] = {};
-  const std::size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  return n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
+  std::size_t n = 0;
+  while (n < sizeof head) {
+    const ssize_t got = ::read(fd, head + n, sizeof head - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    n += static_cast<std::size_t>(got);
+  }
+  check.header = n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
+  return check;
+}
+
+// ---- Text read from the file ----------------------------------------------------------------
+
+// Why a text cannot be read: nullptr when it is well-formed UTF-8 without a NUL character.
+const char* TextFault(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  bool nul = false;
+  for (std::size_t i = 0; i < n;) {
+    // Eight ASCII characters without a NUL at a time: no byte with its high bit, none zero.
+    constexpr uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+    uint64_t w = 0;
+    if (i + 8 <= n && (std::memcpy(&w, p + i, 8), ((w | (w - kOnes)) & kHigh) == 0)) {
+      i += 8;
+      continue;
+    }
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      nul = nul || c == 0;
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;   // no overlong form
+      if (c == 0xED) hi = 0x9F;   // no surrogate
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;   // nothing beyond U+10FFFF
+    } else {
+      return "the text is not valid UTF-8";
+    }
+    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return "the text is not valid UTF-8";
+    for (std::size_t k = 2; k < len; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return "the text is not valid UTF-8";
+    i += len;
+  }
+  return nul ? "the text holds a NUL character" : nullptr;
+}
+
+// A value as a message shows it: a text quoted, every byte that is no printable character
+// of well-formed UTF-8 as \xNN, at most 60 bytes of it.
+std::string Shown(const krv::Value& v) {
+  if (v.IsNull()) return "Null";
+  if (!v.IsString()) return krv::ToText(v);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string& s = v.AsString();
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size();) {
+    if (out.size() > 60) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (i + len > s.size() || (c >= 0x80 && TextFault(std::string_view(s).substr(i, len)))) len = 0;
+    if (len == 0 || c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+      ++i;
+    } else {
+      if (c == '"' || c == '\\') out += '\\';
+      out.append(s, i, len);
+      i += len;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Quoted(std::string_view identifier) {
+  std::string out = "\"";
+  for (const char c : identifier) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Where a column of a result comes from: its table and the table's column; empty for an
+// expression.
+struct ColumnSource {
+  std::string database, table, column;
+};
+
+ColumnSource SourceOf(sqlite3_stmt* stmt, int col) {
+  const char* database = sqlite3_column_database_name(stmt, col);
+  const char* table = sqlite3_column_table_name(stmt, col);
+  const char* column = sqlite3_column_origin_name(stmt, col);
+  if (database == nullptr || table == nullptr || column == nullptr) return {};
+  return {database, table, column};
+}
+
+// The first column of a table: the column that names its rows (ID of the job table, model of
+// the end-mill table, POST_NAME of the post-processor table).
+std::string FirstColumn(sqlite3* db, const ColumnSource& source) {
+  const std::string sql =
+      "SELECT * FROM " + Quoted(source.database) + "." + Quoted(source.table) + " LIMIT 0";
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return {};
+  }
+  const StatementPtr stmt(raw);
+  if (sqlite3_column_count(stmt.get()) == 0) return {};
+  return sqlite3_column_name(stmt.get(), 0);
+}
+
+// The first column's value of a row of `source`'s table whose column holds the same bytes as
+// `bytes`; nullopt when there is none.
+std::optional<krv::Value> LookUpRow(sqlite3* db, const ColumnSource& source,
+                                    const std::string& first, std::string_view bytes) {
+  const std::string sql = "SELECT " + Quoted(first) + " FROM " + Quoted(source.database) + "." +
+                          Quoted(source.table) + " WHERE CAST(" + Quoted(source.column) +
+                          " AS BLOB) = ?1 LIMIT 1";
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return std::nullopt;
+  }
+  const StatementPtr stmt(raw);
+  if (sqlite3_bind_blob(stmt.get(), 1, bytes.data(), static_cast<int>(bytes.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK ||
+      sqlite3_step(stmt.get()) != SQLITE_ROW)
+    return std::nullopt;
+  return ReadCell(stmt.get(), 0, TypeOf(sqlite3_column_decltype(stmt.get(), 0)));
+}
+
+// The refusal of cell `col` of the row just read (`row`, its values in `cells`): the table,
+// the column and the row, named by the value of the table's first column.
+std::string Refusal(sqlite3* db, const std::vector<ColumnSource>& sources,
+                    const std::vector<std::string>& names, std::span<const krv::Value> cells,
+                    std::size_t row, int col, const char* fault) {
+  const ColumnSource& source = sources[static_cast<std::size_t>(col)];
+  const std::string nth = "row " + std::to_string(row + 1) + " of the result";
+  if (source.table.empty())
+    return "column " + names[static_cast<std::size_t>(col)] + ", " + nth + ": " + fault;
+  std::string place = "table " + source.table + ", column " + source.column + ", row ";
+  const std::string first = FirstColumn(db, source);
+  std::optional<krv::Value> key;
+  for (std::size_t k = 0; k < sources.size() && !key && !first.empty(); ++k)
+    if (sources[k].table == source.table && sources[k].database == source.database &&
+        krv::EqualsIgnoringAsciiCase(sources[k].column, first))
+      key = cells[k];
+  if (!key && !first.empty())
+    key = LookUpRow(db, source, first, cells[static_cast<std::size_t>(col)].AsString());
+  place += key ? first + " = " + Shown(*key) : nth;
+  return place + ": " + fault;
 }
 
 // The statement ready to step: the identity query and the program's table definitions
@@ -250,12 +453,27 @@ QueryResult ReadRows(sqlite3* db, sqlite3_stmt* stmt) {
     result.names.emplace_back(sqlite3_column_name(stmt, c));
     types.push_back(TypeOf(sqlite3_column_decltype(stmt, c)));
   }
-  for (;;) {
+  std::vector<ColumnSource> sources;  // read when a text is refused
+  for (std::size_t row = 0;; ++row) {
     const int step = sqlite3_step(stmt);
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) RaiseSqlite(db, step);
+    const std::size_t start = result.cells.size();
     for (int c = 0; c < columns; ++c)
       result.cells.push_back(ReadCell(stmt, c, types[static_cast<std::size_t>(c)]));
+    // Every text is checked once, here; a refused one raises where it is read.
+    for (int c = 0; c < columns; ++c) {
+      const krv::Value& v = result.cells[start + static_cast<std::size_t>(c)];
+      if (!v.IsString()) continue;
+      const char* fault = TextFault(v.AsString());
+      if (fault == nullptr) continue;
+      if (sources.empty())
+        for (int k = 0; k < columns; ++k) sources.push_back(SourceOf(stmt, k));
+      const std::span<const krv::Value> cells(result.cells.data() + start,
+                                              static_cast<std::size_t>(columns));
+      result.refused.emplace_back(start + static_cast<std::size_t>(c),
+                                  Refusal(db, sources, result.names, cells, row, c, fault));
+    }
   }
   return result;
 }
@@ -279,8 +497,10 @@ void SqliteConnection::Open(std::string_view connection_text) {
   // The path names a file and nothing else: a relative "file:..." would be read as a URI
   // (this SQLite reads URIs) and ":memory:" as a database in memory.
   if (path.front() != '/') path.insert(0, "./");
-  if (!HasDatabaseHeader(path)) RaiseProvider("file is not a database: " + settings.data_source);
-  const int flags = (options_.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  const FileCheck file = CheckFile(path, settings.data_source);
+  if (!file.header) RaiseProvider("file is not a database: " + settings.data_source);
+  const int flags = (options_.read_only || !file.writable ? SQLITE_OPEN_READONLY
+                                                           : SQLITE_OPEN_READWRITE);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/Database.h"
@@ -18,10 +19,13 @@ namespace krv::provider {
 class SqliteRecordset;
 
 /// The rows of a query, read completely: `cells` holds row after row of `names.size()`
-/// values each.
+/// values each. `refused` lists the cells whose text cannot be read (not valid UTF-8, or
+/// holding a NUL character), in the order of their index, each with the provider's message
+/// naming table, column and row; reading such a cell raises that message.
 struct QueryResult {
   std::vector<std::string> names;
   std::vector<krv::Value> cells;
+  std::vector<std::pair<std::size_t, std::string>> refused;
 };
 
 class SqliteConnection final : public host::Connection,

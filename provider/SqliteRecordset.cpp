@@ -101,7 +101,15 @@ krv::Value SqliteRecordset::Cell(int32_t index) const {
     throw RuntimeError(host::dberr::kItemNotFound, "no field " + std::to_string(index));
   if (row_ >= RowCount())
     throw RuntimeError(host::dberr::kNoCurrentRecord, "no current record");
-  return result_.cells[row_ * columns + static_cast<std::size_t>(index)];
+  const std::size_t cell = row_ * columns + static_cast<std::size_t>(index);
+  if (!result_.refused.empty()) {
+    const auto& refused = result_.refused;
+    const auto it = std::lower_bound(refused.begin(), refused.end(), cell,
+                                     [](const auto& r, std::size_t c) { return r.first < c; });
+    if (it != refused.end() && it->first == cell)
+      throw RuntimeError(host::dberr::kProvider, it->second);
+  }
+  return result_.cells[cell];
 }
 
 }  // namespace krv::provider

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "host/SheetControl.h"
 #include "host/Form.h"
 #include "tests/archive/ArchiveSession.h"
+#include "tests/archive/ForeignWrites.h"
 
 namespace krv::archive {
 namespace {
@@ -127,6 +129,129 @@ TEST_F(JobListSheet, MissingTableOfferedNoLeavesEverything) {
   EXPECT_EQ(krv::ToDouble(rs->Fields(0)->Value()), 0.0);
 }
 
+// A job table that another program wrote without declared column types: its dates come as
+// SQLite's date texts, which the list reads as dates.
+TEST_F(JobListSheet, TheMenusRefreshReadsSqliteDateTextsOfATableWithoutColumnTypes) {
+  test::WriteAsAnotherProgram(
+      machining,
+      "DROP TABLE ALL_DATA_KRV_E;"
+      "CREATE TABLE ALL_DATA_KRV_E(ID, createdDate, updateTime, productionNum, customerName, "
+      "partName, partNum, comment, Z, Mn, Pa, Beta, Machine);"
+      "INSERT INTO ALL_DATA_KRV_E VALUES(1, '2024-01-02', '2024-03-05 10:20:30', 'P1', 'A', "
+      "'', '', '', 20, 2, 20, 0, 'M');"
+      "INSERT INTO ALL_DATA_KRV_E VALUES(2, '2024-01-03 00:00', '2024-03-09T08:00:00.500', "
+      "'P2', 'B', '', '', '', '21', 2, 20, 0, 'M');");
+  Call("wsMenu_RefreshJobList");
+  EXPECT_TRUE(boxes->Boxes().empty()) << Prompts().front();
+  const auto ws = List();
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 2);  // newest update first
+  EXPECT_EQ(krv::CLng(ws->Range("B15")->GetValue()), 1);
+  struct Cell {
+    const char* address;
+    double serial;
+  };
+  const Cell cells[] = {
+      {"C14", krv::DateSerial(2024, 1, 3)},
+      {"D14", krv::DateSerial(2024, 3, 9) + (8 * 3600 + 0.5) / 86400.0},
+      {"C15", krv::DateSerial(2024, 1, 2)},
+      {"D15", krv::DateSerial(2024, 3, 5) + (10 * 3600 + 20 * 60 + 30) / 86400.0},
+  };
+  for (const Cell& c : cells) {
+    const krv::Value v = ws->Range(c.address)->GetValue();
+    ASSERT_EQ(v.kind(), krv::Kind::Date) << c.address;
+    EXPECT_NEAR(v.AsDate(), c.serial, 1e-9) << c.address;
+  }
+  EXPECT_EQ(ws->Range("C15")->Text(), "2024/1/2");
+  EXPECT_EQ(krv::ToDouble(ws->Range("J14")->GetValue()), 21.0);
+}
+
+// A refresh from the menu that cannot read the table: one box names the table, the column and
+// the row's ID; the list and the customer list stay as they were.
+TEST_F(JobListSheet, AFailedRefreshNamesTheTableColumnAndIdAndLeavesTheListAsItWas) {
+  struct Case {
+    const char* why;
+    std::vector<const char*> sql;
+    std::vector<const char*> named;
+  };
+  const Case cases[] = {
+      {"a date text that is no date",
+       {"UPDATE ALL_DATA_KRV_E SET updateTime = 'tomorrow' WHERE ID = 2;"},
+       {"ALL_DATA_KRV_E", "updateTime", "ID 2"}},
+      {"a comment that is not UTF-8",
+       {"UPDATE ALL_DATA_KRV_E SET comment = CAST(x'41ff' AS TEXT) WHERE ID = 2;"},
+       {"table ALL_DATA_KRV_E, column comment, row ID = 2", "not valid UTF-8"}},
+      {"a customer holding NUL",
+       {"UPDATE ALL_DATA_KRV_E SET customerName = CAST(x'43004400' AS TEXT) WHERE ID = 2;"},
+       {"table ALL_DATA_KRV_E, column customerName, row ID = 2", "NUL"}},
+      {"a column missing",
+       {"ALTER TABLE ALL_DATA_KRV_E DROP COLUMN Machine;"},
+       {"ALL_DATA_KRV_E", "machine"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Run(machining, "DROP TABLE ALL_DATA_KRV_E;");
+    Run(machining, test::kCreateAllDataKrvE);
+    Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+    Call("JobList_FillJobList");
+    Insert(2, krv::DateSerial(2024, 3, 9), krv::Value("B"));
+    for (const char* sql : c.sql) test::WriteAsAnotherProgram(machining, sql);
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Call("wsMenu_RefreshJobList");
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    const std::string shown = boxes->Boxes()[0].prompt;
+    for (const char* part : c.named) EXPECT_NE(shown.find(part), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\0'), std::string::npos);
+    const auto ws = List();
+    EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 1);
+    EXPECT_TRUE(ws->Range("B15")->GetValue().IsEmpty());
+    EXPECT_EQ(krv::ToText(ws->Range("R13")->GetValue()), "A");
+    EXPECT_TRUE(ws->Range("R14")->GetValue().IsEmpty());
+    EXPECT_EQ(database::db_connection.dbConnection, nullptr);
+  }
+}
+
+// The switch to the sibling list without its table: one box names the table; the own list
+// stays as it was, in own mode.
+TEST_F(JobListSheet, TheSwitchToASiblingListThatCannotBeReadSaysSo) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  Call("JobList_FillJobList");
+  boxes->Queue(host::vbOK);
+  Call("wsJobList_SwitchJobList");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  const std::string shown = boxes->Boxes()[0].prompt;
+  EXPECT_NE(shown.find("no such table: ALL_DATA"), std::string::npos) << shown;
+  const auto ws = List();
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 1);
+  EXPECT_EQ(krv::ToText(ws->Range("G6")->GetValue()), "");
+  EXPECT_TRUE(ws->OLEObjects("CommandButton3")->Visible());
+}
+
+// A stored job holding text the program cannot read, in a column the list does not show:
+// the load button says so in one box naming table, column and ID, and writes no cell.
+TEST_F(JobListSheet, ALoadOfAJobThatCannotBeReadSaysWhatInOneBox) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  test::WriteAsAnotherProgram(
+      machining, "UPDATE ALL_DATA_KRV_E SET HobGeneration = CAST(x'31002c32' AS TEXT) WHERE ID = 1;");
+  Call("JobList_FillJobList");
+  Put("wsJobList", "C5", krv::Value("open job"));
+  Sheet("wsJobList")->Activate();
+  Sheet("wsJobList")->Cells(14, 2)->Select();
+  boxes->Queue(host::vbNo);  // the open job is not saved first
+  boxes->Queue(host::vbOK);
+  Call("wsJobList_LoadSelectedJob");
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[1].rfind("保管データを読み込めません（テーブル ALL_DATA_KRV_E）。", 0), 0u)
+      << prompts[1];
+  EXPECT_NE(prompts[1].find("table ALL_DATA_KRV_E, column HobGeneration, row ID = 1"), std::string::npos)
+      << prompts[1];
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+  EXPECT_TRUE(krv::IsBlank(Get("wsJobList", "C2")));
+  EXPECT_TRUE(List()->ProtectContents());
+  EXPECT_EQ(database::db_connection.dbConnection, nullptr);
+}
+
 struct Selection {
   const char* name;
   int32_t row;
@@ -172,6 +297,31 @@ TEST_F(JobListSheet, DeleteNoDeletesNothing) {
                            "ID : 1を削除しようとしています。\r\n削除しても本当に大丈夫ですか？",
                            "処理を中断します"}));
   EXPECT_EQ(Rows(), 1);
+}
+
+// A machining database that nobody may write (mode 0444): the deletion fails in one box that
+// names the ID and the table; the row, the header and the list stay.
+TEST_F(JobListSheet, ADeletionTheFileRefusesSaysSoInOneBox) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  Put("wsJobList", "C2", krv::Value(1.0));
+  Call("JobList_FillJobList");
+  namespace fs = std::filesystem;
+  fs::permissions(machining, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  List()->Activate();
+  List()->Range("B14")->Select();
+  boxes->Queue(host::vbYes);
+  boxes->Queue(host::vbOK);
+  Call("JobList_DeleteJob");
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[1].rfind("ID : 1 を削除できません（テーブル ALL_DATA_KRV_E）。\r\n", 0), 0u)
+      << prompts[1];
+  EXPECT_NE(prompts[1].find("readonly"), std::string::npos) << prompts[1];
+  fs::permissions(machining, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  EXPECT_EQ(krv::CLng(List()->Range("B14")->GetValue()), 1);
+  EXPECT_EQ(database::db_connection.dbConnection, nullptr);
 }
 
 TEST_F(JobListSheet, DeleteOtherJobKeepsTheHeader) {

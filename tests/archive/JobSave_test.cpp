@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "host/Constants.h"
 #include "runtime/Text.h"
 #include "tests/archive/ArchiveSession.h"
+#include "tests/archive/ForeignWrites.h"
 
 namespace krv::archive {
 namespace {
@@ -246,6 +250,62 @@ TEST_F(JobSave, MissingDatabaseFileShowsTheHandlersMessages) {
   ASSERT_EQ(Prompts().size(), 2u);
   EXPECT_EQ(Prompts()[0], "エラーが発生しましたシステム管理者へ不具合内容を連絡してください");
   ExpectNoReferences();
+}
+
+// A machining database that nobody may write (mode 0444) is not written, whoever runs the
+// save (root included): the save fails with the handler's messages and the file is unchanged.
+TEST_F(JobSave, ADatabaseNobodyMayWriteIsNotWritten) {
+  SaveNewJob();
+  Put("wsJobList", "C9", krv::Value("changed"));
+  namespace fs = std::filesystem;
+  fs::permissions(machining, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::ifstream in(machining, std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  clock_seconds += 60;
+  boxes->Queue(host::vbOK);
+  boxes->Queue(host::vbOK);
+  EXPECT_FALSE(Save());
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "エラーが発生しましたシステム管理者へ不具合内容を連絡してください");
+  EXPECT_NE(prompts[1].find("readonly"), std::string::npos) << prompts[1];
+  std::ifstream again(machining, std::ios::binary);
+  const std::string after{std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(krv::ToText(Stored(1, "comment")), "初回");
+  ExpectNoReferences();
+  fs::permissions(machining, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A stored value of the wrong kind (another program wrote the row) ends the save with the
+// handler's messages, the second naming the table, the column and the ID; nothing is written.
+TEST_F(JobSave, AStoredValueOfTheWrongKindIsNamedWithItsPlace) {
+  struct Case {
+    const char* sql;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"UPDATE ALL_DATA_KRV_E SET Z = 'abc' WHERE ID = ", "z"},
+      {"UPDATE ALL_DATA_KRV_E SET updateTime = 'tomorrow' WHERE ID = ", "updateTime"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    for (const char* cell : {"C2", "C3", "C4"}) Put("wsJobList", cell, krv::Value(""));
+    SaveNewJob();
+    const int32_t id = krv::CLng(Get("wsJobList", "C2"));
+    test::WriteAsAnotherProgram(machining, c.sql + std::to_string(id) + ";");
+    boxes->Queue(host::vbOK);
+    boxes->Queue(host::vbOK);
+    EXPECT_FALSE(Save());
+    const auto prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[1], "型が一致しません。（テーブル ALL_DATA_KRV_E、列 " + std::string(c.column) +
+                              "、ID " + std::to_string(id) + "）");
+    EXPECT_EQ(krv::ToText(Stored(id, "comment")), "初回");
+    ExpectNoReferences();
+    boxes->ClearBoxes();
+  }
 }
 
 TEST_F(JobSave, ContactFromTheWorkbookSetting) {

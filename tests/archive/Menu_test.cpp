@@ -4,6 +4,9 @@
 // NC post-processor settings and the database set-up form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -402,6 +405,93 @@ TEST_F(PostSettings, ANameThatIsNotStoredOpensTheFormWithoutARecord) {
     ASSERT_TRUE(NcForm());
     EXPECT_TRUE(NcForm()->Controls("MultiPage1")->Pages(0)->Visible());
   }
+}
+
+// A settings database the configuration cannot be read from: the command shows one box that
+// names the table (and the column where one is missing), opens no form, and leaves the
+// configuration list visibly empty.
+TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
+  const auto settings = folder.path / "settings.db";
+  auto run = [&](const std::string& sql) {
+    auto c = provider::NewConnection();
+    c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"" + settings.string() + "\";");
+    c->Execute(host::Statement(sql));
+  };
+  auto corrupt = [&] {
+    // The pages after the first hold the tables: overwritten, the file is damaged.
+    std::fstream f(settings, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    const std::string junk(8192, '\x5a');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  };
+  struct Case {
+    const char* why;
+    std::function<void()> damage;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"no table", [&] { run("DROP TABLE POST_PROGRAM_KRV_E"); },
+       {"POST_PROGRAM_KRV_E", "no such table"}},
+      {"no name column",
+       [&] {
+         run("DROP TABLE POST_PROGRAM_KRV_E");
+         run("CREATE TABLE POST_PROGRAM_KRV_E(NAME TEXT(254))");
+       },
+       {"POST_PROGRAM_KRV_E", "POST_NAME"}},
+      {"a column the load reads missing",
+       [&] { run("ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN Macro_V"); },
+       {"POST_PROGRAM_KRV_E", "Macro_V"}},
+      {"a name that is not UTF-8",
+       [&] { run("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(CAST(x'ff' AS TEXT))"); },
+       {"table POST_PROGRAM_KRV_E, column POST_NAME, row POST_NAME = \"\\xFF\""}},
+      {"a damaged page", corrupt, {"POST_PROGRAM_KRV_E", "malformed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove(settings);
+    provider::CreateEmptyDatabase(settings);
+    for (const char* setup : {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost",
+                              "DbSetup_AddMeldasMasterPost"}) {
+      boxes->Queue(host::vbOK);
+      Call(setup);
+    }
+    c.damage();
+    const auto shown = boxes->Boxes().size();
+    boxes->Queue(host::vbOK);
+    Call("wsMenu_ShowNcPostSettings");
+    ASSERT_EQ(boxes->Boxes().size(), shown + 1);
+    const std::string prompt = boxes->Boxes().back().prompt;
+    for (const std::string& part : c.named)
+      EXPECT_NE(prompt.find(part), std::string::npos) << prompt;
+    EXPECT_EQ(boxes->Boxes().back().style, host::vbOKOnly);
+    auto form = NcForm();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->Visible());
+    if (std::string(c.why) != "a column the load reads missing") {
+      EXPECT_EQ(form->Controls("ComboBox_ConfigList")->ListCount(), 0);
+    }
+  }
+}
+
+// A stored row without a name is no configuration: an empty configuration name on the menu
+// opens the form without a record, as any name that is not stored does.
+TEST_F(PostSettings, ARowWithoutANameIsNoConfiguration) {
+  auto c = provider::NewConnection();
+  c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"" +
+          (folder.path / "settings.db").string() + "\";");
+  c->Execute(host::Statement("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME, NCdevice) VALUES(NULL, 'X')"));
+  c->Close();
+  Sheet("wsMenu")->Range("AB24")->SetValue(krv::Value(""));
+  bool seen = false;
+  host->FormsPackage().QueueModal("NcOutputForm", [&](workbench::Form& f) {
+    seen = true;
+    EXPECT_EQ(f.Controls("ComboBox16")->Text(), "");  // nothing loaded
+    f.Hide();
+  });
+  const auto shown = boxes->Boxes().size();
+  Call("wsMenu_ShowNcPostSettings");
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(boxes->Boxes().size(), shown);
 }
 
 TEST_F(Menu, ShowDatabaseSetupShowsTheSetUpFormModally) {

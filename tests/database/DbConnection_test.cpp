@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "database/DbSetup.h"
 #include "host/Constants.h"
 #include "runtime/Array.h"
+#include "runtime/Dates.h"
 #include "tests/database/DatabaseSession.h"
 #include "tests/support/Assertions.h"
 
@@ -299,6 +301,48 @@ TEST_F(Builders, EmptyListIsAnError) {
   EXPECT_RUNTIME_ERROR(BuildInsertSql("ALL_DATA_KRV_E", empty), krv::err::kInvalidArgument);
   EXPECT_RUNTIME_ERROR(BuildUpdateSql("ALL_DATA_KRV_E", empty, "ID", krv::Value(1.0)),
                        krv::err::kInvalidArgument);
+}
+
+// SQLite's date texts, as a table without declared column types delivers them, against the
+// calendar's serials.
+TEST(SqliteDateText, ReadsSqlitesFormsAndNothingElse) {
+  const double day = krv::DateSerial(2024, 2, 29);
+  struct Case {
+    const char* text;
+    std::optional<double> serial;
+  };
+  const Case cases[] = {
+      {"2024-02-29", day},
+      {"2024-02-29 13:05", day + (13 * 3600 + 5 * 60) / 86400.0},
+      {"2024-02-29 13:05:09", day + (13 * 3600 + 5 * 60 + 9) / 86400.0},
+      {"2024-02-29T13:05:09.25", day + (13 * 3600 + 5 * 60 + 9.25) / 86400.0},
+      {"1899-12-30", 0.0},
+      {"2023-02-29", std::nullopt},        // no such day
+      {"2024-13-01", std::nullopt},
+      {"2024-02-29 24:00:00", std::nullopt},
+      {"2024-02-29 13:05:60", std::nullopt},
+      {"0024-01-01", std::nullopt},        // not the year 2024
+      {"2024-2-29", std::nullopt},
+      {"2024/02/29", std::nullopt},
+      {"2024-02-29 13", std::nullopt},
+      {"2024-02-29 13:05:09.", std::nullopt},
+      {"2024-02-29 13:05:09x", std::nullopt},
+      {"2024-02-29  13:05", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<double> got = SqliteDateText(c.text);
+    ASSERT_EQ(got.has_value(), c.serial.has_value());
+    if (got) {
+      EXPECT_NEAR(*got, *c.serial, 1e-9);
+    }
+  }
+  // A stored date: a Date as it is, SQLite's text, the program's own text; anything else 13.
+  EXPECT_EQ(StoredDate(krv::Value::Date(day)), day);
+  EXPECT_NEAR(StoredDate(krv::Value("2024-02-29 13:05:09")), day + 47109 / 86400.0, 1e-9);
+  EXPECT_NEAR(StoredDate(krv::Value("2024/2/29 13:05:09")), day + 47109 / 86400.0, 1e-9);
+  EXPECT_RUNTIME_ERROR(StoredDate(krv::Value("tomorrow")), krv::err::kTypeMismatch);
 }
 
 }  // namespace

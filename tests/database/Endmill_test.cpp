@@ -182,6 +182,63 @@ TEST_F(Endmill, WithoutTheTableShowsTheProvidersTextAndReturns) {
     EXPECT_TRUE(List(list).empty()) << list;
 }
 
+// Texts another program stored that the program cannot read: the form is not filled from
+// them. One box names the table, the column and the row's model; every list is empty.
+TEST_F(Endmill, UnreadableTextFillsNoListAndOneBoxNamesItsPlace) {
+  struct Case {
+    const char* why;
+    const char* sql;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"a model that is not UTF-8",
+       "INSERT INTO ENDMIL(model, type, maker) VALUES(CAST(x'4580' AS TEXT), 'スクエア', 'm')",
+       "table ENDMIL, column model, row model = \"E\\x80\""},
+      {"a maker holding NUL",
+       "INSERT INTO ENDMIL(model, type, maker) VALUES('BAD-1', 'スクエア', CAST(x'6d006e' AS TEXT))",
+       "table ENDMIL, column maker, row model = \"BAD-1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    workbench::FreshDatabaseFile(settings.string());
+    workbench::CreateEndmillTable(settings.string());
+    Opened();  // lists filled once
+    Run(settings, c.sql);
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Call("EndmillTable_InitEndmillForm");
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    const std::string shown = boxes->Boxes()[0].prompt;
+    EXPECT_NE(shown.find(c.place), std::string::npos) << shown;
+    for (const char* list : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5",
+                             "ComboBox6", "ComboBox7", "ComboBox18"})
+      EXPECT_TRUE(List(list).empty()) << list;
+  }
+}
+
+// A model the database cannot hold (a NUL character, copied from a cell): each record button
+// says so in one box naming table, column and model, and changes nothing.
+TEST_F(Endmill, AModelHoldingNulIsNamedByEveryRecordButton) {
+  workbench::Form& f = Opened();
+  const std::string model("SQ-8\0x", 6);
+  for (const char* button : {"CommandButton1", "CommandButton2", "CommandButton3", "CommandButton4"}) {
+    SCOPED_TRACE(button);
+    FillInputs(model);
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    f.Control(button).UserClick();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    const std::string shown = boxes->Boxes()[0].prompt;
+    EXPECT_NE(shown.find("ENDMIL"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("model 'SQ-8\\x00x'"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\0'), std::string::npos);
+    EXPECT_EQ(Rows(), 7);
+    EXPECT_FALSE(RecordMissing());
+    EXPECT_EQ(db_connection.dbConnection, nullptr);
+    ExpectNoReferences();
+  }
+}
+
 // ---- The record buttons ---------------------------------------------------------------------
 
 struct ButtonCase {
