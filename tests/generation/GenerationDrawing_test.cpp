@@ -302,6 +302,61 @@ TEST_F(GenerationDrawing, TheProgramEndOfTheSectionOutlineShowsItsBoxAndWritesNo
   EXPECT_TRUE(stand_in->EnableEvents());
 }
 
+// The sheet-update pair as public procedures, for the mode of the last run: Begin unprotects the
+// mode's three sheets and switches events and screen updating off; End switches them on,
+// protects the three and selects the mode's generation sheet. Another mode touches no sheet.
+TEST_F(GenerationDrawing, BeginAndEndSheetUpdateArePublicProceduresOfTheMode) {
+  int32_t count = 0;
+  const frame::ManifestEntry* rows = KrvManifest(&count);
+  frame::ExportFn begin = nullptr, end = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string name = rows[i].name;
+    if (name == "GenerationDrawing_BeginSheetUpdate") begin = rows[i].fn;
+    if (name == "GenerationDrawing_EndSheetUpdate") end = rows[i].fn;
+  }
+  ASSERT_NE(begin, nullptr);
+  ASSERT_NE(end, nullptr);
+
+  const char* const zero_e[] = {"wsZeroEGeneration", "wsZeroEPoints", "wsZeroECoords"};
+  const char* const centering[] = {"wsCenteringGeneration", "wsCenteringPoints",
+                                   "wsCenteringCoords"};
+  struct Case {
+    const char* mode;
+    bool zero_e_open, centering_open;
+    const char* selected;  // the active sheet after End
+  };
+  const Case cases[] = {
+      {"wsZeroEGeneration", true, false, "wsZeroEGeneration"},
+      {"wsCenteringGeneration", false, true, "wsCenteringGeneration"},
+      {"wsMenu", false, false, "wsMenu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    for (const char* name : zero_e) Sheet(name)->Protect();
+    for (const char* name : centering) Sheet(name)->Protect();
+    Sheet(zero_e[0])->SetVisible(host::xlSheetVisible);  // as when the user runs from it
+    Sheet(centering[0])->SetVisible(host::xlSheetVisible);
+    Sheet("wsMenu")->Select();
+    generation_drawing.sheetMode = c.mode;
+
+    ASSERT_EQ(CallExport(begin).status, frame::kOk);
+    for (const char* name : zero_e) EXPECT_EQ(Sheet(name)->ProtectContents(), !c.zero_e_open) << name;
+    for (const char* name : centering)
+      EXPECT_EQ(Sheet(name)->ProtectContents(), !c.centering_open) << name;
+    EXPECT_FALSE(stand_in->EnableEvents());
+    EXPECT_FALSE(stand_in->ScreenUpdating());
+    EXPECT_EQ(ActiveCodeName(), "wsMenu");
+
+    ASSERT_EQ(CallExport(end).status, frame::kOk);
+    for (const char* name : zero_e) EXPECT_TRUE(Sheet(name)->ProtectContents()) << name;
+    for (const char* name : centering) EXPECT_TRUE(Sheet(name)->ProtectContents()) << name;
+    EXPECT_TRUE(stand_in->EnableEvents());
+    EXPECT_TRUE(stand_in->ScreenUpdating());
+    EXPECT_EQ(ActiveCodeName(), c.selected);
+  }
+  EXPECT_TRUE(msgbox->boxes.empty());
+}
+
 TEST_F(GenerationDrawing, CalcGenerationHandsOutThePositionTableOfColumnC) {
   SetGear(helical);
   SetColumn(3, finishing, square);
