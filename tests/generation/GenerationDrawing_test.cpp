@@ -899,6 +899,50 @@ TEST_F(ZeroESheet, RangeStatsAreADictionaryInTheFixedKeyOrder) {
   EXPECT_EQ(krv::CDbl(e.Item(krv::Value("XMax"))), 0);
 }
 
+// The generation's chart windows and the flank-modification sheets' read the same extents:
+// both exports give one record for the same block, whatever it holds.
+TEST_F(ZeroESheet, TheGenerationAndTheModificationExtentsAgree) {
+  const auto ws = Sheet("wsZeroECoords");
+  struct Case {
+    const char* why;
+    std::vector<std::pair<const char*, krv::Value>> cells;  // in columns Q:R (17, 18)
+    double last_row, x_max, x_min, y_max, y_min;
+  };
+  const Case cases[] = {
+      {"the longer column decides the last row",
+       {{"Q8", krv::Value(-3.0)}, {"Q9", krv::Value(2.5)}, {"R8", krv::Value(7.0)},
+        {"R12", krv::Value(-1.0)}},
+       12, 2.5, -3, 7, -1},
+      {"texts do not count",
+       {{"Q8", krv::Value("x")}, {"Q9", krv::Value(4.0)}, {"R8", krv::Value(1.0)},
+        {"R9", krv::Value("y")}},
+       9, 4, 4, 1, 1},
+      {"values above the first row: the rows last row..8",
+       {{"Q3", krv::Value(6.0)}, {"R2", krv::Value(-4.0)}}, 3, 6, 6, 0, 0},
+      {"nothing at all", {}, 1, 0, 0, 0, 0},
+  };
+  ActivateCoords();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ws->Unprotect();
+    ws->Range("Q1:R40")->ClearContents();
+    for (const auto& [address, value] : c.cells) ws->Range(address)->SetValue(value);
+    ws->Protect();
+    for (const char* name : {"GenerationChartFit_GetRangeStats", "ChartAxisTools_GetXYExtents"}) {
+      SCOPED_TRACE(name);
+      const auto call = CallExport(Export(name), int16_t{8}, int16_t{17});
+      ASSERT_TRUE(call.result.IsObject());
+      auto& d = dynamic_cast<host::Dictionary&>(*call.result.AsObject());
+      ASSERT_EQ(d.Count(), 5);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("LastRow"))), c.last_row);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMax"))), c.x_max);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMin"))), c.x_min);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMax"))), c.y_max);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMin"))), c.y_min);
+    }
+  }
+}
+
 TEST_F(ZeroESheet, ToggleSeries18TwiceLeavesItAsItWas) {
   ActivateZeroE();
   const host::SeriesRef s = Sheet("wsZeroEGeneration")
