@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "archive/JobArchive.h"
 #include "archive/JobList.h"
 #include "archive/JobRecord.h"
 #include "database/DbConnection.h"
@@ -12,6 +11,7 @@
 #include "frame/Documents.h"
 #include "frame/Guards.h"
 #include "frame/Host.h"
+#include "frame/JobArchive.h"
 #include "host/Constants.h"
 #include "host/Database.h"
 #include "host/Range.h"
@@ -35,7 +35,7 @@ constexpr const char* kConfirmTitle = "確認";
 constexpr int32_t kInt32Max = 2147483647;
 
 // The archive the workbook's events reach once the library is bound.
-class BoundJobArchive final : public JobArchive {
+class BoundJobArchive final : public frame::JobArchive {
  public:
   void FillJobList() override { archive::FillJobList(); }
   void SaveJobToDatabase(bool& ok) override { archive::SaveJobToDatabase(ok); }
@@ -141,12 +141,12 @@ void ReportSaveError(const krv::RuntimeError& e) {
 
 }  // namespace
 
-void JobSaveModule::init() { InstallJobArchive(&bound_archive); }
+void JobSaveModule::init() { frame::InstallJobArchive(&bound_archive); }
 
 void JobSaveModule::term() {
-  JobArchive* const before = InstallJobArchive(nullptr);
+  frame::JobArchive* const before = frame::InstallJobArchive(nullptr);
   // Another archive (a test's) installed over ours stays in place.
-  if (before != &bound_archive) InstallJobArchive(before);
+  if (before != &bound_archive) frame::InstallJobArchive(before);
   reset();
 }
 

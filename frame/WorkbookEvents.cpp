@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "archive/JobArchive.h"
 #include "frame/Documents.h"
 #include "frame/Host.h"
+#include "frame/JobArchive.h"
 #include "host/Application.h"
 #include "host/Constants.h"
 #include "host/Range.h"
@@ -27,7 +27,7 @@ void WorkbookOpen() {
   app.ActiveWindow()->SetZoom(krv::Value(true));
   app.ActiveSheet()->Range("A1")->Select();
   Document(doc::wsJobList)->Select();
-  archive::InstalledJobArchive().FillJobList();
+  InstalledJobArchive().FillJobList();
 }
 
 void WorkbookBeforeClose(int16_t& cancel) {
@@ -40,7 +40,7 @@ void WorkbookBeforeClose(int16_t& cancel) {
   }
   bool ok = true;
   try {
-    archive::InstalledJobArchive().SaveJobToDatabase(ok);
+    InstalledJobArchive().SaveJobToDatabase(ok);
   } catch (const krv::RuntimeError&) {
     // The save raises before its transaction (the job's cells, the database checks): nothing
     // was saved, so the workbook must not close as if it had been.

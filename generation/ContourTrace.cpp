@@ -406,17 +406,15 @@ void SplitCurves(const krv::Value& input, krv::Value& curves, krv::Value& counts
   const int32_t c = static_cast<int32_t>(split.size()) - 1;
   int32_t m = 0;
   for (const Curve& k : split) m = std::max(m, LastIndex(k));
-  krv::Array curve_array = krv::Array::Vector(0, c);
+  krv::Array curve_array = krv::Array::Shaped({{0, c}, {0, m}, {0, 1}});
   krv::Array count_array = krv::Array::Vector(0, c);
   for (int32_t k = 0; k <= c; ++k) {
     const Curve& points = split[k];
-    krv::Array slots = krv::Array::Matrix(0, m, 0, 1);
     for (int32_t i = 0; i <= m; ++i) {
       const bool held = i <= LastIndex(points);
-      slots(i, 0) = held ? points[i].x : 0.0;
-      slots(i, 1) = held ? points[i].y : 0.0;
+      curve_array(k, i, 0) = held ? points[i].x : 0.0;
+      curve_array(k, i, 1) = held ? points[i].y : 0.0;
     }
-    curve_array(k) = krv::Value(std::move(slots));
     count_array(k) = Narrow16(LastIndex(points));
   }
   contour_trace.curve_count = Narrow16(c);
@@ -429,14 +427,14 @@ krv::Value WalkContour(const krv::Value& curves, const krv::Value& counts,
   if (!curves.IsArray() || !counts.IsArray()) throw krv::RuntimeError(krv::err::kTypeMismatch);
   const krv::Array& curve_array = curves.AsArray();
   const krv::Array& count_array = counts.AsArray();
+  if (curve_array.Rank() != 3) throw krv::RuntimeError(krv::err::kSubscript);
   std::vector<Curve> split;
   for (int32_t k = curve_array.LBound(1); k <= curve_array.UBound(1); ++k) {
-    const krv::Array& slots = TwoDimensional(curve_array(k));
     const int32_t last = krv::CLng(count_array(k));
     Curve points;
     points.reserve(static_cast<std::size_t>(std::max(0, last + 1)));
     for (int32_t i = 0; i <= last; ++i)
-      points.push_back({krv::ToDouble(slots(i, 0)), krv::ToDouble(slots(i, 1))});
+      points.push_back({krv::ToDouble(curve_array(k, i, 0)), krv::ToDouble(curve_array(k, i, 1))});
     split.push_back(std::move(points));
   }
   const CurvePoint start{contour_trace.start_curve, contour_trace.start_point};

@@ -91,14 +91,14 @@ krv::Array PointRows(const std::vector<Point>& points);
 
 /// Command: `result` becomes the traced contour of the point list `input`.
 void TraceContour(const krv::Value& input, krv::Value& result);
-/// Command: `curves` becomes an array (0 To c) with one element per curve, each a Double array
-/// (0 To m, 0 To 1) of its points (m the largest last-point index of all curves, at least 0;
-/// slots beyond a curve's last point hold 0); `counts` an Integer array (0 To c) of last-point
-/// indices (−1 for an empty curve). Sets the module's curve count.
+/// Command: `curves` becomes a Double array (0 To c, 0 To m, 0 To 1): curve, point, coordinate
+/// (0 the x, 1 the y), m the largest last-point index of all curves, at least 0; slots beyond a
+/// curve's last point hold 0. `counts` becomes an Integer array (0 To c) of last-point indices
+/// (−1 for an empty curve). Sets the module's curve count.
 void SplitCurves(const krv::Value& input, krv::Value& curves, krv::Value& counts);
 /// Worksheet function: the walk from the module's start curve and point over `curves` and
-/// `counts` in SplitCurves' shape, step 1 or −1 (anything else: 5). `direction` ("+", "-",
-/// "+-") is passed along and not used.
+/// `counts` in SplitCurves' shape (curves of another rank: 9), step 1 or −1 (anything else:
+/// 5). `direction` ("+", "-", "+-") is passed along and not used.
 krv::Value WalkContour(const krv::Value& curves, const krv::Value& counts,
                        const std::string& direction, int16_t step);
 /// Worksheet function: RemoveRepeated on a point list with 1-based rows, columns 1 and 2.

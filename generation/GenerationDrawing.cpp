@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "frame/Documents.h"
 #include "frame/ErrorReporting.h"
@@ -14,6 +15,7 @@
 #include "generation/ToolKindGeometry.h"
 #include "generation/ToolRecords.h"
 #include "generation/ToolShape.h"
+#include "host/Application.h"
 #include "host/Form.h"
 #include "host/Range.h"
 #include "host/SheetControl.h"
@@ -67,6 +69,12 @@ std::optional<Family> FamilyOf(std::string_view mode) {
   return std::nullopt;
 }
 
+/// The family's three sheets, generation sheet first.
+std::vector<host::WorksheetRef> FamilySheets(const Family& family) {
+  return {frame::Document(family.generation), frame::Document(family.points),
+          frame::Document(family.coords)};
+}
+
 /// The family's sheets unprotected and the host's events and screen updating off for the scope.
 /// Finish() protects the three sheets and selects the generation sheet; on any other exit the
 /// guards put back what they found, before a failure report shows.
@@ -74,9 +82,9 @@ class SheetUpdate {
  public:
   explicit SheetUpdate(std::string_view mode) : family_(FamilyOf(mode)) {
     if (family_) {
-      const int32_t docs[] = {family_->generation, family_->points, family_->coords};
+      const std::vector<host::WorksheetRef> sheets = FamilySheets(*family_);
       for (int i = 0; i < 3; ++i) {
-        sheets_[i] = frame::Document(docs[i]);
+        sheets_[i] = sheets[i];
         unprotected_[i].emplace(*sheets_[i]);
       }
     }
@@ -251,6 +259,26 @@ bool CalcAndDrawGeneration(int16_t c, int16_t r, int16_t t) {
     drawn = true;
   });
   return drawn;
+}
+
+void BeginSheetUpdate() {
+  if (const std::optional<Family> family = FamilyOf(M().sheetMode)) {
+    for (const host::WorksheetRef& ws : FamilySheets(*family)) ws->Unprotect();
+  }
+  host::Application& app = frame::App();
+  app.SetScreenUpdating(false);
+  app.SetEnableEvents(false);
+}
+
+void EndSheetUpdate() {
+  host::Application& app = frame::App();
+  app.SetScreenUpdating(true);
+  app.SetEnableEvents(true);
+  const std::optional<Family> family = FamilyOf(M().sheetMode);
+  if (!family) return;
+  const std::vector<host::WorksheetRef> sheets = FamilySheets(*family);
+  for (const host::WorksheetRef& ws : sheets) ws->Protect();
+  sheets[0]->Select();
 }
 
 krv::Value CalcGeneration() {

@@ -74,6 +74,13 @@ void CalcAndDrawAtDiameters(int16_t c, int16_t r, int16_t t);
 /// The machining diameters of column c of wsCenteringGeneration (rows 19 to 28, up to the first
 /// empty cell) into `diameters` (0-based), and the road-B process settings into the run's DiskToolSpec.
 void ReadMachiningDiameters(int16_t c, std::vector<double>& diameters);
+/// The sheet-update pair for the macros that write a mode's sheets themselves (the driver's
+/// own runs use the SheetUpdate scope instead, which puts everything back on a failure).
+/// BeginSheetUpdate: the three sheets of sheetMode unprotected (another mode: none), then
+/// screen updating and events off. EndSheetUpdate: screen updating and events on, then for
+/// the two modes the three sheets protected and the generation sheet selected.
+void BeginSheetUpdate();
+void EndSheetUpdate();
 /// Circles of diameters 1 to n − 1 into columns 2c + 36, 2c + 37 of wsCenteringPoints.
 void DrawMachiningCircles(int16_t c, const std::vector<double>& diameters);
 /// The end mill of the column; shows a box and sets shapeRejected when it cannot be built.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/ChartServices.h"
+#include "frame/ColumnExtents.h"
 #include "frame/Documents.h"
 #include "frame/Guards.h"
 #include "frame/Host.h"
@@ -72,24 +73,7 @@ void FormatSecondStage(host::Worksheet& ws, const host::RangeRef& cell) {
 }  // namespace
 
 krv::ObjectRef GetRangeStats(int16_t start_row, int16_t col) {
-  host::Application& app = frame::App();
-  const host::WorksheetRef ws = app.ActiveSheet();
-  const int32_t last_x = ws->Cells(ws->RowsCount(), col)->End(host::xlUp)->Row();
-  const int32_t last_y = ws->Cells(ws->RowsCount(), col + 1)->End(host::xlUp)->Row();
-  const host::WorksheetFunctionRef f = app.WorksheetFunction();
-  const auto last_row = static_cast<int32_t>(f->Max(krv::Value(last_x), krv::Value(last_y)));
-  // Range(cell1, cell2) spans the two cells whichever comes first, as the host's does.
-  const krv::Value x(krv::ObjectRef(ws->Range(ws->Cells(start_row, col), ws->Cells(last_row, col))));
-  const krv::Value y(
-      krv::ObjectRef(ws->Range(ws->Cells(start_row, col + 1), ws->Cells(last_row, col + 1))));
-  const krv::ObjectRef dictionary = frame::CreateObjectViaHost("Scripting.Dictionary", "");
-  auto& d = dynamic_cast<host::Dictionary&>(*dictionary);
-  d.Add(krv::Value("LastRow"), krv::Value(last_row));
-  d.Add(krv::Value("XMax"), krv::Value(f->Max(x)));
-  d.Add(krv::Value("XMin"), krv::Value(f->Min(x)));
-  d.Add(krv::Value("YMax"), krv::Value(f->Max(y)));
-  d.Add(krv::Value("YMin"), krv::Value(f->Min(y)));
-  return dictionary;
+  return frame::ColumnPairExtents(start_row, col);
 }
 
 void FitGenerationChart1() { ScaleSquare(1, WithMargins(GetRangeStats(8, 3))); }

@@ -23,7 +23,8 @@ namespace krv::generation {
 void FitGenerationChart1();
 void FitGenerationChart2();
 /// A Scripting.Dictionary with "LastRow", "XMax", "XMin", "YMax", "YMin" of columns col and
-/// col + 1 of the active sheet from start_row to the larger last used row of the two.
+/// col + 1 of the active sheet from start_row to the larger last used row of the two
+/// (frame::ColumnPairExtents, the scan the modification sheets' GetXYExtents shares).
 krv::ObjectRef GetRangeStats(int16_t start_row, int16_t col);
 void ZoomChart1();
 void ZoomChart2();

@@ -268,6 +268,8 @@ KRV_EXPORT(Command, GenerationDrawing_EmptyGenerationCommand, krv::generation::E
 KRV_EXPORT(Command, GenerationDrawing_CalcAndDrawAtDiameters, CalcAndDrawAtDiameters)
 KRV_EXPORT(Command, GenerationDrawing_ReadMachiningDiameters, ReadMachiningDiameters)
 KRV_EXPORT(Command, GenerationDrawing_DrawMachiningCircles, DrawMachiningCircles)
+KRV_EXPORT(Command, GenerationDrawing_BeginSheetUpdate, krv::generation::BeginSheetUpdate)
+KRV_EXPORT(Command, GenerationDrawing_EndSheetUpdate, krv::generation::EndSheetUpdate)
 KRV_EXPORT(Command, GenerationDrawing_SetupEndmillShape, SetupEndmillShape)
 
 KRV_EXPORT(Command, GenerationPlotModule_ClearZeroEFlankRC, krv::generation::ClearZeroEFlankRC)

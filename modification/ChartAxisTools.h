@@ -14,11 +14,9 @@
 namespace krv::modification {
 
 /// The extent of the block (column, column + 1) of the active sheet from `first_row` down to
-/// the last used row of either column: a "Scripting.Dictionary" (made through the host) with
-/// "LastRow" (Long), "XMax", "XMin", "YMax", "YMin" (Doubles, the worksheet Max and Min of
-/// each column's range: texts and blanks do not count, 0 without any number), added in this
-/// order. A last row above `first_row` gives the rows last row..first_row. Writes nothing.
-/// Example: C filled to row 20, D to row 25: "LastRow" 25, both ranges C8:C25 and D8:D25.
+/// the last used row of either column (frame::ColumnPairExtents, the scan the generation
+/// sheets' GetRangeStats shares): a "Scripting.Dictionary" with "LastRow", "XMax", "XMin",
+/// "YMax", "YMin". Writes nothing.
 krv::ObjectRef GetXYExtents(int16_t first_row, int16_t column);
 
 /// Chart 1 of the active sheet fitted to the block C:D as a square window with margins:

@@ -8,6 +8,7 @@ const char* ErrorDescription(int32_t number) noexcept {
   switch (number) {
     case err::kInvalidArgument: return "プロシージャの呼び出し、または引数が不正です。";
     case err::kOverflow: return "オーバーフローしました。";
+    case err::kOutOfMemory: return "メモリが不足しています。";
     case err::kSubscript: return "インデックスが有効範囲にありません。";
     case err::kDivisionByZero: return "0 で除算しました。";
     case err::kTypeMismatch: return "型が一致しません。";

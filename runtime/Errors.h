@@ -16,6 +16,7 @@ namespace krv {
 namespace err {
 inline constexpr int32_t kInvalidArgument = 5;
 inline constexpr int32_t kOverflow = 6;
+inline constexpr int32_t kOutOfMemory = 7;
 inline constexpr int32_t kSubscript = 9;
 inline constexpr int32_t kDivisionByZero = 11;
 inline constexpr int32_t kTypeMismatch = 13;

@@ -3,7 +3,7 @@
 // A Value is what a cell, a procedure argument or a class field holds: Empty, Null, Boolean,
 // Integer (16-bit), Long (32-bit), Double, Date (serial days since 1899-12-30, as the host
 // keeps dates), String (UTF-8), Object (a counted reference to a host or class object, or
-// Nothing), Error (a host error value, 2015 = #VALUE!) or Array (one or two dimensions, any
+// Nothing), Error (a host error value, 2015 = #VALUE!) or Array (one to 60 dimensions, any
 // bounds). Values copy deeply, arrays included, as the macro language assigns them; moves
 // are cheap. The raw accessors below do no conversion: they require the kind they name.
 // Conversions with the host's rules are in runtime/Convert.h.

@@ -53,7 +53,7 @@ double Extreme(const Array& a, Beyond beyond) {
 }  // namespace
 
 Array Transpose(const Array& a) {
-  if (!a.IsAllocated() || a.size() == 0) throw RuntimeError(err::kTypeMismatch);
+  if (!a.IsAllocated() || a.size() == 0 || a.Rank() > 2) throw RuntimeError(err::kTypeMismatch);
   if (a.Rank() == 1) {
     const int32_t n = a.Extent(1);
     Array out = Array::Block(n, 1);

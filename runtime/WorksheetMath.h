@@ -8,8 +8,8 @@
 namespace krv {
 
 /// Transpose: a 2-D r x c array with any bounds becomes a 1-based c x r array; a 1-D array
-/// becomes a 1-based n x 1 column. Empty elements stay Empty. An unallocated or empty array
-/// raises 13.
+/// becomes a 1-based n x 1 column. Empty elements stay Empty. An unallocated or empty array,
+/// or one of three dimensions or more, raises 13.
 Array Transpose(const Array& a);
 /// The worksheet's ROUND(x, digits): halves away from zero, the operand first taken at 15
 /// significant digits, rounded in decimal (ROUND(2.675, 2) = 2.68, ROUND(-2.5, 0) = -3,

@@ -102,6 +102,7 @@ SeriesSource Series::Bind(const krv::Value& v) const {
   if (!v.IsArray() || !v.AsArray().IsAllocated()) {
     HostError("系列にはこのブックの範囲か配列を指定してください");
   }
+  if (v.AsArray().Rank() > 2) HostError("系列の配列は 1 次元か 2 次元にしてください");
   for (const krv::Value& e : v.AsArray().elements()) {
     if (e.IsArray() || e.IsObject()) HostError("系列の配列の要素が値ではありません");
   }

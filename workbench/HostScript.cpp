@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "host/Chart.h"
 #include "host/Constants.h"
@@ -298,11 +299,30 @@ std::string DisplayText(const krv::Value& value) {
     }
     return out;
   }
-  for (int32_t r = a.LBound(1); r <= a.UBound(1); ++r) {
-    if (r > a.LBound(1)) out += '\n';
-    for (int32_t c = a.LBound(2); c <= a.UBound(2); ++c) {
-      if (c > a.LBound(2)) out += '\t';
-      out += DisplayText(a(r, c));
+  if (a.Rank() == 2) {
+    for (int32_t r = a.LBound(1); r <= a.UBound(1); ++r) {
+      if (r > a.LBound(1)) out += '\n';
+      for (int32_t c = a.LBound(2); c <= a.UBound(2); ++c) {
+        if (c > a.LBound(2)) out += '\t';
+        out += DisplayText(a(r, c));
+      }
+    }
+    return out;
+  }
+  // Three dimensions or more: the blocks of the last two in storage order (the leading
+  // subscripts as a row-major count), a blank line between two blocks.
+  const std::vector<krv::Value>& e = a.elements();
+  const std::size_t cols = static_cast<std::size_t>(a.Extent(a.Rank()));
+  const std::size_t rows = static_cast<std::size_t>(a.Extent(a.Rank() - 1));
+  const std::size_t block = rows * cols;
+  for (std::size_t b = 0; block != 0 && b < e.size(); b += block) {
+    if (b > 0) out += "\n\n";
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (r > 0) out += '\n';
+      for (std::size_t c = 0; c < cols; ++c) {
+        if (c > 0) out += '\t';
+        out += DisplayText(e[b + r * cols + c]);
+      }
     }
   }
   return out;

@@ -274,6 +274,9 @@ void Worksheet::WriteValues(const Rect& r, const krv::Value& given, bool typed) 
   }
   if (r.Count() > kMaxBlockCells) HostError("範囲が大きすぎて書けません");
   if (v->IsArray() && !v->AsArray().IsAllocated()) throw RuntimeError(err::kTypeMismatch);
+  if (v->IsArray() && v->AsArray().Rank() > 2) {
+    HostError("3 次元以上の配列はセル範囲に書き込めません");
+  }
   if (v->IsArray()) {
     for (const krv::Value& e : v->AsArray().elements()) {
       if (e.IsArray() || e.IsObject()) throw RuntimeError(err::kTypeMismatch);

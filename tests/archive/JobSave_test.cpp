@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/JobArchive.h"
+#include "frame/JobArchive.h"
 #include "frame/WorkbookEvents.h"
 #include "host/Constants.h"
 #include "runtime/Text.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/JobArchive.h"
 #include "frame/Host.h"
+#include "frame/JobArchive.h"
 #include "host/Range.h"
 #include "runtime/cbinrtl/Entries.h"
 #include "tests/support/Assertions.h"
@@ -21,7 +21,7 @@ namespace krv::test {
 namespace {
 
 /// Records each call with the sheet active at that moment, and answers the save as told.
-class RecordingArchive final : public archive::JobArchive {
+class RecordingArchive final : public frame::JobArchive {
  public:
   enum class Save { Saves, Refused, Raises, DeclinedAtChangeWarning };
 
@@ -50,10 +50,10 @@ class WorkbookEvents : public BoundWorkbook {
  protected:
   void SetUp() override {
     BoundWorkbook::SetUp();
-    archive::InstallJobArchive(&archive);
+    frame::InstallJobArchive(&archive);
   }
   void TearDown() override {
-    archive::InstallJobArchive(nullptr);
+    frame::InstallJobArchive(nullptr);
     BoundWorkbook::TearDown();
   }
   RecordingArchive archive;
@@ -71,17 +71,17 @@ TEST_F(WorkbookEvents, OpenZoomsTheMenuThenLeavesTheRefreshedJobListActive) {
 }
 
 TEST_F(WorkbookEvents, OpenWithoutTheArchiveEndsQuietlyOnTheJobList) {
-  archive::InstallJobArchive(nullptr);
+  frame::InstallJobArchive(nullptr);
   EXPECT_EQ(CallExport(Workbook_Open).status, frame::kOk);
   EXPECT_EQ(ActiveCodeName(), "wsJobList");
   EXPECT_TRUE(msgbox->boxes.empty());
 }
 
 TEST_F(WorkbookEvents, UnavailableArchiveRaisesAClearError) {
-  archive::InstallJobArchive(nullptr);
+  frame::InstallJobArchive(nullptr);
   bool ok = true;
-  EXPECT_RUNTIME_ERROR_DESCRIPTION(archive::InstalledJobArchive().SaveJobToDatabase(ok),
-                                   krv::err::kObjectNotSet, archive::kJobArchiveUnavailable);
+  EXPECT_RUNTIME_ERROR_DESCRIPTION(frame::InstalledJobArchive().SaveJobToDatabase(ok),
+                                   krv::err::kObjectNotSet, frame::kJobArchiveUnavailable);
   EXPECT_TRUE(ok);
 }
 
@@ -111,7 +111,7 @@ TEST_F(WorkbookEvents, CloseQuestionAndItsAnswers) {
     SCOPED_TRACE(c.why);
     archive.calls.clear();
     archive.save = c.save;
-    archive::InstallJobArchive(c.installed ? &archive : nullptr);
+    frame::InstallJobArchive(c.installed ? &archive : nullptr);
     msgbox->boxes.clear();
     msgbox->answers = {c.answer};
     const int32_t closings_before = frame::Runtime()->stats()->workbook_closings;

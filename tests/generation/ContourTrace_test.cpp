@@ -125,18 +125,31 @@ TEST_F(ContourTrace, SplitCurvesShapesAndModuleState) {
       krv::Value(), krv::Value()};
   krv::Value unused;
   ASSERT_EQ(ContourTraceModule_SplitCurves(args.data(), 3, &unused), frame::kOk);
+  // Curves (0 To c, 0 To m, 0 To 1): curve, point, coordinate (0 the x, 1 the y).
   const krv::Array& curves = args[1].AsArray();
   const krv::Array& counts = args[2].AsArray();
-  ASSERT_EQ(curves.LBound(), 0);
-  ASSERT_EQ(curves.UBound(), 2);
+  ASSERT_EQ(curves.Rank(), 3);
+  const int32_t bounds[3][2] = {{0, 2}, {0, 2}, {0, 1}};  // m = the largest last-point index
+  for (int d = 1; d <= 3; ++d) {
+    EXPECT_EQ(curves.LBound(d), bounds[d - 1][0]) << d;
+    EXPECT_EQ(curves.UBound(d), bounds[d - 1][1]) << d;
+  }
+  ASSERT_EQ(counts.Rank(), 1);
+  ASSERT_EQ(counts.LBound(), 0);
+  ASSERT_EQ(counts.UBound(), 2);
   EXPECT_EQ(krv::CInt(counts(0)), 2);
   EXPECT_EQ(krv::CInt(counts(1)), -1);
   EXPECT_EQ(krv::CInt(counts(2)), 1);
-  const krv::Array& third = curves(2).AsArray();
-  EXPECT_EQ(third.UBound(1), 2);  // m = the largest last-point index
-  EXPECT_EQ(third.UBound(2), 1);
-  EXPECT_EQ(krv::ToDouble(third(1, 0)), 4);
-  EXPECT_EQ(krv::ToDouble(third(2, 0)), 0);  // beyond the last point: 0
+  // Every slot a Double; beyond a curve's last point 0.
+  const double expected[3][3][2] = {{{0, 0}, {4, 4}, {5, 5}},
+                                    {{0, 0}, {0, 0}, {0, 0}},
+                                    {{0, 3}, {4, 1}, {0, 0}}};
+  for (int32_t k = 0; k <= 2; ++k)
+    for (int32_t i = 0; i <= 2; ++i)
+      for (int32_t xy = 0; xy <= 1; ++xy) {
+        ASSERT_EQ(curves(k, i, xy).kind(), krv::Kind::Double) << k << i << xy;
+        EXPECT_EQ(curves(k, i, xy).AsDouble(), expected[k][i][xy]) << k << i << xy;
+      }
   EXPECT_EQ(contour_trace.curve_count, 2);
 
   // WalkContour from the module's start over SplitCurves' output.
@@ -155,6 +168,66 @@ TEST_F(ContourTrace, SplitCurvesShapesAndModuleState) {
     if (entry.ordinal == 39) entry.reset();
   EXPECT_EQ(contour_trace.curve_count, 0);
   EXPECT_EQ(contour_trace.start_curve, 0);
+}
+
+// The walk over SplitCurves' curves from the start TraceContour finds gives TraceContour's own
+// walk: the same points before the repeated ones go, for each hand-walked case.
+TEST_F(ContourTrace, WalkContourOverSplitCurvesRetracesTheContour) {
+  const std::vector<std::vector<Row>> lists = {
+      {Point{0, 0}, Point{4, 4}, kBreak, Point{0, 3}, Point{4, 1}},
+      {Point{0, 0}, Point{4, 4}, kBreak, kBreak, Point{0, 3}, Point{4, 1}},
+      {Point{0, 0}, Point{1, 1}, Point{-1, 2}, kBreak, Point{-2, 1}, Point{3, 1.5}},
+      {Point{4, 4}, Point{0, 0}, kBreak, Point{0, 3}, Point{4, 1}},  // walked backward
+      {Point{5, 0}, Point{0, 4}, kBreak, Point{0, 1}, Point{6, 2}, kBreak, Point{3, 0}, Point{3, 5}},
+  };
+  for (std::size_t n = 0; n < lists.size(); ++n) {
+    SCOPED_TRACE(n);
+    const krv::Value input = PointList(lists[n]);
+    const std::vector<Point> traced = TraceThroughExport(input);  // sets the start
+    const std::vector<Curve> split = SplitPointList(input.AsArray());
+    const CurvePoint start{contour_trace.start_curve, contour_trace.start_point};
+    const int32_t last = static_cast<int32_t>(split[start.curve].size()) - 1;
+    ASSERT_TRUE(start.point == 0 || start.point == last) << "a case walked one way";
+    const int16_t step = start.point == 0 ? 1 : -1;
+
+    std::vector<krv::Value> args{input, krv::Value(), krv::Value()};
+    krv::Value unused;
+    ASSERT_EQ(ContourTraceModule_SplitCurves(args.data(), 3, &unused), frame::kOk);
+    std::vector<krv::Value> walk_args{args[1], args[2], step == 1 ? "+" : "-", step};
+    krv::Value walk;
+    ASSERT_EQ(ContourTraceModule_WalkContour(walk_args.data(), 4, &walk), frame::kOk);
+    ASSERT_TRUE(walk.IsArray());
+    const std::vector<Point> walked = RemoveRepeated(Points(walk));
+    const std::vector<Point> direct = RemoveRepeated(Walk(split, start, step));
+    ASSERT_EQ(walked.size(), traced.size());
+    ASSERT_EQ(direct.size(), traced.size());
+    for (std::size_t i = 0; i < traced.size(); ++i) {
+      EXPECT_EQ(walked[i], traced[i]) << i;
+      EXPECT_EQ(direct[i], traced[i]) << i;
+    }
+  }
+}
+
+// WalkContour reads the curves in SplitCurves' shape only: the former array of per-curve
+// matrices, a matrix, or a count beyond the curves' points end the function with #VALUE!.
+TEST_F(ContourTrace, WalkContourRefusesOtherShapes) {
+  krv::Array counts = krv::Array::Vector(0, 0);
+  counts(0) = int16_t{1};
+  krv::Array nested = krv::Array::Vector(0, 0);
+  krv::Array points = krv::Array::Matrix(0, 1, 0, 1);
+  for (krv::Value& e : points.elements()) e = 1.0;
+  nested(0) = krv::Value(points);
+  krv::Array short_cube = krv::Array::Shaped({{0, 0}, {0, 0}, {0, 1}});  // one point, count 1
+  for (krv::Value& e : short_cube.elements()) e = 1.0;
+  const krv::Value shapes[] = {krv::Value(nested), krv::Value(points), krv::Value(short_cube),
+                               krv::Value(2.0)};
+  for (const krv::Value& curves : shapes) {
+    std::vector<krv::Value> walk_args{curves, krv::Value(counts), "+", int16_t{1}};
+    krv::Value walk;
+    ASSERT_EQ(ContourTraceModule_WalkContour(walk_args.data(), 4, &walk), frame::kOk);
+    ASSERT_TRUE(walk.IsError());
+    EXPECT_EQ(walk.AsError(), krv::kErrValue);
+  }
 }
 
 TEST_F(ContourTrace, TraceStoresTheStartInTheModule) {

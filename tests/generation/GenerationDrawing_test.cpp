@@ -302,6 +302,61 @@ TEST_F(GenerationDrawing, TheProgramEndOfTheSectionOutlineShowsItsBoxAndWritesNo
   EXPECT_TRUE(stand_in->EnableEvents());
 }
 
+// The sheet-update pair as public procedures, for the mode of the last run: Begin unprotects the
+// mode's three sheets and switches events and screen updating off; End switches them on,
+// protects the three and selects the mode's generation sheet. Another mode touches no sheet.
+TEST_F(GenerationDrawing, BeginAndEndSheetUpdateArePublicProceduresOfTheMode) {
+  int32_t count = 0;
+  const frame::ManifestEntry* rows = KrvManifest(&count);
+  frame::ExportFn begin = nullptr, end = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string name = rows[i].name;
+    if (name == "GenerationDrawing_BeginSheetUpdate") begin = rows[i].fn;
+    if (name == "GenerationDrawing_EndSheetUpdate") end = rows[i].fn;
+  }
+  ASSERT_NE(begin, nullptr);
+  ASSERT_NE(end, nullptr);
+
+  const char* const zero_e[] = {"wsZeroEGeneration", "wsZeroEPoints", "wsZeroECoords"};
+  const char* const centering[] = {"wsCenteringGeneration", "wsCenteringPoints",
+                                   "wsCenteringCoords"};
+  struct Case {
+    const char* mode;
+    bool zero_e_open, centering_open;
+    const char* selected;  // the active sheet after End
+  };
+  const Case cases[] = {
+      {"wsZeroEGeneration", true, false, "wsZeroEGeneration"},
+      {"wsCenteringGeneration", false, true, "wsCenteringGeneration"},
+      {"wsMenu", false, false, "wsMenu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    for (const char* name : zero_e) Sheet(name)->Protect();
+    for (const char* name : centering) Sheet(name)->Protect();
+    Sheet(zero_e[0])->SetVisible(host::xlSheetVisible);  // as when the user runs from it
+    Sheet(centering[0])->SetVisible(host::xlSheetVisible);
+    Sheet("wsMenu")->Select();
+    generation_drawing.sheetMode = c.mode;
+
+    ASSERT_EQ(CallExport(begin).status, frame::kOk);
+    for (const char* name : zero_e) EXPECT_EQ(Sheet(name)->ProtectContents(), !c.zero_e_open) << name;
+    for (const char* name : centering)
+      EXPECT_EQ(Sheet(name)->ProtectContents(), !c.centering_open) << name;
+    EXPECT_FALSE(stand_in->EnableEvents());
+    EXPECT_FALSE(stand_in->ScreenUpdating());
+    EXPECT_EQ(ActiveCodeName(), "wsMenu");
+
+    ASSERT_EQ(CallExport(end).status, frame::kOk);
+    for (const char* name : zero_e) EXPECT_TRUE(Sheet(name)->ProtectContents()) << name;
+    for (const char* name : centering) EXPECT_TRUE(Sheet(name)->ProtectContents()) << name;
+    EXPECT_TRUE(stand_in->EnableEvents());
+    EXPECT_TRUE(stand_in->ScreenUpdating());
+    EXPECT_EQ(ActiveCodeName(), c.selected);
+  }
+  EXPECT_TRUE(msgbox->boxes.empty());
+}
+
 TEST_F(GenerationDrawing, CalcGenerationHandsOutThePositionTableOfColumnC) {
   SetGear(helical);
   SetColumn(3, finishing, square);
@@ -855,6 +910,50 @@ TEST_F(ZeroESheet, RangeStatsAreADictionaryInTheFixedKeyOrder) {
   auto& e = dynamic_cast<host::Dictionary&>(*empty);
   EXPECT_EQ(krv::CLng(e.Item(krv::Value("LastRow"))), 1);
   EXPECT_EQ(krv::CDbl(e.Item(krv::Value("XMax"))), 0);
+}
+
+// The generation's chart windows and the flank-modification sheets' read the same extents:
+// both exports give one record for the same block, whatever it holds.
+TEST_F(ZeroESheet, TheGenerationAndTheModificationExtentsAgree) {
+  const auto ws = Sheet("wsZeroECoords");
+  struct Case {
+    const char* why;
+    std::vector<std::pair<const char*, krv::Value>> cells;  // in columns Q:R (17, 18)
+    double last_row, x_max, x_min, y_max, y_min;
+  };
+  const Case cases[] = {
+      {"the longer column decides the last row",
+       {{"Q8", krv::Value(-3.0)}, {"Q9", krv::Value(2.5)}, {"R8", krv::Value(7.0)},
+        {"R12", krv::Value(-1.0)}},
+       12, 2.5, -3, 7, -1},
+      {"texts do not count",
+       {{"Q8", krv::Value("x")}, {"Q9", krv::Value(4.0)}, {"R8", krv::Value(1.0)},
+        {"R9", krv::Value("y")}},
+       9, 4, 4, 1, 1},
+      {"values above the first row: the rows last row..8",
+       {{"Q3", krv::Value(6.0)}, {"R2", krv::Value(-4.0)}}, 3, 6, 6, 0, 0},
+      {"nothing at all", {}, 1, 0, 0, 0, 0},
+  };
+  ActivateCoords();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ws->Unprotect();
+    ws->Range("Q1:R40")->ClearContents();
+    for (const auto& [address, value] : c.cells) ws->Range(address)->SetValue(value);
+    ws->Protect();
+    for (const char* name : {"GenerationChartFit_GetRangeStats", "ChartAxisTools_GetXYExtents"}) {
+      SCOPED_TRACE(name);
+      const auto call = CallExport(Export(name), int16_t{8}, int16_t{17});
+      ASSERT_TRUE(call.result.IsObject());
+      auto& d = dynamic_cast<host::Dictionary&>(*call.result.AsObject());
+      ASSERT_EQ(d.Count(), 5);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("LastRow"))), c.last_row);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMax"))), c.x_max);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("XMin"))), c.x_min);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMax"))), c.y_max);
+      EXPECT_EQ(krv::CDbl(d.Item(krv::Value("YMin"))), c.y_min);
+    }
+  }
 }
 
 TEST_F(ZeroESheet, ToggleSeries18TwiceLeavesItAsItWas) {

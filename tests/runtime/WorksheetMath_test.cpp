@@ -106,5 +106,25 @@ TEST(Transpose, GivesAOneBasedArrayAndKeepsEmpty) {
   EXPECT_RUNTIME_ERROR(Transpose(Array::Vector(0, -1)), 13);
 }
 
+// Transpose turns rows into columns: an array of three dimensions or more has none to turn,
+// and is refused as the unallocated one is (its elements would otherwise come out shuffled).
+TEST(Transpose, RefusesThreeDimensions) {
+  Array cube = Array::Shaped({{0, 1}, {0, 1}, {0, 1}});
+  cube(0, 0, 1) = 1.0;
+  EXPECT_RUNTIME_ERROR(Transpose(cube), 13);
+}
+
+// Max, Min and Count read every element, whatever the shape.
+TEST(Max, ReadsEveryElementOfThreeDimensions) {
+  Array cube = Array::Shaped({{0, 1}, {1, 2}, {-1, 0}});
+  cube(1, 2, 0) = 7.5;
+  cube(0, 1, -1) = -2.0;
+  cube(1, 1, -1) = "text";
+  EXPECT_EQ(Max(cube), 7.5);
+  EXPECT_EQ(Min(cube), -2.0);
+  EXPECT_EQ(Count(cube), 2);
+  EXPECT_EQ(CountA(cube), 3);
+}
+
 }  // namespace
 }  // namespace krv

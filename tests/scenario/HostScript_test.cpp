@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,20 @@ TEST(DisplayText, UsesTheHostsGeneralForm) {
   for (const Case& c : cases) EXPECT_EQ(DisplayText(c.in), c.out);
 }
 
+// An array of three dimensions or more shows as its blocks of the last two, in the order of the
+// leading subscripts, a blank line between two blocks.
+TEST(DisplayText, ShowsThreeDimensionsBlockByBlock) {
+  krv::Array cube = krv::Array::Shaped({{0, 1}, {1, 2}, {5, 6}});
+  for (int32_t i = 0; i <= 1; ++i)
+    for (int32_t j = 1; j <= 2; ++j)
+      for (int32_t k = 5; k <= 6; ++k) cube(i, j, k) = krv::Value(100.0 * i + 10 * j + k);
+  EXPECT_EQ(DisplayText(krv::Value(cube)), "15\t16\n25\t26\n\n115\t116\n125\t126");
+  krv::Array four = krv::Array::Shaped({{1, 2}, {1, 1}, {1, 1}, {1, 2}});
+  four.At(std::vector<int32_t>{2, 1, 1, 2}) = krv::Value("z");
+  EXPECT_EQ(DisplayText(krv::Value(four)), "\t\n\n\tz");
+  EXPECT_EQ(DisplayText(krv::Value(krv::Array::Shaped({{0, -1}, {0, 1}, {0, 1}}))), "");
+}
+
 TEST(ExportNameOf, JoinsModuleAndProcedure) {
   EXPECT_EQ(ExportNameOf("GearMath.BaseDiameter"), "GearMath_BaseDiameter");
   EXPECT_EQ(ExportNameOf("Workbook_Open"), "Workbook_Open");
@@ -77,6 +92,39 @@ TEST(EscapePrompt, KeepsABoxOnOneLine) {
 
 // A host bound to the template's workbook, answering boxes from a script.
 using ScriptedHost = krv::test::ScriptedHost;
+
+// Arrays of three dimensions cross the library's boundary both ways: the contour tracer's
+// curves come back to the host with their three dimensions, and a host-built one is walked.
+TEST_F(ScriptedHost, ArraysOfThreeDimensionsCrossTheLibraryBoundary) {
+  // Curve 0 (0,0)-(4,4)-(5,5) and curve 1 (0,3)-(4,1), which crosses it at (2,2).
+  const double rows[][2] = {{0, 0}, {4, 4}, {5, 5}, {-1, -1}, {0, 3}, {4, 1}};
+  krv::Array input = krv::Array::Matrix(0, 5, 0, 1);
+  for (int32_t r = 0; r <= 5; ++r) {
+    if (rows[r][0] < 0) continue;  // the separator row stays Empty
+    input(r, 0) = rows[r][0];
+    input(r, 1) = rows[r][1];
+  }
+  std::vector<krv::Value> split{krv::Value(input), krv::Value(), krv::Value()};
+  krv::Value none;
+  ASSERT_EQ(host->Call("ContourTraceModule_SplitCurves", split, &none), workbench::CallStatus::Ok);
+  ASSERT_TRUE(split[1].IsArray());
+  const krv::Array& curves = split[1].AsArray();
+  ASSERT_EQ(curves.Rank(), 3);
+  EXPECT_EQ(curves.UBound(1), 1);
+  EXPECT_EQ(curves.UBound(2), 2);
+  EXPECT_EQ(curves.UBound(3), 1);
+  EXPECT_EQ(krv::ToDouble(curves(1, 1, 0)), 4.0);
+  EXPECT_EQ(krv::ToDouble(curves(1, 2, 1)), 0.0);  // beyond curve 1's last point
+
+  // The host's own array of that shape, walked from the module's start (curve 0, point 0).
+  krv::Array own = krv::Array::Shaped({{0, 1}, {0, 2}, {0, 1}});
+  own.elements() = curves.elements();
+  std::vector<krv::Value> walk{krv::Value(own), split[2], krv::Value("+"), krv::Value(int16_t{1})};
+  krv::Value walked;
+  ASSERT_EQ(host->Call("ContourTraceModule_WalkContour", walk, &walked), workbench::CallStatus::Ok);
+  ASSERT_TRUE(walked.IsArray());
+  EXPECT_EQ(DisplayText(walked), "0\t0\n2\t2\n4\t1");
+}
 
 TEST_F(ScriptedHost, AnswersTheBoxAndPrintsIt) {
   Run("answer cancel\n"

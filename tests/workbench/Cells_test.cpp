@@ -1,6 +1,8 @@
 // Values and block shapes: what a write stores and what a read gives back.
 #include "tests/workbench/Fixture.h"
 
+#include <vector>
+
 #include "tests/support/Assertions.h"
 
 namespace krv::workbench::test {
@@ -68,6 +70,23 @@ TEST_F(CellsTest, LargerArrayFillsTheRangeOnly) {
   EXPECT_EQ(At("C3")->GetValue().AsDouble(), 202.0);
   EXPECT_TRUE(At("D2")->GetValue().IsEmpty());
   EXPECT_TRUE(At("B4")->GetValue().IsEmpty());
+}
+
+// A range has rows and columns only: an array of three dimensions or more is refused with the
+// host's 1004 and a text that says why, and the range keeps what it held.
+TEST_F(CellsTest, ArrayOfThreeDimensionsIsRefused) {
+  At("B2:C3")->SetValue(krv::Value(1.5));
+  for (const int rank : {3, 4, 60}) {
+    SCOPED_TRACE(rank);
+    std::vector<krv::Array::Bounds> dims(static_cast<std::size_t>(rank), krv::Array::Bounds{1, 1});
+    dims[0] = {1, 2};
+    dims[1] = {1, 2};
+    krv::Array a = krv::Array::Shaped(dims);
+    for (krv::Value& e : a.elements()) e = krv::Value(9.0);
+    EXPECT_RUNTIME_ERROR_CONTAINING(At("B2:C3")->SetValue(krv::Value(a)), 1004, "次元");
+    EXPECT_EQ(At("B2")->GetValue().AsDouble(), 1.5);
+    EXPECT_EQ(At("C3")->GetValue().AsDouble(), 1.5);
+  }
 }
 
 TEST_F(CellsTest, OneDimensionalArrayIsARow) {

@@ -144,6 +144,19 @@ TEST_F(ChartsTest, SeriesKeepWhatTheyAreBoundTo) {
             "'ホブ創成図'!$J$22:$J$30");
 }
 
+// A series plots a list: an array of three dimensions is refused with a text that says so, and
+// the series keeps its source (a saved workbook holds one- and two-dimensional arrays only).
+TEST_F(ChartsTest, SeriesRefuseAnArrayOfThreeDimensions) {
+  const host::SeriesRef s = Chart()->FullSeriesCollection(3);
+  s->SetXValues(krv::Value(ws->Range("J22:J30")));
+  krv::Array cube = krv::Array::Shaped({{0, 1}, {0, 1}, {0, 1}});
+  for (krv::Value& e : cube.elements()) e = krv::Value(1.0);
+  EXPECT_RUNTIME_ERROR_CONTAINING(s->SetXValues(krv::Value(cube)), 1004, "次元");
+  EXPECT_RUNTIME_ERROR_CONTAINING(s->SetValues(krv::Value(cube)), 1004, "次元");
+  EXPECT_EQ(SourceText(graph->TheChart()->AllSeries()[2]->Definition().x_values),
+            "'ホブ創成図'!$J$22:$J$30");
+}
+
 TEST_F(ChartsTest, FilteredSeriesStayAddressable) {
   const host::ChartRef chart = Chart();
   EXPECT_EQ(chart->FullSeriesCount(), 15);

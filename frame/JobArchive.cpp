@@ -1,8 +1,8 @@
-#include "archive/JobArchive.h"
+#include "frame/JobArchive.h"
 
 #include "frame/ServiceSlot.h"
 
-namespace krv::archive {
+namespace krv::frame {
 namespace {
 
 // What the workbook events reach while the job archive is not installed.
@@ -28,4 +28,4 @@ JobArchive* InstallJobArchive(JobArchive* archive) noexcept {
   return slot.Install(archive);
 }
 
-}  // namespace krv::archive
+}  // namespace krv::frame

@@ -1,18 +1,19 @@
-// archive/JobArchive.h: the job-archive operations that the workbook's own events call: the
+// frame/JobArchive.h: the job-archive operations that the workbook's own events call: the
 // refresh of the saved-job list and the save of the open job to the machining-data database.
 //
-// The job archive implements this interface and installs it; the workbook events reach it only
-// through InstalledJobArchive(). While none is installed, every operation raises 91 "ジョブの
-// 保管機能は利用できません。", which ends the calling event quietly. Tests install a double.
+// The job archive implements this interface and installs it when its modules are initialised;
+// the workbook events reach it only through InstalledJobArchive(). While none is installed,
+// every operation raises 91 "ジョブの保管機能は利用できません。", which ends the calling event
+// quietly. Tests install a double.
 //
-//   struct Archive final : archive::JobArchive { ... };
+//   struct Archive final : frame::JobArchive { ... };
 //   Archive the_archive;
-//   archive::InstallJobArchive(&the_archive);   // at binding; InstallJobArchive(nullptr) after
+//   frame::InstallJobArchive(&the_archive);   // at binding; InstallJobArchive(nullptr) after
 #pragma once
 
 #include <string_view>
 
-namespace krv::archive {
+namespace krv::frame {
 
 class JobArchive {
  public:
@@ -43,4 +44,4 @@ JobArchive* InstallJobArchive(JobArchive* archive) noexcept;
 /// The description of the 91 raised while no archive is installed.
 inline constexpr std::string_view kJobArchiveUnavailable = "ジョブの保管機能は利用できません。";
 
-}  // namespace krv::archive
+}  // namespace krv::frame
