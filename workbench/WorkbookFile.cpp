@@ -608,7 +608,7 @@ void DecodeWorkbook(const Json& doc, Workbook& book) {
       const std::string where = "components[" + std::to_string(i) + "].";
       const Json& c = components[i];
       const std::string name = Text(c, "name");
-      if (!IsComponentName(name)) HostError(where + "name: 部品名が不正です: " + name);
+      if (!IsComponentName(name)) HostError(where + "name: 部品名が不正です: " + ShownName(name, 40));
       if (!names.insert(name).second) HostError(where + "name: 部品名 " + name + " が二度あります");
       book.AddVBComponent(std::make_shared<Component>(book.weak_from_this(), name,
                                                       Int32(c, "type"), Text(c, "text")));
