@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The exports are split into this many tests (every kShards-th export from the shard's number),
+// which CTest runs side by side, each well inside its time limit also under the sanitizers.
+constexpr std::size_t kShards = 4;
 
 // A process that runs longer than this is stopped and reported as hanging.
 constexpr auto kCallTimeout = std::chrono::seconds(60);
@@ -100,24 +103,38 @@ bool HasSanitizerReport(const Call& call) {
          err.find("runtime error:") != std::string::npos;
 }
 
-TEST(EveryExport, CalledWithoutArgumentsInAFreshProcessEndsWithoutASignal) {
+class EveryExport : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EveryExport, CalledWithoutArgumentsInAFreshProcessEndsWithoutASignal) {
   std::vector<Call> calls;
+  std::size_t without_arguments = 0;
   {
     const std::shared_ptr<Library> library = Library::Load(KRV_TEST_LIBRARY);
-    for (const frame::ManifestEntry& row : library->Manifest())
-      if (row.argc == 0) calls.push_back({row.name});
+    for (const frame::ManifestEntry& row : library->Manifest()) {
+      if (row.argc != 0) continue;
+      if (without_arguments++ % kShards == GetParam()) calls.push_back({row.name});
+    }
   }
   UnloadReleasedLibraries();
-  ASSERT_GT(calls.size(), 100u);
+  ASSERT_GT(without_arguments, 200u);
 
-  test::TempFolder folder;
+  struct Folder {
+    fs::path path;
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } folder{fs::temp_directory_path() / ("krv-every-export-" + std::to_string(getpid()) + "-" +
+                                        std::to_string(GetParam()))};
+  fs::remove_all(folder.path);
+  fs::create_directories(folder.path);
   const fs::path answers = folder.path / "answers";
   test::WriteBytes(answers.string(), AnswerQueue());
   for (std::size_t i = 0; i < calls.size(); ++i)
     calls[i].folder = folder.path / std::to_string(i);
 
-  // A few at a time: each process is one thread, mostly busy binding the template workbook.
-  const std::size_t parallel = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 4);
+  // Two at a time in each of the shards that CTest runs side by side.
+  const std::size_t parallel = 2;
   std::map<pid_t, Call*> running;
   std::size_t next = 0;
   const auto start = Clock::now();
@@ -147,8 +164,8 @@ TEST(EveryExport, CalledWithoutArgumentsInAFreshProcessEndsWithoutASignal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::cout << calls.size() << " exports, " << parallel << " processes at a time, " << seconds
-            << " s\n";
+  std::cout << calls.size() << " of " << without_arguments << " exports, " << parallel
+            << " processes at a time, " << seconds << " s\n";
 
   int failures = 0;
   for (const Call& call : calls) {
@@ -160,6 +177,8 @@ TEST(EveryExport, CalledWithoutArgumentsInAFreshProcessEndsWithoutASignal) {
   }
   EXPECT_EQ(failures, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, EveryExport, ::testing::Range<std::size_t>(0, kShards));
 
 }  // namespace
 }  // namespace krv::workbench
