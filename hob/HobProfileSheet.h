@@ -25,7 +25,9 @@
 
 namespace krv::hob {
 
-/// Module state: the gear and rack last read from the hob sheet and six inputs.
+/// Module state: the gear and rack last read from the hob sheet and six inputs. Termination
+/// zeroes the inputs and releases both objects: an object kept past it would outlive the
+/// binding and end in the library's static destructors.
 struct HobProfileSheetModule {
   krv::ObjectRef gear;  // GearGeometry
   krv::ObjectRef hob;   // HobProfile
@@ -36,10 +38,7 @@ struct HobProfileSheetModule {
   double mark_diameter1 = 0;      // S17, 0 = no circle
   double mark_diameter2 = 0;      // S18, 0 = no circle
   void init() {}
-  void term() {
-    finished_thickness = tip_diameter = step_pitches = step_divisions = 0;
-    mark_diameter1 = mark_diameter2 = 0;
-  }
+  void term() { *this = {}; }
   void reset() { *this = {}; }
 };
 inline HobProfileSheetModule hob_profile_sheet;

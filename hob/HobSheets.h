@@ -52,11 +52,11 @@ void CopyToRackDesign();
 
 // ---- wsHobRackDesign ---------------------------------------------------------------------
 
-/// Module state: the rack last read from the rack design sheet.
+/// Module state: the rack last read from the rack design sheet, released at termination.
 struct RackDesignModule {
   krv::ObjectRef rack_design_hob;  // HobProfile
   void init() {}
-  void term() {}
+  void term() { *this = {}; }
   void reset() { *this = {}; }
 };
 inline RackDesignModule rack_design;

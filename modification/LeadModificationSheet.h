@@ -37,10 +37,9 @@ struct LeadModificationSheetModule {
   bool checkFailed = false;
 
   void init() { profileTable = krv::Array(); }
-  void term() {
-    checkFailed = false;
-    profileTable = krv::Array();
-  }
+  /// Also releases the flank modification: an object kept past termination would outlive the
+  /// binding.
+  void term() { reset(); }
   void reset() {
     flankMod = nullptr;
     profileTable = krv::Array();

@@ -37,10 +37,8 @@ struct ProfileModificationSheetModule {
   int16_t rootSideRows = 0;
 
   void init() {}
-  void term() {
-    profilePointCount = 0;
-    rootSideRows = 0;
-  }
+  /// Also releases the flank arc: an object kept past termination would outlive the binding.
+  void term() { reset(); }
   void reset() {
     flankArc = nullptr;
     profilePointCount = 0;

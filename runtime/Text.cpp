@@ -1,5 +1,7 @@
 #include "runtime/Text.h"
 
+#include <algorithm>
+
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Utf8.h"
@@ -123,6 +125,44 @@ std::string UCase(std::string_view s) {
 std::string LCase(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+bool IsComponentName(std::string_view name) noexcept {
+  if (name.empty() || name.size() > kMaxComponentNameLength) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!letter(name.front())) return false;
+  return std::all_of(name.begin(), name.end(), [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string ShownName(std::string_view s, std::size_t max_chars) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < s.size(); ++chars) {
+    if (chars == max_chars) {
+      out += "...";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += s[i++];
+      continue;
+    }
+    std::size_t size = 1;
+    const uint32_t cp = detail::CodePointAt(s, i, &size);
+    if (size == 1 && byte >= 0x80) {
+      out += {'<', kHex[byte >> 4], kHex[byte & 15], '>'};
+    } else {
+      std::string hex;
+      for (uint32_t rest = cp; rest != 0 || hex.size() < 4; rest >>= 4)
+        hex.insert(hex.begin(), kHex[rest & 15]);
+      out += "<U+" + hex + ">";
+    }
+    i += size;
+  }
   return out;
 }
 

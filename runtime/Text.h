@@ -53,6 +53,16 @@ constexpr char AsciiLower(char c) noexcept {
 /// Equality that ignores the case of ASCII letters only (program identifiers, control names,
 /// database keywords and column names); every other character compares exactly.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
+/// The longest name of a project component (module, class, form), in characters.
+inline constexpr std::size_t kMaxComponentNameLength = 31;
+/// A name of a project component as the macro language allows it: an ASCII letter, then ASCII
+/// letters, digits or "_", at most kMaxComponentNameLength characters. Such a name never leaves
+/// the folder a component is exported to, and reads the same in every script direction.
+bool IsComponentName(std::string_view name) noexcept;
+/// A name for a message, whatever its bytes: printable ASCII as it is, every other character
+/// as <U+XXXX> (a byte outside well-formed UTF-8 as <XX>); past `max_chars` characters of `s`
+/// the rest is left out and "..." ends the text.
+std::string ShownName(std::string_view s, std::size_t max_chars);
 /// Chr for the code points the program uses (0, 8 to 13, and any code point as UTF-8);
 /// 5 for a negative code, a surrogate or one beyond U+10FFFF.
 std::string Chr(int32_t code);

@@ -4,28 +4,17 @@
 
 #include "host/FileSystem.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
 
 namespace krv::workbench {
 
-bool IsComponentName(std::string_view name) {
-  if (name.empty()) return false;
-  auto letter = [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
-  };
-  if (!letter(static_cast<unsigned char>(name.front()))) return false;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-  }
-  return true;
-}
-
 Component::Component(std::weak_ptr<Workbook> book, std::string name, int32_t type,
                      std::string text)
     : book_(std::move(book)), name_(std::move(name)), type_(type), text_(std::move(text)) {
-  if (!IsComponentName(name_)) throw RuntimeError(err::kInvalidArgument, "部品名が不正です: " + name_);
+  if (!IsComponentName(name_))
+    throw RuntimeError(err::kInvalidArgument, "部品名が不正です: " + ShownName(name_, 40));
 }
 
 void Component::Export(const std::string& path) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "host/Workbook.h"
+#include "runtime/Text.h"
 
 namespace krv::workbench {
 
@@ -25,7 +26,7 @@ class Workbook;
 
 class Component final : public host::VBComponent {
  public:
-  /// `name` must be a component name (IsComponentName), else 5.
+  /// `name` must be a component name (krv::IsComponentName, runtime/Text.h), else 5.
   Component(std::weak_ptr<Workbook> book, std::string name, int32_t type, std::string text);
 
   std::string Name() override { return name_; }
@@ -40,10 +41,5 @@ class Component final : public host::VBComponent {
   int32_t type_;
   std::string text_;
 };
-
-/// A component name as the macro project allows it: a letter (ASCII or not) first, then
-/// letters, digits and "_"; no separator, dot or blank, so a name never leaves the folder a
-/// component is exported to.
-bool IsComponentName(std::string_view name);
 
 }  // namespace krv::workbench

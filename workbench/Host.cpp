@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "host/Callbacks.h"
 #include "runtime/Convert.h"
@@ -23,6 +24,26 @@
 namespace krv::workbench {
 
 namespace {
+
+// Frames of libraries entered by the hosts of this thread and not yet left.
+thread_local int32_t library_frames = 0;
+
+/// One call from the host into a library, for as long as it runs: no library is unloaded
+/// meanwhile.
+class LibraryFrame {
+ public:
+  LibraryFrame() { ++library_frames; }
+  ~LibraryFrame() { --library_frames; }
+  LibraryFrame(const LibraryFrame&) = delete;
+  LibraryFrame& operator=(const LibraryFrame&) = delete;
+};
+
+// Handles of libraries whose last holder let go. Never destroyed: a holder may let go while the
+// process ends, after the destructors of this program's statics.
+std::vector<void*>& ReleasedHandles() {
+  static auto* const handles = new std::vector<void*>;
+  return *handles;
+}
 
 /// A host callback that runs a function of the host.
 class FunctionCallback final : public host::Callback {
@@ -65,6 +86,8 @@ bool MatchesFunctionName(const frame::ManifestEntry& row, std::string_view name)
 // ---- Library ---------------------------------------------------------------------------------
 
 std::shared_ptr<Library> Library::Load(const std::string& path) {
+  // A library released earlier goes first: loading the same path again then starts it afresh.
+  UnloadReleasedLibraries();
   // RTLD_LOCAL: the library's symbols stay its own; it binds its runtime by absolute path.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -93,7 +116,22 @@ std::shared_ptr<Library> Library::Load(const std::string& path) {
   return lib;
 }
 
-Library::~Library() { dlclose(handle_); }
+Library::~Library() {
+  // The last holder may be a frame or a destructor of this very library: unloaded later.
+  ReleasedHandles().push_back(handle_);
+}
+
+void UnloadReleasedLibraries() {
+  if (library_frames > 0) return;
+  std::vector<void*>& handles = ReleasedHandles();
+  while (!handles.empty()) {
+    void* const handle = handles.back();
+    handles.pop_back();
+    dlclose(handle);
+  }
+}
+
+bool LibraryUnloadPending() { return !ReleasedHandles().empty(); }
 
 const frame::ManifestEntry* Library::Find(std::string_view name) const {
   for (const frame::ManifestEntry& row : manifest_)
@@ -144,11 +182,13 @@ Host::~Host() {
 }
 
 void Host::RegisterCallback(int32_t number, host::CallbackRef callback) {
+  const LibraryFrame in_library;
   const krv::ObjectRef object = std::move(callback);
   library_->set_host_callback(number, &object);
 }
 
 int32_t Host::Bind() {
+  const LibraryFrame in_library;
   const krv::ObjectRef book = app_->Book();
   const int32_t answer = library_->set_this_workbook(&book);
   bound_ = true;  // the library may hold the runtime now: TearDown is due whatever it answered
@@ -184,7 +224,10 @@ bool Host::RaiseOpen() { return RaiseEvent("Workbook_Open", {}); }
 bool Host::RequestClose() {
   if (!bound_) return true;
   int16_t cancel = 0;
-  library_->before_close_relay(&cancel);
+  {
+    const LibraryFrame in_library;
+    library_->before_close_relay(&cancel);
+  }
   app_->AfterCommand();
   return cancel == 0;
 }
@@ -192,6 +235,7 @@ bool Host::RequestClose() {
 int32_t Host::TearDown() {
   DisconnectEvents();
   bound_ = false;
+  const LibraryFrame in_library;
   return library_->tear_down();
 }
 
@@ -206,7 +250,11 @@ CallStatus Host::Call(std::string_view name, std::span<krv::Value> args, krv::Va
   if (!row) return CallStatus::UnknownProcedure;
   if (static_cast<std::size_t>(row->argc) != args.size()) return CallStatus::BadArgumentCount;
   krv::Value ignored;
-  const int32_t status = row->fn(args.data(), row->argc, result ? result : &ignored);
+  int32_t status = 0;
+  {
+    const LibraryFrame in_library;
+    status = row->fn(args.data(), row->argc, result ? result : &ignored);
+  }
   if (status == frame::kBadArgumentCount) return CallStatus::BadArgumentCount;
   if (status == frame::kBadArgument) return CallStatus::BadArgument;
   app_->AfterCommand();
@@ -220,6 +268,7 @@ bool Host::RaiseEvent(const std::string& name, std::span<krv::Value> args) {
   // its Target); one that wants more than the event has is not this event's handler.
   if (static_cast<std::size_t>(row->argc) > args.size()) return false;
   krv::Value ignored;
+  const LibraryFrame in_library;
   row->fn(args.data(), row->argc, &ignored);
   return true;
 }
@@ -234,11 +283,13 @@ krv::ObjectRef Host::NewInstance(int32_t number) {
   if (!initialize) throw krv::RuntimeError(krv::err::kCannotCreateObject);
   const frame::ManifestEntry* terminate = library_->Find(name + "_Terminate");
   // The object's end runs the release export with a reference that does not own it; the
-  // deleter keeps the library loaded until then.
+  // deleter keeps the library loaded until then (and its end only marks the library released:
+  // the object may end inside one of the library's frames or destructors).
   krv::ObjectRef object(
       new ClassInstance(number),
       [library = library_, release = terminate ? terminate->fn : nullptr](ClassInstance* p) {
         if (release) {
+          const LibraryFrame in_library;
           krv::Value self(NonOwning(p));
           krv::Value ignored;
           release(&self, 1, &ignored);
@@ -247,6 +298,7 @@ krv::ObjectRef Host::NewInstance(int32_t number) {
       });
   krv::Value self(object);
   krv::Value ignored;
+  const LibraryFrame in_library;
   initialize->fn(&self, 1, &ignored);
   return object;
 }
@@ -301,6 +353,7 @@ void Host::ConnectEvents() {
     return [library, fn = row->fn, argc = row->argc](std::vector<krv::Value>& args) {
       if (static_cast<int32_t>(args.size()) != argc) return krv::Value::Error(krv::kErrValue);
       krv::Value result;
+      const LibraryFrame in_library;
       if (fn(args.data(), argc, &result) != frame::kOk) return krv::Value::Error(krv::kErrValue);
       return result;
     };

@@ -46,9 +46,13 @@ class LibraryError : public std::runtime_error {
   explicit LibraryError(const std::string& what) : std::runtime_error(what) {}
 };
 
-/// The loaded library: its handle, its binding exports and its manifest. Unloaded (dlclose)
-/// when the last holder lets go; class objects the host created hold it, so that their release
-/// export can still run when they end after the host.
+/// The loaded library: its handle, its binding exports and its manifest. The host and every
+/// class object it created through the library hold it, so that an object's release export can
+/// still run when the object ends after the host. The last holder does not unload it: that
+/// holder may be one of the library's own frames or destructors (a module variable released at
+/// the process's exit, an object a procedure lets go), which would return into unmapped code.
+/// Its handle waits for UnloadReleasedLibraries, which a host calls where no frame of a
+/// library runs.
 class Library {
  public:
   /// dlopen(path) with the binding exports and the manifest looked up; LibraryError otherwise.
@@ -74,6 +78,14 @@ class Library {
   std::string path_;
   std::span<const frame::ManifestEntry> manifest_;
 };
+
+/// Unloads (dlclose) every library whose last holder has let go, unless a frame of a library
+/// runs on this thread (a host call into it, or a callback it made into the host): then they
+/// wait for the next call. Hosts call it when they end and before they load a library; a
+/// process that ends with libraries waiting leaves them loaded.
+void UnloadReleasedLibraries();
+/// Whether a library released by its last holder still waits to be unloaded.
+bool LibraryUnloadPending();
 
 /// The library of the running program's own build tree: `<folder of the executable>/../lib/
 /// libkrv_e_<arch>.so`, arch x64 or x86 as the program was built.
@@ -155,6 +167,13 @@ class Host {
   void ConnectEvents();
   void DisconnectEvents();
 
+  /// Ends last, after every member that may hold the library: unloads what was released.
+  struct UnloadAtEnd {
+    UnloadAtEnd() = default;
+    UnloadAtEnd(const UnloadAtEnd&) = delete;
+    UnloadAtEnd& operator=(const UnloadAtEnd&) = delete;
+    ~UnloadAtEnd() { UnloadReleasedLibraries(); }
+  } unload_at_end_;
   std::shared_ptr<Application> app_;
   HostOptions options_;
   std::shared_ptr<Library> library_;

@@ -696,7 +696,7 @@ void DecodeWorkbook(const Node& doc, Workbook& book) {
       const std::string where = Indexed("components", i++) + ".";
       try {
         const std::string name = Text(c, "name");
-        if (!IsComponentName(name)) HostError("name: 部品名が不正です: " + name);
+        if (!IsComponentName(name)) HostError("name: 部品名が不正です: " + ShownName(name, 40));
         if (!names.insert(name).second) HostError("name: 部品名 " + name + " が二度あります");
         const int32_t type = Int32(c, "type");
         book.AddVBComponent(std::make_shared<Component>(book.weak_from_this(), name, type,

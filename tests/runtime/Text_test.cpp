@@ -120,6 +120,57 @@ TEST(Text, NullStringIsDistinctFromEmptyButEqualToIt) {
   EXPECT_EQ(StrComp(kNullString, ""), 0);
 }
 
+// Component names: an ASCII letter, then ASCII letters, digits or "_", 31 characters at most.
+TEST(Text, ComponentNamesFollowTheMacroLanguage) {
+  struct Case {
+    std::string name;
+    bool allowed;
+  };
+  const std::string max(31, 'a');
+  const Case cases[] = {
+      {"JobList", true},
+      {"wsMenu", true},
+      {"x", true},
+      {"Gear_2", true},
+      {"Z9_", true},
+      {max, true},
+      {max + "b", false},          // 32 characters
+      {std::string(300, 'a'), false},
+      {"", false},
+      {"_x", false},               // a letter first
+      {"9x", false},
+      {"a.b", false},
+      {"../x", false},
+      {"a/b", false},
+      {"a b", false},
+      {"a-b", false},
+      {"歯車", false},             // letters, but not ASCII
+      {"Ａb", false},              // full-width A
+      {"ab\xE2\x80\xAE" "cod.exe", false},  // a right-to-left override inside
+      {"\xE2\x80\xAE", false},
+      {std::string("a\0b", 3), false},
+      {"a\xFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ShownName(c.name, 40));
+    EXPECT_EQ(IsComponentName(c.name), c.allowed);
+  }
+}
+
+// A name for a message: printable ASCII as it is, everything else spelled out, long names cut.
+TEST(Text, ShownNameSpellsOutWhatIsNotPrintableAscii) {
+  EXPECT_EQ(ShownName("JobList", 40), "JobList");
+  EXPECT_EQ(ShownName("ab\xE2\x80\xAE" "exe.bas", 40), "ab<U+202E>exe.bas");
+  EXPECT_EQ(ShownName("歯車", 40), "<U+6B6F><U+8ECA>");
+  EXPECT_EQ(ShownName(std::string("a\0\n", 3), 40), "a<U+0000><U+000A>");
+  EXPECT_EQ(ShownName("\xF0\x9F\x98\x80", 40), "<U+1F600>");
+  EXPECT_EQ(ShownName("a\xFF\xE2\x80", 40), "a<FF><E2><80>");  // not UTF-8: byte by byte
+  EXPECT_EQ(ShownName(std::string(300, 'a'), 31), std::string(31, 'a') + "...");
+  EXPECT_EQ(ShownName(std::string(31, 'a'), 31), std::string(31, 'a'));
+  EXPECT_EQ(ShownName("歯車歯車", 2), "<U+6B6F><U+8ECA>...");
+  EXPECT_EQ(ShownName("", 40), "");
+}
+
 TEST(Text, ArgumentErrors) {
   EXPECT_RUNTIME_ERROR(Left("a", -1), 5);
   EXPECT_RUNTIME_ERROR(Right("a", -1), 5);

@@ -386,6 +386,30 @@ TEST_F(BoundHost, ChangeEventsStopReachingTheLibraryAfterTearDown) {
   EXPECT_EQ(cell->GetValue().AsError(), 2029);
 }
 
+// Module variables that hold class objects (the hob sheet's rack, the rack design's rack, the
+// profile sheet's flank arc, the lead sheet's flank modification) let them go when the modules
+// terminate: none outlives the binding.
+TEST_F(BoundHost, UnbindingReleasesTheObjectsTheModulesHold) {
+  const int32_t before = RuntimeCounters().live_records;
+  krv::Value rack;
+  ASSERT_EQ(host->Call("HobProfileSheet_ReadHobInputs", {}, &rack), CallStatus::Ok);
+  ASSERT_TRUE(rack.IsObject());
+  const std::weak_ptr<krv::Object> watched = rack.AsObject();
+  rack = krv::Value();
+  ASSERT_EQ(host->Call("wsHobRackDesign_ReadRackDesignInputs", {}, nullptr), CallStatus::Ok);
+  std::vector<krv::Value> flank{krv::Value(std::string("L")), krv::Value(false)};
+  ASSERT_EQ(host->Call("ProfileModificationSheet_CalcFlankShape", flank, nullptr), CallStatus::Ok);
+  ASSERT_EQ(host->Call("wsLeadModification_CheckLeadRange", {}, nullptr), CallStatus::Ok);
+  EXPECT_EQ(RuntimeCounters().live_records, before + 4);
+  EXPECT_FALSE(watched.expired());
+
+  // Unbinding runs every terminator and keeps the runtime loaded, so its count can be read.
+  const krv::ObjectRef nothing;
+  host->Lib().set_this_workbook(&nothing);
+  EXPECT_EQ(RuntimeCounters().live_records, before);
+  EXPECT_TRUE(watched.expired());
+}
+
 struct CloseCase {
   int32_t answer;
   bool closes;
@@ -416,6 +440,42 @@ TEST(HostLibrary, AMissingLibraryIsALibraryError) {
   HostOptions options;
   options.library = folder / "libnothing.so";
   EXPECT_THROW(Host(app, options), LibraryError);
+}
+
+bool LibraryLoaded() {
+  void* handle = dlopen(KRV_TEST_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+// An object the library made keeps it loaded after the host has gone, and its end does not
+// unload it (that end may come from one of the library's own frames or destructors): the
+// library waits for a point where no library frame runs.
+TEST(HostLibrary, StaysLoadedWhileAnObjectItMadeLivesAndIsUnloadedAtTheNextSafePoint) {
+  test::TempFolder folder;
+  auto app = MakeTemplate(folder.path.string());
+  HostOptions options;
+  options.library = KRV_TEST_LIBRARY;
+  auto host = std::make_unique<Host>(app, options);
+  ASSERT_EQ(host->Bind(), 1);
+  krv::ObjectRef gear = host->NewInstance(frame::kGearGeometry);
+  host.reset();
+  EXPECT_TRUE(LibraryLoaded());
+  EXPECT_FALSE(LibraryUnloadPending());
+
+  gear.reset();  // runs the release export in the library, which is still loaded
+  EXPECT_TRUE(LibraryLoaded());
+  EXPECT_TRUE(LibraryUnloadPending());
+  UnloadReleasedLibraries();
+  EXPECT_FALSE(LibraryLoaded());
+  EXPECT_FALSE(LibraryUnloadPending());
+
+  // A new host loads it afresh.
+  host = std::make_unique<Host>(app, options);
+  EXPECT_TRUE(LibraryLoaded());
+  ASSERT_EQ(host->Bind(), 1);
+  host.reset();
+  EXPECT_FALSE(LibraryLoaded());
 }
 
 TEST(HostLibrary, DefaultIsTheLibraryOfTheBuildTree) {

@@ -83,6 +83,32 @@ TEST_F(WorkbookFileHostile, TheBaseDocumentOpens) {
   EXPECT_EQ(app->Book()->Sheet(0)->Store().Get(1, 1).AsDouble(), 1.5);
 }
 
+// Component names follow the macro language: an ASCII letter, then ASCII letters, digits or
+// "_", 31 characters at most. The refusal shows the name spelled out, never its raw bytes.
+TEST_F(WorkbookFileHostile, ComponentNamesOutsideTheMacroLanguagesRuleAreRefused) {
+  auto with_component = [&](const std::string& name) {
+    return Replace("\"components\":[]",
+                   "\"components\":[{\"name\":\"" + name + "\",\"type\":1,\"text\":\"x\"}]");
+  };
+  const std::string rlo = "\xE2\x80\xAE";  // U+202E, right-to-left override
+  struct Case { std::string name; std::string shown; };
+  const Case cases[] = {
+      {"Invoice" + rlo + "sab.exe", "Invoice<U+202E>sab.exe"},
+      {std::string(32, 'a'), std::string(32, 'a')},
+      {std::string(300, 'a'), std::string(40, 'a') + "..."},
+      {std::string(100000, 'a'), std::string(40, 'a') + "..."},
+      {"歯車", "<U+6B6F><U+8ECA>"},
+      {"\\u0000x", "<U+0000>x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ExpectRefused(with_component(c.name), "components[0].name: 部品名が不正です: " + c.shown);
+  }
+  WriteBytes(folder / "ok.krvbook", with_component(std::string(31, 'a')));
+  EXPECT_EQ(OpenWorkbook(folder / "ok.krvbook")->Book()->VBComponents(1)->Name(),
+            std::string(31, 'a'));
+}
+
 TEST_F(WorkbookFileHostile, MalformedDocumentsAreRefusedNamingTheField) {
   const std::string deep_array = Repeat("[", 60000) + "1" + Repeat("]", 60000);
   const std::string deep_object = Repeat("{\"a\":", 100000) + "1" + Repeat("}", 100000);
