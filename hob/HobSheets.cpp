@@ -114,12 +114,12 @@ HobChartWindow ComputeHobChartWindow(int32_t z, double da, double df) {
   HobChartWindow win;
   win.half_width = std::max(u, v);
   win.y_min = Long(krv::Int(df * 0.5) - 1);
-  win.y_max = Long(double{win.y_min} + 2.0 * win.half_width);
-  const double e = double{win.y_max} - (krv::Int(da * 0.5) + 1);
+  win.y_max = Long(static_cast<double>(win.y_min) + 2.0 * win.half_width);
+  const double e = static_cast<double>(win.y_max) - (krv::Int(da * 0.5) + 1);
   if (e > 3) {
     // Lowered: the root circle stays in view.
     win.y_min = Long(win.y_min - krv::Int(e / 3));
-    win.y_max = Long(double{win.y_min} + 2.0 * win.half_width);
+    win.y_max = Long(static_cast<double>(win.y_min) + 2.0 * win.half_width);
   }
   return win;
 }
