@@ -69,9 +69,7 @@ class DrawingSeries {
   host::ChartRef chart_;
 };
 
-// The rack inputs of the hob sheet in HobProfile property order, and their rack-sheet cells.
-constexpr const char* kHobRackCells[] = {"C6",  "C7",  "C19", "C20", "C21", "C22", "C23",
-                                         "C24", "C25", "C26", "C27", "C28", "C29"};
+// The rack inputs of the hob sheet, in HobProfile property order: C6:C7 and C19:C29.
 constexpr int32_t kRackInputs = 13;
 
 // Writes `values` (13 rows) to the hob sheet's rack cells: C6:C7 and C19:C29, two blocks.
