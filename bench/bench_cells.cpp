@@ -60,22 +60,53 @@ void BM_BlockRead(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockRead)->Args({1000000, 1})->Args({250000, 4})->Unit(benchmark::kMillisecond);
 
-// Texts (NC program lines) cost a string copy per cell.
+// A column of texts as the NC output writes one: a text of its own per line.
+krv::Value TextColumn(int32_t rows) {
+  krv::Array a = krv::Array::Block(rows, 1);
+  for (int32_t r = 1; r <= rows; ++r) a(r, 1) = krv::Value("G01 X12.3456 Z-4.5678 F200");
+  return krv::Value(std::move(a));
+}
+
+// Texts (NC program lines) into a column that holds none yet, as the NC output writes a
+// program: each iteration writes into a new workbook, made and dropped with the timer stopped,
+// so that every iteration measures the same thing (a first write allocates the column's blocks
+// and a copy of each text; a rewrite reuses them).
 void BM_TextBlockWrite(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  const krv::Value block = TextColumn(rows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto app = Application::Create("/tmp");
+    krv::host::WorksheetRef ws = app->ThisWorkbook()->Worksheets("ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ");
+    krv::host::RangeRef target = ws->Range(ws->Cells(1, 2), ws->Cells(rows, 2));
+    state.ResumeTiming();
+    target->SetValue(block);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    target.reset();
+    ws.reset();
+    app.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_TextBlockWrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same texts written again over those of the previous iteration.
+void BM_TextBlockRewrite(benchmark::State& state) {
   const auto rows = static_cast<int32_t>(state.range(0));
   const auto app = Application::Create("/tmp");
   const krv::host::WorksheetRef ws = app->ThisWorkbook()->Worksheets("ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ");
   const krv::host::RangeRef target = ws->Range(ws->Cells(1, 2), ws->Cells(rows, 2));
-  krv::Array a = krv::Array::Block(rows, 1);
-  for (int32_t r = 1; r <= rows; ++r) a(r, 1) = krv::Value("G01 X12.3456 Z-4.5678 F200");
-  const krv::Value block(std::move(a));
+  const krv::Value block = TextColumn(rows);
+  target->SetValue(block);
   for (auto _ : state) {
     target->SetValue(block);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_TextBlockWrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBlockRewrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -83,7 +114,7 @@ namespace {
 
 // A sparse sheet: one number in every 4,096-row block of 64 columns (16,384 touched blocks).
 // Reports the heap the cells take per touched block; a dense block would take 53 KB.
-// Measured (Release, x64): 120 bytes per touched block, 2.6 ms for the 16,384 writes.
+// Measured (Release, x64): 120 bytes per touched block, 2.2 ms for the 16,384 writes.
 void BM_SparseSheetMemory(benchmark::State& state) {
   constexpr int32_t kColumns = 64;
   constexpr int32_t kBlocks = krv::host::kMaxRows / krv::workbench::CellStore::kBlockRows;

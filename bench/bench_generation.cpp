@@ -48,6 +48,7 @@
 #include "tests/support/ClassObjects.h"
 #include "tests/hob/ExampleRack.h"
 #include "workbench/Application.h"
+#include "workbench/Host.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 #include "workbench/template/Template.h"
@@ -153,7 +154,10 @@ class BoundTemplate {
       : folder_(std::filesystem::temp_directory_path() /
                 ("krv-bench-generation-" + std::to_string(::getpid()))),
         app_(krv::workbench::MakeTemplate(folder_.string())) {
-    krv::frame::testing::SetRuntimeLocation(KRV_BENCH_LIB_DIR, "libcbinrtl.so");
+    // The runtime beside the library of this build tree (bin/../lib).
+    krv::frame::testing::SetRuntimeLocation(
+        std::filesystem::path(krv::workbench::DefaultLibraryPath()).parent_path().string(),
+        "libcbinrtl.so");
     krv::frame::InstallModuleOrder(krv::frame::ModuleOrder());
     app_->SetMessageBoxResponder(boxes_);
     const krv::ObjectRef book = app_->Book();

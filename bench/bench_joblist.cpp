@@ -20,6 +20,7 @@
 #include "provider/Provider.h"
 #include "workbench/Application.h"
 #include "workbench/Automation.h"
+#include "workbench/Host.h"
 #include "workbench/Workbook.h"
 #include "workbench/template/Template.h"
 
@@ -71,7 +72,10 @@ void BM_FillJobList(benchmark::State& state) {
     c->CommitTrans();
   }
 
-  krv::frame::testing::SetRuntimeLocation(KRV_BENCH_LIB_DIR, "libcbinrtl.so");
+  // The runtime beside the library of this build tree (bin/../lib).
+    krv::frame::testing::SetRuntimeLocation(
+        std::filesystem::path(krv::workbench::DefaultLibraryPath()).parent_path().string(),
+        "libcbinrtl.so");
   krv::frame::InstallModuleOrder(kOrder);
   const auto app = krv::workbench::MakeTemplate(dir.string());
   const krv::ObjectRef book = app->Book();

@@ -43,9 +43,8 @@ class NcRun {
     fs::create_directories(out_);
     boxes_->SetDefaultAnswer(krv::workbench::ScriptedMessageBoxes::kFirstButton);
     app_->SetMessageBoxResponder(boxes_);
-    krv::workbench::HostOptions options;
-    options.library = KRV_BENCH_LIBRARY;
-    host_ = std::make_unique<krv::workbench::Host>(app_, std::move(options));
+    // The library of this build tree (bin/../lib), as the command loads it.
+    host_ = std::make_unique<krv::workbench::Host>(app_, krv::workbench::HostOptions{});
     if (host_->Bind() != 1) throw std::runtime_error("the library did not bind");
   }
   ~NcRun() { host_->TearDown(); }

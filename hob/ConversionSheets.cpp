@@ -51,12 +51,6 @@ const ReflectRow kReflectRows[] = {
 
 host::WorksheetRef Doc(int32_t number) { return frame::Document(number); }
 
-void SelectHobA1() {
-  const host::WorksheetRef hob = Doc(frame::doc::wsHobGeneration);
-  hob->Select();
-  hob->Range("A1")->Select();
-}
-
 }  // namespace
 
 void ReflectGearData() {

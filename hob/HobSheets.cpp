@@ -69,9 +69,7 @@ class DrawingSeries {
   host::ChartRef chart_;
 };
 
-// The rack inputs of the hob sheet in HobProfile property order, and their rack-sheet cells.
-constexpr const char* kHobRackCells[] = {"C6",  "C7",  "C19", "C20", "C21", "C22", "C23",
-                                         "C24", "C25", "C26", "C27", "C28", "C29"};
+// The rack inputs of the hob sheet, in HobProfile property order: C6:C7 and C19:C29.
 constexpr int32_t kRackInputs = 13;
 
 // Writes `values` (13 rows) to the hob sheet's rack cells: C6:C7 and C19:C29, two blocks.
@@ -114,12 +112,12 @@ HobChartWindow ComputeHobChartWindow(int32_t z, double da, double df) {
   HobChartWindow win;
   win.half_width = std::max(u, v);
   win.y_min = Long(krv::Int(df * 0.5) - 1);
-  win.y_max = Long(double{win.y_min} + 2.0 * win.half_width);
-  const double e = double{win.y_max} - (krv::Int(da * 0.5) + 1);
+  win.y_max = Long(static_cast<double>(win.y_min) + 2.0 * win.half_width);
+  const double e = static_cast<double>(win.y_max) - (krv::Int(da * 0.5) + 1);
   if (e > 3) {
     // Lowered: the root circle stays in view.
     win.y_min = Long(win.y_min - krv::Int(e / 3));
-    win.y_max = Long(double{win.y_min} + 2.0 * win.half_width);
+    win.y_max = Long(static_cast<double>(win.y_min) + 2.0 * win.half_width);
   }
   return win;
 }

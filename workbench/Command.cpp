@@ -102,7 +102,12 @@ constexpr const char* kRunHelp =
     "Every message box is printed as\n"
     "  msgbox style=N title=\"T\" prompt=\"P\" answer=A\n"
     "(title=(default) for the host's default title; line breaks in prompts as \\n). A box with\n"
-    "no answer queued, a dialog with no choice queued or a failing line ends the run: exit 1.\n";
+    "no answer queued, a dialog with no choice queued or a failing line ends the run: exit 1,\n"
+    "with a line that says whether BOOK was saved before. Closing the workbook asks\n"
+    "\"データベースにも現在のデータを保存しますか？\" after the script's last line, so a script\n"
+    "ends with its answer: \"answer no\" closes without touching the job database,\n"
+    "\"answer yes\" saves the job to it first. A close the workbook cancels (\"answer cancel\",\n"
+    "or a job save that failed) also ends the run: exit 1.\n";
 
 constexpr const char* kDemoHelp =
     "usage: krv-workbench [--library PATH] demo [DIR]\n"
@@ -268,22 +273,34 @@ int Run(const std::string& library, const std::vector<std::string>& args) {
   wb::Host host(app, Options(library, std::cout));
   if (!BindOrReport(host)) return kFailed;
   wb::ScriptRunner runner(host, *boxes, std::cout, book_file);
+  bool saved = false;
+  // A failed run says whether BOOK was written before it (by --save or a `save` line).
+  const auto failed = [&](const std::string& what) {
+    std::cerr << "krv-workbench: " << what << "\n";
+    host.TearDown();
+    std::cerr << "krv-workbench: " << book_file
+              << (saved || runner.Saved() ? " was saved before the failure\n" : " was not saved\n");
+    return kFailed;
+  };
   try {
     host.RaiseOpen();
     runner.CheckFailures("opening");
     runner.Run(script);
-    if (save) wb::SaveWorkbook(*app->Book(), book_file);
-    host.RequestClose();
+    if (save) {
+      wb::SaveWorkbook(*app->Book(), book_file);
+      saved = true;
+    }
+    const bool closed = host.RequestClose();
     runner.CheckFailures("closing");
+    if (!closed) {
+      return failed("the workbook cancelled its close (its close question was answered "
+                    "Cancel, or Workbook_BeforeClose set Cancel)");
+    }
   } catch (const krv::RuntimeError& e) {
     // Saving the workbook failed: the run stops without the close question.
-    std::cerr << "krv-workbench: error " << e.number() << ": " << e.what() << "\n";
-    host.TearDown();
-    return kFailed;
+    return failed("error " + std::to_string(e.number()) + ": " + e.what());
   } catch (const wb::ScriptError& e) {
-    std::cerr << "krv-workbench: " << e.what() << "\n";
-    host.TearDown();
-    return kFailed;
+    return failed(e.what());
   }
   host.TearDown();
   if (boxes->PendingAnswers() > 0) {
@@ -302,15 +319,24 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   const std::string dir = Absolute(args.empty() ? "demo-out" : args[0]);
   std::filesystem::create_directories(dir);
   auto app = wb::MakeTemplate(dir);
-  // No one answers at the terminal: each box is printed and answered as closing it would;
-  // the close question has its scripted answer (CloseDemo).
+  // The library's debug output, and any box no step of the demo answers (printed and
+  // answered as closing it would), go to DIR/debug.log: the report is the first thing on
+  // the terminal. The close question has its scripted answer (CloseDemo).
+  const std::string debug_file = dir + "/debug.log";
+  std::ofstream debug(debug_file, std::ios::binary | std::ios::trunc);
+  if (!debug) {
+    std::cerr << "krv-workbench: cannot write " << debug_file << "\n";
+    return kFailed;
+  }
   std::istringstream no_answers;
-  app->SetMessageBoxResponder(std::make_shared<wb::ConsoleMessageBoxes>(no_answers, std::cout));
-  wb::Host host(app, Options(library, std::cout));
+  app->SetMessageBoxResponder(std::make_shared<wb::ConsoleMessageBoxes>(no_answers, debug));
+  wb::Host host(app, Options(library, debug));
   if (!BindOrReport(host)) return kFailed;
   host.RaiseOpen();
   const wb::DemoRun run = wb::RunDemo(host);
-  const std::string report = wb::DemoReport(host, run);
+  const std::string report = wb::DemoReport(host, run) +
+                             "debug output (the library's debug lines, boxes no step "
+                             "answered): " + debug_file + "\n";
   const std::string book_file = dir + "/demo-workbook.json";
   wb::SaveWorkbook(*app->Book(), book_file);
   {
@@ -327,7 +353,7 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
     std::snprintf(took, sizeof took, "%.1f ms", ms);
     std::cout << "wall time: " << label << ": " << took << "\n";
   }
-  std::cout << "wrote " << book_file << " and " << dir << "/report.txt\n";
+  std::cout << "wrote " << book_file << ", " << dir << "/report.txt and " << debug_file << "\n";
   return wb::CloseDemo(host, std::cout) ? kDone : kFailed;
 }
 
@@ -342,7 +368,8 @@ int main(int argc, char** argv) {
   std::string library;
   std::size_t i = 0;
   for (; i < args.size() && args[i].starts_with("--"); ++i) {
-    if (args[i] == "--library" && i + 1 < args.size()) {
+    if (args[i] == "--library") {
+      if (i + 1 == args.size()) return UsageError("--library needs a value: the path of the library");
       library = Absolute(args[++i]);
     } else if (IsHelp(args[i])) {
       std::cout << kUsageText;

@@ -370,6 +370,7 @@ int32_t ScriptMessageBoxes::MsgBox(const std::string& prompt, int32_t style,
          << " prompt=\"" << EscapePrompt(prompt) << "\" answer=" << AnswerName(answer)
          << std::endl;
   };
+  const bool queued = boxes_.PendingAnswers() > 0;
   try {
     const int32_t answer = boxes_.MsgBox(prompt, style, title);
     print(answer);
@@ -377,6 +378,12 @@ int32_t ScriptMessageBoxes::MsgBox(const std::string& prompt, int32_t style,
   } catch (const ScriptError& e) {
     print(0);
     failures_.push_back(e.what());
+    std::string lines;
+    if (!queued) {
+      for (const int32_t a : AnswersOfStyle(style))
+        lines += (lines.empty() ? "\"answer " : ", \"answer ") + std::string(AnswerName(a)) + "\"";
+    }
+    answer_lines_.push_back(std::move(lines));
     throw;
   }
 }
@@ -421,9 +428,17 @@ void ScriptRunner::RunLine(std::size_t index) {
 void ScriptRunner::CheckFailures(const std::string& where) {
   const auto& box_failures = boxes_.Failures();
   if (box_failures.size() > box_failures_seen_) {
-    const std::string what = box_failures[box_failures_seen_];
+    std::string what = where + ": " + box_failures[box_failures_seen_];
+    const std::string& lines = boxes_.AnswerLines()[box_failures_seen_];
     box_failures_seen_ = box_failures.size();
-    throw ScriptError(where + ": " + what);
+    // Opening comes before the script's first line: no line of it can answer there.
+    if (!lines.empty() && where == "closing") {
+      what += "; the workbook asks it as it closes, after the script's last line: end the "
+              "script with one of the lines " + lines;
+    } else if (!lines.empty() && where.starts_with("line ")) {
+      what += "; add one of the lines " + lines + " before " + where;
+    }
+    throw ScriptError(what);
   }
   const int32_t unanswered = host_.Dialogs().Unanswered();
   if (unanswered > dialog_failures_seen_) {
@@ -492,7 +507,11 @@ void ScriptRunner::Step(std::string_view raw) {
       return;
     }
     const auto sheet = FindSheet(book, owner);
-    const auto placed = std::dynamic_pointer_cast<OLEObject>(sheet->OLEObjects(control));
+    std::shared_ptr<OLEObject> placed;
+    for (int32_t i = 1; i <= sheet->OLEObjectsCount() && !placed; ++i) {
+      const auto candidate = std::dynamic_pointer_cast<OLEObject>(sheet->OLEObjects(i));
+      if (candidate && candidate->Name() == control) placed = candidate;
+    }
     if (!placed) throw ScriptError("no control " + control + " on " + owner);
     placed->Control()->UserClick();
     app.AfterCommand();
@@ -534,6 +553,7 @@ void ScriptRunner::Step(std::string_view raw) {
   } else if (verb == "save") {
     if (!rest.empty()) throw ScriptError("save takes no argument");
     SaveWorkbook(book, book_file_);
+    saved_ = true;
   } else {
     throw ScriptError("unknown action " + std::string(verb));
   }

@@ -74,11 +74,15 @@ class ScriptMessageBoxes final : public host::MessageBoxResponder {
   std::size_t PendingAnswers() const { return boxes_.PendingAnswers(); }
   const std::vector<ShownBox>& Boxes() const { return boxes_.Boxes(); }
   const std::vector<std::string>& Failures() const { return failures_; }
+  /// For each failure, the script lines that would have answered it (`"answer yes", "answer
+  /// no", "answer cancel"`: the box's buttons); empty when an answer was queued but wrong.
+  const std::vector<std::string>& AnswerLines() const { return answer_lines_; }
 
  private:
   std::ostream& out_;
   ScriptedMessageBoxes boxes_;
   std::vector<std::string> failures_;
+  std::vector<std::string> answer_lines_;
 };
 
 /// Runs scripts against a bound host whose Application answers boxes through `boxes`.
@@ -93,8 +97,11 @@ class ScriptRunner {
   /// Runs every line of `script`; the first failure raises ScriptError("line N: ...").
   void Run(std::istream& script);
   /// Raises ScriptError when a box, dialog or modal form failed since the last check
-  /// (`where` names the step: "line 4", "closing").
+  /// (`where` names the step: "line 4", "closing"). A box with no answer queued names the
+  /// script lines that answer it and where they go.
   void CheckFailures(const std::string& where);
+  /// Whether a `save` line has written the workbook file.
+  bool Saved() const { return saved_; }
 
  private:
   void RunLine(std::size_t index);
@@ -112,6 +119,7 @@ class ScriptRunner {
   int32_t dialog_failures_seen_ = 0;
   std::size_t form_failures_seen_ = 0;
   std::optional<std::string> nested_failure_;  // a line that failed inside a modal form
+  bool saved_ = false;
 };
 
 }  // namespace krv::workbench

@@ -96,7 +96,8 @@ void EndRecord(InstanceRecord* record) {
   }
 }
 
-void ShutdownA() {
+// The optional entries: the variant without them (kNoOptionalEntries) leaves these unused.
+[[maybe_unused]] void ShutdownA() {
   State& s = S();
   ++s.stats.shutdown_a;
   // A destructor may release host objects whose release ends further records, so take the
@@ -110,7 +111,7 @@ void ShutdownA() {
   }
 }
 
-void ShutdownB() {
+[[maybe_unused]] void ShutdownB() {
   State& s = S();
   ++s.stats.shutdown_b;
   s.before_close = nullptr;
@@ -118,7 +119,7 @@ void ShutdownB() {
   s.error.Clear();
 }
 
-void RunBeforeClose(int16_t* cancel) {
+[[maybe_unused]] void RunBeforeClose(int16_t* cancel) {
   State& s = S();
   ++s.stats.before_close_runs;
   if (!s.before_close) return;
@@ -132,7 +133,7 @@ void RunBeforeClose(int16_t* cancel) {
   }
 }
 
-void WorkbookClosing() {
+[[maybe_unused]] void WorkbookClosing() {
   ++S().stats.workbook_closings;
   S().workbook.reset();
 }

@@ -106,8 +106,9 @@ class ArchiveSession : public DatabaseSession {
     const frame::ManifestEntry* row = Export(name);
     EXPECT_NE(row, nullptr) << name;
     krv::Value result;
-    if (row)
+    if (row) {
       EXPECT_EQ(row->fn(args.data(), static_cast<int32_t>(args.size()), &result), frame::kOk);
+    }
     return result;
   }
 

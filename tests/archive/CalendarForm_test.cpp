@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Months,
                                            Month{"Saturday30Days", 2023, 4, 7, 30},
                                            Month{"LeapFebruary", 2024, 2, 5, 29},
                                            Month{"CommonFebruary", 2023, 2, 4, 28}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Calendar, YearListAndTheMarkedDay) {
   Open(krv::DateSerial(2024, 5, 17));

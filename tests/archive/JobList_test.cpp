@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Selections,
                                            Selection{"EmptyB", 20, krv::Value(), 0},
                                            Selection{"Row14", 14, krv::Value(12.0), 12},
                                            Selection{"Row40", 40, krv::Value(7.0), 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(JobListSheet, DeleteNoDeletesNothing) {
   Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));

@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuCheckBox,
                                            Ticks{"UpperTrue5", "False", "TRUE", true},
                                            Ticks{"BothFalse", "False", "False", false},
                                            Ticks{"Blank", "", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ToothWindowRule, WorkedExample) {
   // z 20, da 110, df 87.5: half depth round(11 / 2 + 2) = 8 (half to even), half pitch

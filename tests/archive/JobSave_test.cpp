@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ID : 1.5 は存在しません。\r\n処理を中止します。"},
         Refusal{"IdNegative", "wsJobList", "C2", krv::Value(-3.0),
                 "ID : -3 は存在しません。\r\n処理を中止します。"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(JobSave, StoredRowDeletedMeanwhile) {
   SaveNewJob();

@@ -33,6 +33,7 @@
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ClassObjects.h"
 #include "tests/support/FakeHost.h"
 #include "workbench/Application.h"
@@ -96,7 +97,9 @@ class DatabaseSession : public ::testing::Test {
     provider::CreateEmptyDatabase(settings);
     provider::CreateEmptyDatabase(machining);
 
-    ASSERT_TRUE(frame::testing::SetRuntimeLocation(KRV_TEST_LIB_DIR, "libcbinrtl.so"));
+    ASSERT_TRUE(frame::testing::SetRuntimeLocation(
+
+        krv::test::BuildPath("KRV_TEST_LIB_DIR"), "libcbinrtl.so"));
     frame::InstallModuleOrder(kDatabaseOrder);
     app = workbench::MakeTemplate(dir.string());
     app->SetMessageBoxResponder(watched);

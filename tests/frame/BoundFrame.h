@@ -11,6 +11,7 @@
 #include "frame/HostBridge.h"
 #include "frame/Modules.h"
 #include "frame/RuntimeLibrary.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakeHost.h"
 
 extern "C" {
@@ -74,7 +75,8 @@ class BoundFrame : public ::testing::Test {
     ModuleLog().clear();
   }
   static void UseRuntime(const std::string& file_name) {
-    ASSERT_TRUE(frame::testing::SetRuntimeLocation(KRV_TEST_LIB_DIR, file_name));
+    ASSERT_TRUE(frame::testing::SetRuntimeLocation(
+        krv::test::BuildPath("KRV_TEST_LIB_DIR"), file_name));
   }
   int32_t Bind() {
     const krv::ObjectRef book = host.BookRef();

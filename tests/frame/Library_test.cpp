@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "library/Abi.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakeHost.h"
 
 namespace krv::test {
@@ -19,7 +20,7 @@ namespace abi = frame::abi;
 class LoadedLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    handle_ = dlopen(KRV_TEST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(krv::test::BuildPath("KRV_TEST_LIBRARY"), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
   }
   void TearDown() override {
@@ -88,7 +89,7 @@ TEST_F(LoadedLibrary, UnloadingWithoutTearDownReleasesTheRuntime) {
   // The unload notification tears down: after dlclose the runtime is no longer mapped.
   dlclose(handle_);
   handle_ = nullptr;
-  EXPECT_EQ(dlopen(KRV_TEST_RUNTIME, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  EXPECT_EQ(dlopen(krv::test::BuildPath("KRV_TEST_RUNTIME"), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "runtime/Text.h"
 #include "tests/frame/BoundFrame.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/BuildPaths.h"
 
 namespace krv::test {
 namespace {
@@ -142,7 +143,8 @@ TEST_F(Lifecycle, RuntimeWithoutOptionalEntriesStillTerminates) {
 
 TEST_F(Lifecycle, RuntimeIsLoadedOnlyByAbsolutePath) {
   EXPECT_FALSE(frame::testing::SetRuntimeLocation("lib", "libcbinrtl.so"));
-  EXPECT_FALSE(frame::testing::SetRuntimeLocation(KRV_TEST_LIB_DIR, "../lib/libcbinrtl.so"));
+  EXPECT_FALSE(frame::testing::SetRuntimeLocation(
+      krv::test::BuildPath("KRV_TEST_LIB_DIR"), "../lib/libcbinrtl.so"));
   frame::testing::SetRuntimeLocation("", "");
   // By default: this program's own folder, whatever the current folder is.
   const std::string path = frame::RuntimePath();

@@ -135,7 +135,7 @@ class GenerationDrawing : public test::BoundGeneration {
   const Gear spur{30, 2, 20, 0, 0};
   const Gear helical{30, 2, 20, 15, 0.2};
   const Process finishing{0.5, 10, 64, 60, 0.6, 0.2};
-  const Tool square;
+  const Tool square{};
 };
 
 TEST_F(GenerationDrawing, RoadAWritesTheFlankTableOfTheInvoluteForSpurAndHelicalGears) {

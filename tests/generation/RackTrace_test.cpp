@@ -242,14 +242,14 @@ TEST(GridWalkTies, LatticesWithSharedCrossingsTraceAlike) {
     int32_t rows = 0;
     for (const auto& l : lines) rows += static_cast<int32_t>(l.size()) + 1;
     krv::Array input = krv::Array::Matrix(0, rows - 2, 0, 1);
-    int32_t r = 0;
+    int32_t at = 0;
     for (const auto& l : lines) {
       for (const Point& p : l) {
-        input(r, 0) = p.x;
-        input(r, 1) = p.y;
-        ++r;
+        input(at, 0) = p.x;
+        input(at, 1) = p.y;
+        ++at;
       }
-      ++r;  // the separator (the last one falls outside)
+      ++at;  // the separator (the last one falls outside)
     }
     ExpectSameWalks(input);
   }

@@ -13,6 +13,7 @@
 #include "frame/RegistryNumbers.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
@@ -29,7 +30,7 @@ class HobExports : public ::testing::Test {
   void SetUp() override {
     app->SetMessageBoxResponder(boxes);
     HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
+    options.library = krv::test::BuildPath("KRV_TEST_LIBRARY");
     host = std::make_unique<Host>(app, std::move(options));
     ASSERT_EQ(host->Bind(), 1);
     rack = host->NewInstance(frame::kHobProfile);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/nc/NcProgramHost.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Dialogs.h"
 #include "workbench/TextFiles.h"
@@ -52,7 +53,8 @@ class NcExport : public test::NcProgramHost {
     return p;
   }
   std::string Golden() const {
-    return ReadBytes(std::string(KRV_NC_GOLDEN_DIR) + "/fanuc_rough2/O6014.txt");
+    return ReadBytes(std::string(krv::test::BuildPath("KRV_NC_GOLDEN_DIR")) +
+                     "/fanuc_rough2/O6014.txt");
   }
   fs::path out = folder.path / "nc";
 };

@@ -15,6 +15,7 @@
 
 #include "runtime/Format.h"
 #include "tests/nc/NcProgramHost.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/NcMacroChecker.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Dialogs.h"
@@ -183,7 +184,7 @@ TEST_P(NcGolden, WholeRunMatchesTheGoldenAndPassesTheChecker) {
     }
     CreateAndExport();
     const std::map<std::string, std::string> produced = Files(out);
-    const fs::path golden = fs::path(KRV_NC_GOLDEN_DIR) / c.golden;
+    const fs::path golden = fs::path(krv::test::BuildPath("KRV_NC_GOLDEN_DIR")) / c.golden;
     if (regenerate && std::string(c.name) != "kashifuji") {
       fs::create_directories(golden);
       for (const auto& [name, bytes] : produced) workbench::test::WriteBytes((golden / name).string(), bytes);

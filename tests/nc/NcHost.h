@@ -13,6 +13,7 @@
 
 #include "runtime/Convert.h"
 #include "runtime/Value.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
@@ -28,7 +29,7 @@ class NcHost : public ::testing::Test {
   void SetUp() override {
     app->SetMessageBoxResponder(boxes);
     workbench::HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
+    options.library = krv::test::BuildPath("KRV_TEST_LIBRARY");
     host = std::make_unique<workbench::Host>(app, std::move(options));
     ASSERT_EQ(host->Bind(), 1);
   }

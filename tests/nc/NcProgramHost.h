@@ -15,6 +15,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/nc/NcHost.h"
+#include "tests/support/BuildPaths.h"
 #include "workbench/Forms.h"
 
 namespace krv::test {
@@ -124,7 +125,8 @@ class NcProgramHost : public NcHost {
 
   /// The lines of a golden file (CR LF lines).
   static std::vector<std::string> GoldenLines(const std::string& relative) {
-    std::ifstream in(std::string(KRV_NC_GOLDEN_DIR) + "/" + relative, std::ios::binary);
+    std::ifstream in(std::string(krv::test::BuildPath("KRV_NC_GOLDEN_DIR")) + "/" + relative,
+                     std::ios::binary);
     if (!in) throw std::runtime_error("missing golden " + relative);
     std::stringstream ss;
     ss << in.rdbuf();

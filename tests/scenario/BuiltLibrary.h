@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
@@ -20,7 +21,7 @@ class BuiltLibrary : public ::testing::Test {
   void SetUp() override {
     app->SetMessageBoxResponder(boxes);
     HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
+    options.library = krv::test::BuildPath("KRV_TEST_LIBRARY");
     host = std::make_unique<Host>(app, std::move(options));
     ASSERT_EQ(host->Bind(), 1);
   }

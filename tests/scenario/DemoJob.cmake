@@ -12,16 +12,32 @@ foreach(run first second)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the ${run} demo run failed (${rc}):\n${out}${err}")
   endif()
+  # A file of someone else's in nc/ before the second run: not the demo's, never listed.
+  file(WRITE "${WORKDIR}/out/nc/notes.txt" "not an NC program\n")
 endforeach()
-# The wall times are printed, the overwrite questions of the second run answered Yes.
-foreach(pattern "\nwall time: hob drawing [^\n]*: [0-9.]+ ms\n"
+# The report comes first; the wall times are printed, the overwrite questions of the second
+# run answered Yes, the debug output in a file the report names.
+foreach(pattern "^Gear machining workbook: demonstration"
+                "\nwall time: hob drawing [^\n]*: [0-9.]+ ms\n"
                 "\nwall time: generation run, column E [^\n]*: [0-9.]+ ms\n"
-                "NC files in nc/ \\(name, lines\\), 5 replaced with Yes to overwriting:\n"
+                "NC files written into nc/ \\(name, lines\\), 5 replaced with Yes to overwriting:\n"
+                "\ndebug output \\([^\n]*\\): [^\n]*/out/debug\\.log\n"
                 "\nclosing: the job is saved in the machining database already")
   if(NOT out MATCHES "${pattern}")
     message(FATAL_ERROR "the demo's output does not match ${pattern}:\n${out}${err}")
   endif()
 endforeach()
+if(out MATCHES "notes\\.txt" OR out MATCHES "\ndebug: ")
+  message(FATAL_ERROR "the demo listed a file it did not write, or printed debug lines:\n${out}")
+endif()
+if(NOT EXISTS "${WORKDIR}/out/debug.log")
+  message(FATAL_ERROR "the demo wrote no debug.log:\n${out}")
+endif()
+file(READ "${WORKDIR}/out/report.txt" report)
+if(NOT report MATCHES "\ndebug output \\([^\n]*\\): [^\n]*/out/debug\\.log\n")
+  message(FATAL_ERROR "report.txt does not name the debug output:\n${report}")
+endif()
+file(REMOVE "${WORKDIR}/out/nc/notes.txt")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "KRV_DEMO_DIR=${WORKDIR}/out"
                         ${EMULATOR} "${CHECKER}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -23,6 +23,7 @@
 #include "host/Range.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/NcMacroChecker.h"
 #include "workbench/Application.h"
 #include "workbench/DatabaseFiles.h"
@@ -84,7 +85,7 @@ class DemoJob : public ::testing::Test {
 
 TEST_F(DemoJob, NcFilesMatchTheGoldenBytes) {
   const auto produced = Files(DemoDir() / "nc");
-  const auto golden = Files(fs::path(KRV_DEMO_GOLDEN_DIR));
+  const auto golden = Files(fs::path(krv::test::BuildPath("KRV_DEMO_GOLDEN_DIR")));
   std::vector<std::string> names;
   for (const auto& [name, bytes] : produced) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"O6000.txt", "O6011.txt", "O6012.txt",

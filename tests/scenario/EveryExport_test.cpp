@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Host.h"
 
@@ -109,7 +110,8 @@ TEST_P(EveryExport, CalledWithoutArgumentsInAFreshProcessEndsWithoutASignal) {
   std::vector<Call> calls;
   std::size_t without_arguments = 0;
   {
-    const std::shared_ptr<Library> library = Library::Load(KRV_TEST_LIBRARY);
+    const std::shared_ptr<Library> library =
+        Library::Load(krv::test::BuildPath("KRV_TEST_LIBRARY"));
     for (const frame::ManifestEntry& row : library->Manifest()) {
       if (row.argc != 0) continue;
       if (without_arguments++ % kShards == GetParam()) calls.push_back({row.name});
@@ -141,8 +143,8 @@ TEST_P(EveryExport, CalledWithoutArgumentsInAFreshProcessEndsWithoutASignal) {
   while (next < calls.size() || !running.empty()) {
     while (next < calls.size() && running.size() < parallel) {
       Call& call = calls[next++];
-      call.pid = Start(KRV_TEST_COMMAND, call, answers);
-      ASSERT_GT(call.pid, 0) << "cannot start " << KRV_TEST_COMMAND;
+      call.pid = Start(krv::test::BuildPath("KRV_TEST_COMMAND"), call, answers);
+      ASSERT_GT(call.pid, 0) << "cannot start " << krv::test::BuildPath("KRV_TEST_COMMAND");
       call.started = Clock::now();
       running[call.pid] = &call;
     }

@@ -19,6 +19,7 @@
 #include "runtime/cbinrtl/Entries.h"
 #include "tests/support/Assertions.h"
 #include "tests/scenario/BuiltLibrary.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Demo.h"
@@ -38,7 +39,7 @@ const double kDegree = M_PI / 180;
 
 // The runtime's counters, read through its bind entry from the copy the library loaded.
 rt::RuntimeStats RuntimeCounters() {
-  void* handle = dlopen(KRV_TEST_RUNTIME, RTLD_NOW | RTLD_NOLOAD);
+  void* handle = dlopen(krv::test::BuildPath("KRV_TEST_RUNTIME"), RTLD_NOW | RTLD_NOLOAD);
   if (!handle) return {};
   auto bind = reinterpret_cast<rt::BindEntry>(dlsym(handle, rt::kBindEntryName));
   rt::RuntimeEntries entries;
@@ -443,7 +444,7 @@ TEST(HostLibrary, AMissingLibraryIsALibraryError) {
 }
 
 bool LibraryLoaded() {
-  void* handle = dlopen(KRV_TEST_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  void* handle = dlopen(krv::test::BuildPath("KRV_TEST_LIBRARY"), RTLD_NOW | RTLD_NOLOAD);
   if (handle) dlclose(handle);
   return handle != nullptr;
 }
@@ -455,7 +456,7 @@ TEST(HostLibrary, StaysLoadedWhileAnObjectItMadeLivesAndIsUnloadedAtTheNextSafeP
   test::TempFolder folder;
   auto app = MakeTemplate(folder.path.string());
   HostOptions options;
-  options.library = KRV_TEST_LIBRARY;
+  options.library = krv::test::BuildPath("KRV_TEST_LIBRARY");
   auto host = std::make_unique<Host>(app, options);
   ASSERT_EQ(host->Bind(), 1);
   krv::ObjectRef gear = host->NewInstance(frame::kGearGeometry);
@@ -480,7 +481,7 @@ TEST(HostLibrary, StaysLoadedWhileAnObjectItMadeLivesAndIsUnloadedAtTheNextSafeP
 
 TEST(HostLibrary, DefaultIsTheLibraryOfTheBuildTree) {
   // The test programs live in bin/ beside the command.
-  EXPECT_EQ(DefaultLibraryPath(), std::string(KRV_TEST_LIBRARY));
+  EXPECT_EQ(DefaultLibraryPath(), std::string(krv::test::BuildPath("KRV_TEST_LIBRARY")));
 }
 
 }  // namespace

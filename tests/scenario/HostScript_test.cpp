@@ -140,8 +140,40 @@ TEST_F(ScriptedHost, AnswersTheBoxAndPrintsIt) {
 TEST_F(ScriptedHost, AnUnansweredBoxFailsItsLine) {
   const std::string what = RunFailing("# the close question, asked by a macro\n"
                                       "macro Workbook.BeforeClose 0\n");
-  EXPECT_EQ(what.rfind("line 2: message box with no answer queued", 0), 0u) << what;
+  EXPECT_EQ(what,
+            "line 2: message box with no answer queued: \"データベースにも現在のデータを保存しま"
+            "すか？\" (style 35); add one of the lines \"answer yes\", \"answer no\", "
+            "\"answer cancel\" before line 2");
   EXPECT_NE(out.str().find("answer=none"), std::string::npos);
+}
+
+// The lines a script can add are the box's own buttons.
+TEST_F(ScriptedHost, AnUnansweredBoxNamesTheAnswersOfItsButtons) {
+  const std::string what = RunFailing("macro Workbook.BeforeClose 0\n");
+  EXPECT_NE(what.find("add one of the lines \"answer yes\", \"answer no\", \"answer cancel\""),
+            std::string::npos)
+      << what;
+  // A box answered by a button it does not have is no missing answer: no lines suggested.
+  const std::string wrong = RunFailing("answer ok\nmacro Workbook.BeforeClose 0\n");
+  EXPECT_EQ(wrong.find("add one of"), std::string::npos) << wrong;
+  EXPECT_NE(wrong.find("is no button of the box"), std::string::npos) << wrong;
+}
+
+// After the script's last line, the close of the workbook asks its question: the answer goes at
+// the script's end.
+TEST_F(ScriptedHost, AnUnansweredBoxAtTheCloseSaysToEndTheScriptWithTheAnswer) {
+  Run("set ホブ創成図!C5 30\n");
+  host->RequestClose();
+  try {
+    runner->CheckFailures("closing");
+    ADD_FAILURE() << "the close did not fail";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "closing: message box with no answer queued: \"データベースにも現在のデータを保存"
+              "しますか？\" (style 35); the workbook asks it as it closes, after the script's "
+              "last line: end the script with one of the lines \"answer yes\", \"answer no\", "
+              "\"answer cancel\"");
+  }
 }
 
 TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
@@ -152,7 +184,7 @@ TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
       {"macro GearMath.ArcCos 1 2\n", "line 1: wrong number of arguments for GearMath_ArcCos"},
       {"set NoSuchSheet!A1 1\n", "line 1: no sheet NoSuchSheet"},
       {"expect-box 何も\n", "line 1: no message box \"何も\" was shown"},
-      {"click wsMenu.NoSuchButton\n", "line 1: "},
+      {"click wsMenu.NoSuchButton\n", "line 1: no control NoSuchButton on wsMenu"},
       {"answer maybe\n", "line 1: answer must be ok, yes, no or cancel"},
   };
   for (const Case& c : cases) {

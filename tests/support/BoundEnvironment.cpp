@@ -8,6 +8,7 @@
 #include "frame/RuntimeLibrary.h"
 #include "host/Constants.h"
 #include "host/MessageBox.h"
+#include "tests/support/BuildPaths.h"
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
 #include "workbench/template/Template.h"
@@ -35,7 +36,8 @@ class BoundEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
     stand_in_ = workbench::MakeTemplate("/tmp/krv-bound-environment");
-    ASSERT_TRUE(frame::testing::SetRuntimeLocation(KRV_TEST_LIB_DIR, "libcbinrtl.so"));
+    ASSERT_TRUE(frame::testing::SetRuntimeLocation(
+        krv::test::BuildPath("KRV_TEST_LIB_DIR"), "libcbinrtl.so"));
     frame::InstallModuleOrder(frame::ModuleOrder());
     stand_in_->SetMessageBoxResponder(Recorder());
     const krv::ObjectRef book = stand_in_->Book();

@@ -22,6 +22,7 @@
 #include "host/Application.h"
 #include "host/Constants.h"
 #include "host/Workbook.h"
+#include "tests/support/BuildPaths.h"
 #include "workbench/Application.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
@@ -54,7 +55,8 @@ ExportCall CallExport(frame::ExportFn fn, A&&... a) {
 class BoundWorkbook : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(frame::testing::SetRuntimeLocation(KRV_TEST_LIB_DIR, "libcbinrtl.so"));
+    ASSERT_TRUE(frame::testing::SetRuntimeLocation(
+        krv::test::BuildPath("KRV_TEST_LIB_DIR"), "libcbinrtl.so"));
     frame::InstallModuleOrder(frame::ModuleOrder());
     stand_in->SetMessageBoxResponder(msgbox);
     const krv::ObjectRef book_ref = book;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
@@ -28,7 +29,7 @@ class ScriptedHost : public ::testing::Test {
     PrepareWorkbook();
     app->SetMessageBoxResponder(boxes);
     workbench::HostOptions options;
-    options.library = KRV_TEST_LIBRARY;
+    options.library = krv::test::BuildPath("KRV_TEST_LIBRARY");
     host = std::make_unique<workbench::Host>(app, std::move(options));
     ASSERT_EQ(host->Bind(), 1);
     runner = std::make_unique<workbench::ScriptRunner>(*host, *boxes, out,

@@ -12,6 +12,7 @@
 
 #include "fuzz/Entries.h"
 #include "runtime/Errors.h"
+#include "tests/support/BuildPaths.h"
 #include "workbench/WorkbookFile.h"
 
 namespace {
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> Inputs(const char* entry) {
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(KRV_FUZZ_INPUTS) / entry)) {
+  const fs::path folder = fs::path(krv::test::BuildPath("KRV_FUZZ_INPUTS")) / entry;
+  for (const auto& e : fs::directory_iterator(folder)) {
     files.push_back(e.path());
   }
   std::sort(files.begin(), files.end());

@@ -139,7 +139,8 @@ std::string GenerateProcesses(Host& host, DemoTimings& timings) {
       {"ToolSpecCheckModule_RunGenerationCalcE", "generation run, column E (rough 2, 20 positions)"},
       {"ToolSpecCheckModule_RunGenerationCalcD", "generation run, column D (rough 1, 20 positions)"},
   };
-  for (const auto& [name, label] : runs) {
+  for (const auto& [export_name, label] : runs) {
+    const char* name = export_name;  // a lambda captures a variable, not a binding (clang 14)
     Timed(timings, label, [&] {
       if (host.Call(name, {}, nullptr) != CallStatus::Ok)
         throw ScriptError(std::string("the library could not run ") + name);

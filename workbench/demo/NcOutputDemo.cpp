@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -136,8 +137,13 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
   out += "  created: main program " + std::to_string(lines_of("wsMainNcProgram", 2, 3)) +
          " lines on " + app.Book()->WorksheetByCodeName("wsMainNcProgram")->Name() + "\n";
 
-  // The two exports, each asking for its folder in the browser rooted at the workbook's.
+  // The two exports, each asking for its folder in the browser rooted at the workbook's. The
+  // files they write are the new ones and those written anew (a file is replaced by a rename,
+  // so its time changes); any other file in the folder is not the demo's.
   fs::create_directories(nc_folder);
+  std::map<fs::path, fs::file_time_type> before;
+  for (const auto& entry : fs::directory_iterator(nc_folder))
+    if (entry.is_regular_file()) before[entry.path()] = entry.last_write_time();
   for (const char* command : {"NcFileExport_ExportMainNcProgram", "NcFileExport_ExportCoordNcPrograms"}) {
     host.Dialogs().Choose(nc_folder);
     Run(host, command);
@@ -146,10 +152,14 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
   app.AfterCommand();
 
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(nc_folder))
-    if (entry.is_regular_file()) files.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(nc_folder)) {
+    if (!entry.is_regular_file()) continue;
+    const auto old = before.find(entry.path());
+    if (old == before.end() || old->second != entry.last_write_time())
+      files.push_back(entry.path());
+  }
   std::sort(files.begin(), files.end());
-  out += "  NC files in " + fs::path(nc_folder).filename().string() + "/ (name, lines)";
+  out += "  NC files written into " + fs::path(nc_folder).filename().string() + "/ (name, lines)";
   if (boxes->overwritten > 0)
     out += ", " + std::to_string(boxes->overwritten) + " replaced with Yes to overwriting";
   out += ":\n";

@@ -1,0 +1,42 @@
+# Sourced by scripts/setup, scripts/test and scripts/demo: the one copy of what they share.
+#   krv_top              the clone's top
+#   KRV_CACHE_DIR        the folder outside the clone for the compiler cache and the 32-bit
+#                        GoogleTest, one per machine (default ~/.cache/krv_e); made absolute
+#                        against the folder the script was started from, and exported
+#   krv_compiler_cache   sets up ccache for the builds this script starts
+#   krv_configure ARCH   configures build/ARCH as scripts/test and scripts/demo build it
+
+krv_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+KRV_CACHE_DIR=${KRV_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/krv_e}
+mkdir -p "$KRV_CACHE_DIR"
+KRV_CACHE_DIR=$(cd "$KRV_CACHE_DIR" && pwd)
+export KRV_CACHE_DIR
+
+# Compiler cache: one folder per machine outside the clone, so that every clone and every run
+# on this machine share it; paths below the clone's top are hashed relative to it, so clones in
+# different folders hit the same entries (no compile definition holds a path of the clone:
+# tests read theirs at run time, tests/support/BuildPaths.h). The compiler's flags are part of
+# every key: the two architectures (-m32, the SSE2 options) never share an object.
+krv_launcher=()
+krv_compiler_cache() {
+  export CCACHE_DIR=${CCACHE_DIR:-$KRV_CACHE_DIR/ccache}
+  export CCACHE_BASEDIR=$krv_top
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  if command -v ccache >/dev/null; then
+    krv_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+}
+
+# krv_configure ARCH: build/ARCH, Release, with the compiler cache; Ninja for a new tree (a tree
+# configured earlier keeps its generator). KRV_WERROR=ON (set by .ci/run) makes every warning
+# of the project's code an error.
+krv_configure() {
+  local arch=$1 dir=$krv_top/build/$1
+  local args=(-S "$krv_top" -B "$dir" -DKRV_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release
+              -DCMAKE_COMPILE_WARNING_AS_ERROR="${KRV_WERROR:-OFF}" "${krv_launcher[@]}")
+  [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null && args+=(-G Ninja)
+  [ "$arch" = x86 ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$krv_top/cmake/x86-toolchain.cmake")
+  cmake "${args[@]}" >/dev/null
+}
