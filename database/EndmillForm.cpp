@@ -15,6 +15,7 @@
 #include "host/Worksheet.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 
 namespace krv::database {
 namespace {
@@ -43,30 +44,6 @@ bool Confirmed(const std::string& question) {
   return false;
 }
 
-/// A model as a message shows it: a NUL character, any other control character and every
-/// byte that is not part of well-formed UTF-8 as \xNN.
-std::string ShownModel(const std::string& model) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < model.size();) {
-    const auto c = static_cast<unsigned char>(model[i]);
-    std::size_t len = c < 0x80 ? 1 : c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
-    for (std::size_t k = 1; k < len; ++k)
-      if (i + k >= model.size() || (static_cast<unsigned char>(model[i + k]) & 0xC0) != 0x80)
-        len = 0;
-    if (len == 0 || c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-      ++i;
-    } else {
-      out.append(model, i, len);
-      i += len;
-    }
-  }
-  return out;
-}
-
 /// The frame of the four record buttons: nothing for an empty model; otherwise the check,
 /// then `step(model, missing)`; recordMissing is False when the button ends, whichever way.
 template <class Step>
@@ -84,9 +61,10 @@ void RecordButton(EndmillForm& self, Step&& step) {
     // The look-up failed (a model the database cannot hold, a missing table, a damaged file):
     // nothing was changed; the box names the table, the column and the model.
     RollBackAndClose();
-    ReportDatabaseError(krv::RuntimeError(
-        e.number(), "テーブル ENDMIL の model " + DisplayValue(krv::Value(ShownModel(model))) +
-                        " を検索できません。\r\n" + e.description()));
+    const std::string shown = DisplayValue(krv::Value(krv::EscapedText(model)));
+    ReportDatabaseError(krv::RuntimeError(e.number(), "テーブル ENDMIL の model " + shown +
+                                                          " を検索できません。\r\n" +
+                                                          e.description()));
     return;
   }
   step(model, self.recordMissing);

@@ -307,34 +307,18 @@ const char* TextFault(std::string_view s) {
   return nul ? "the text holds a NUL character" : nullptr;
 }
 
-// A value as a message shows it: a text quoted, every byte that is no printable character
-// of well-formed UTF-8 as \xNN, at most 60 bytes of it.
+// A value as a message shows it: a text quoted (a quote or backslash in it behind a
+// backslash), every byte that is no printable character of well-formed UTF-8 as \xNN, at
+// most about 60 bytes of it.
 std::string Shown(const krv::Value& v) {
   if (v.IsNull()) return "Null";
   if (!v.IsString()) return krv::ToText(v);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::string& s = v.AsString();
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size();) {
-    if (out.size() > 60) {
-      out += "...";
-      break;
-    }
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    if (i + len > s.size() || (c >= 0x80 && TextFault(std::string_view(s).substr(i, len)))) len = 0;
-    if (len == 0 || c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-      ++i;
-    } else {
-      if (c == '"' || c == '\\') out += '\\';
-      out.append(s, i, len);
-      i += len;
-    }
+  std::string quoted;
+  for (const char c : v.AsString()) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
   }
-  return out + "\"";
+  return "\"" + krv::EscapedText(quoted, 59) + "\"";
 }
 
 std::string Quoted(std::string_view identifier) {

@@ -166,6 +166,27 @@ std::string ShownName(std::string_view s, std::size_t max_chars) {
   return out;
 }
 
+std::string EscapedText(std::string_view s, std::size_t max_bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (out.size() > max_bytes) {
+      out += "...";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(s[i]);
+    const std::size_t size = detail::CharSize(s, i);
+    if ((size == 1 && byte >= 0x80) || byte < 0x20 || byte == 0x7F) {
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      ++i;
+    } else {
+      out.append(s.substr(i, size));
+      i += size;
+    }
+  }
+  return out;
+}
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

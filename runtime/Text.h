@@ -63,6 +63,11 @@ bool IsComponentName(std::string_view name) noexcept;
 /// as <U+XXXX> (a byte outside well-formed UTF-8 as <XX>); past `max_chars` characters of `s`
 /// the rest is left out and "..." ends the text.
 std::string ShownName(std::string_view s, std::size_t max_chars);
+/// A text for a message, whatever its bytes: every printable character of well-formed UTF-8
+/// as it is, every other byte (NUL and the other control characters, DEL, a byte outside
+/// well-formed UTF-8) as \xNN; once the result passes `max_bytes` the rest is left out and
+/// "..." ends it.
+std::string EscapedText(std::string_view s, std::size_t max_bytes = std::string_view::npos);
 /// Chr for the code points the program uses (0, 8 to 13, and any code point as UTF-8);
 /// 5 for a negative code, a surrogate or one beyond U+10FFFF.
 std::string Chr(int32_t code);

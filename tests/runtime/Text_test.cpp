@@ -171,6 +171,28 @@ TEST(Text, ShownNameSpellsOutWhatIsNotPrintableAscii) {
   EXPECT_EQ(ShownName("", 40), "");
 }
 
+TEST(Text, EscapedTextKeepsPrintableUtf8AndEscapesEveryOtherByte) {
+  struct Case {
+    std::string text;
+    std::size_t max_bytes;
+    std::string shown;
+  } const cases[] = {
+      {"SQ-8 歯車", std::string::npos, "SQ-8 歯車"},
+      {std::string("SQ\0x\t\x7F", 6), std::string::npos, "SQ\\x00x\\x09\\x7F"},
+      {"E\x80", std::string::npos, "E\\x80"},                   // a stray continuation byte
+      {"\xC0\xAF", std::string::npos, "\\xC0\\xAF"},          // overlong "/"
+      {"\xED\xA0\x80", std::string::npos, "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xE6\xAD", std::string::npos, "\\xE6\\xAD"},          // cut short
+      {std::string(10, 'a'), 4, "aaaaa..."},
+      {std::string(5, 'a'), 4, "aaaaa"},
+      {"", std::string::npos, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(EscapedText(c.text, c.max_bytes), c.shown);
+  }
+}
+
 TEST(Text, ArgumentErrors) {
   EXPECT_RUNTIME_ERROR(Left("a", -1), 5);
   EXPECT_RUNTIME_ERROR(Right("a", -1), 5);
