@@ -205,11 +205,9 @@ void ShowNcPostSettings() {
                        ->GetValue());
     database::LoadPost();
   } catch (const krv::RuntimeError& e) {
-    // The form is not shown on a configuration that could not be read; the box says what failed.
-    database::CloseAfterError();
-    database::ReportDatabaseError(krv::RuntimeError(
-        e.number(), "NCポストプロセッサの設定を読み込めません（テーブル POST_PROGRAM_KRV_E）。\r\n" +
-                        e.description()));
+    // The form is not shown on a configuration that could not be read; the box says what failed,
+    // and the list is left empty.
+    database::ReportPostTableFailure(e);
     return;
   }
   const host::ControlRef pages = form->Controls("MultiPage1");

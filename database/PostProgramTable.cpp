@@ -1,5 +1,6 @@
 #include "database/PostProgramTable.h"
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -203,11 +204,15 @@ void LoadPost() {
   Query(host::Statement(std::string("SELECT * FROM ") + kTable + " WHERE POST_NAME = ?;",
                         {Value(name)}));
   const host::RecordsetRef rs = Db().dbRecordset;
+  // The whole row first: a field that cannot be read leaves every control as it was.
+  std::vector<Value> values;
+  values.reserve(std::size(kBindings));
   for (const Binding& b : kBindings) {
     const Value field = rs->Fields(b.column)->Value();
-    form->Controls(b.control)->SetValue(b.toggle ? Value(EqualsTrue(field, true))
-                                                 : Value(ToTextOrEmpty(field)));
+    values.push_back(b.toggle ? Value(EqualsTrue(field, true)) : Value(ToTextOrEmpty(field)));
   }
+  for (std::size_t i = 0; i < values.size(); ++i)
+    form->Controls(kBindings[i].control)->SetValue(values[i]);
   const bool siemens = form->Controls("ComboBox16")->Text() == kSiemens;
   form->Controls("Label111")->SetVisible(!siemens);
   form->Controls("TextBox_PC")->SetVisible(!siemens);
@@ -282,6 +287,17 @@ void DeletePost() {
     return;
   }
   frame::MsgBox(DeletedMessage(name), 0);
+}
+
+std::string PostTableUnreadableMessage(const std::string& cause) {
+  return std::string("NCポストプロセッサの設定を読み込めません（テーブル ") + kTable + "）。\r\n" +
+         cause;
+}
+
+void ReportPostTableFailure(const RuntimeError& e) {
+  CloseAfterError();
+  Form()->Controls(kNameBox)->Clear();
+  ReportDatabaseError(RuntimeError(e.number(), PostTableUnreadableMessage(e.description())));
 }
 
 void ClearPostForm() {

@@ -16,7 +16,7 @@
 // ComboBox14..17. A Null field loads as "" (a toggle as False).
 //
 // Errors: FillPostList, PostNameExists, LoadPost, UpdatePostRecord and ClearPostForm handle
-// none (a missing file, table or control reaches the caller; a connection they opened stays
+// none (ReportPostTableFailure is their callers' report) (a missing file, table or control reaches the caller; a connection they opened stays
 // until the next open replaces it). AddPost, SavePost and DeletePost handle the errors of
 // their transaction: rollback, close, the error's text in a message box (OK only) and on the
 // debug output followed by sqlText; an error opening the database reaches their caller.
@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "runtime/Errors.h"
 
 namespace krv::database {
 
@@ -57,7 +59,9 @@ void FillPostList();
 bool PostNameExists(std::string& name);
 /// Loads the row named in ComboBox_ConfigList into the 36 controls (the toggles' own
 /// handlers show ON/OFF), then shows Label111 and TextBox_PC unless ComboBox16 is "SIEMENS",
-/// which hides them. A name not stored changes nothing and shows nothing.
+/// which hides them. A name not stored changes nothing and shows nothing. Every field is read
+/// before the first control is set: a row that cannot be read whole (a column missing) changes
+/// no control.
 void LoadPost();
 /// The eight UPDATEs of the named row from the controls, on the open connection (statements
 /// 2 and 7 printed before they run).
@@ -73,5 +77,12 @@ void SavePost();
 void DeletePost();
 /// Empties ComboBox_ConfigList and TextBox_PP1..6; nothing else.
 void ClearPostForm();
+
+/// "NCポストプロセッサの設定を読み込めません（テーブル POST_PROGRAM_KRV_E）。" CR LF cause.
+std::string PostTableUnreadableMessage(const std::string& cause);
+/// After FillPostList or LoadPost failed for the NC output form: the shared connection rolled
+/// back and closed (CloseAfterError), the items of ComboBox_ConfigList removed, and
+/// PostTableUnreadableMessage of the error reported (ReportDatabaseError: one box, OK only).
+void ReportPostTableFailure(const krv::RuntimeError& e);
 
 }  // namespace krv::database

@@ -244,13 +244,15 @@ KRV_EXPORT(Command, wsMeasurementInput_DeriveThreePointValues, krv::modification
 KRV_EXPORT(Command, wsMeasurementInput_DeriveLeadMeasDiameters, krv::modification::DeriveLeadMeasDiameters)
 
 // The module of wsAdjustNcOutput: the change event of the sheet, IsIntersect (#VALUE! on an
-// error), the copy from the hob sheet, the deviation sheet and the events switch.
+// error), the copy from the hob sheet, the deviation sheet, the events switch and the sign of
+// the hand that the lead formula O15 takes (#VALUE! for a text that is no hand).
 KRV_EXPORT(DocumentEvent, wsAdjustNcOutput_Worksheet_Change, krv::modification::OnThicknessKindChange)
 KRV_EXPORT(Command, wsAdjustNcOutput_OnThicknessKindChange, krv::modification::OnThicknessKindChange)
 KRV_EXPORT(WorksheetFunction, wsAdjustNcOutput_IsIntersect, krv::modification::IsIntersect)
 KRV_EXPORT(Command, wsAdjustNcOutput_CopyFromHobSheet, krv::modification::CopyFromHobSheet)
 KRV_EXPORT(Command, wsAdjustNcOutput_ShowDeviationCalcSheet, krv::modification::ShowDeviationCalcSheet)
 KRV_EXPORT(Command, wsAdjustNcOutput_EnableEventsOn, krv::frame::EnableEventsOn)
+KRV_EXPORT(WorksheetFunction, wsAdjustNcOutput_HelixHandSign, krv::modification::HelixHandSign)
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "host/Worksheet.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 
 namespace krv::modification {
 namespace {
@@ -89,6 +90,18 @@ void ShowDeviationCalcSheet() {
   const host::WorksheetRef ws = frame::ThisWorkbook()->Worksheets(kDeviationCalcTab);
   ws->SetVisible(host::xlSheetVisible);
   ws->Select();
+}
+
+bool IsHelixHand(const std::string& text) { return text == "RH" || text == "LH"; }
+
+std::string UnusableHandMessage(const std::string& sheet, const std::string& text) {
+  return "「" + sheet + "」のC4（ねじれ方向）「" + krv::EscapedText(text, 64) +
+         "」は RH でも LH でもありません。";
+}
+
+double HelixHandSign(const std::string& hand) {
+  if (!IsHelixHand(hand)) throw krv::RuntimeError(krv::err::kInvalidArgument);
+  return hand == "LH" ? 1 : -1;
 }
 
 }  // namespace krv::modification

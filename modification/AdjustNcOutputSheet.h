@@ -7,7 +7,14 @@
 // sheet, at these fixed addresses whichever cell is active, whenever the changed range touches
 // C11 (a typed kind, a paste, CopyFromHobSheet). It writes with events off and the sheet
 // unprotected, and puts both back on every exit.
+//
+// C4 holds the hand of helix. The NC programs, the lead formula O15 and the lead modification
+// sheet read it one way: "RH" a right hand, "LH" a left hand, compared exactly (case, width and
+// blanks count); any other text is no hand, and what needs one stops with
+// UnusableHandMessage.
 #pragma once
+
+#include <string>
 
 #include "host/Fwd.h"
 
@@ -22,5 +29,14 @@ bool IsIntersect(const host::RangeRef& a, const host::RangeRef& b);
 void CopyFromHobSheet();
 /// Shows and selects the sheet "各ｽﾞﾚ量の計算" (found by its tab; missing: 9).
 void ShowDeviationCalcSheet();
+
+/// True for "RH" and "LH" exactly.
+bool IsHelixHand(const std::string& text);
+/// "「" & sheet & "」のC4（ねじれ方向）「" & text & "」は RH でも LH でもありません。", the text
+/// with its control characters escaped (krv::EscapedText).
+std::string UnusableHandMessage(const std::string& sheet, const std::string& text);
+/// The sign of the lead of a hand, as the lead formula O15 uses it: 1 for "LH", −1 for "RH";
+/// any other text raises 5 (the worksheet function gives #VALUE!).
+double HelixHandSign(const std::string& hand);
 
 }  // namespace krv::modification

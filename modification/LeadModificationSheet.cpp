@@ -16,6 +16,7 @@
 #include "host/SheetControl.h"
 #include "host/Range.h"
 #include "host/Worksheet.h"
+#include "modification/AdjustNcOutputSheet.h"
 #include "modification/AxisAlignForm.h"
 #include "modification/ChartWindows.h"
 #include "modification/FlankModification.h"
@@ -148,6 +149,15 @@ void CheckLeadRange() {
   f.LeadMeasDia3 = krv::ToDouble(measured(28 - 6, 1));
   f.ProfileEvalDia1 = krv::ToDouble(measured(7 - 6, 1));
   f.ProfileEvalDia2 = krv::ToDouble(measured(8 - 6, 1));
+  // The hand as the NC programs and the lead formula read it: a text that is neither hand
+  // would otherwise give left-hand leads.
+  if (!IsHelixHand(f.HelixHand)) {
+    frame::MsgBox(UnusableHandMessage(adjust->Name(), f.HelixHand) + "\r\n" +
+                      std::string(kAbortLine),
+                  0);
+    m.checkFailed = true;
+    return;
+  }
   if (std::abs((f.JudgeHigh - f.JudgeLow) - f.EvalWidth) > kRangeTolerance) {
     frame::MsgBox(std::string(kLeadRangeMismatchMessage), 0);
     m.checkFailed = true;

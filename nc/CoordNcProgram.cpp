@@ -104,6 +104,11 @@ std::string RefusedControllerMessage(const std::string& name) {
   return "NC装置「" + name + "」のプログラムは作成できません。\r\n処理を中止します｡";
 }
 
+std::string_view CoordKindStage(int32_t kind) {
+  if (kind < 1 || kind > kCoordKinds) throw RuntimeError(9, "Subscript out of range");
+  return kKinds[kind].stage;
+}
+
 std::string CoordProgramHeader(int32_t kind, const std::string& controller) {
   if (kind < 1 || kind > kCoordKinds) throw RuntimeError(9, "Subscript out of range");
   if (controller == "SIEMENS") return M().headerPrefix + M().programNumber[kind];

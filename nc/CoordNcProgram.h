@@ -101,6 +101,10 @@ void ReadCoordPasses(std::string& sheetTabName, int16_t& column, int16_t& kind);
 /// and the pass count of the flank's kind, and its rows 6..5 + m must hold numbers; else
 /// kProfileCountMessage and abortFlag.
 void CheckProfileCount(std::string& side);
+/// The stage of the grid that selects kind k (1..7): "歯面粗2_1", "歯面粗1_1",
+/// "歯面仕上げ_左歯面_1", "歯面仕上げ_右歯面_1", "歯合わせ_粗2_1", "歯合わせ_粗1_1",
+/// "歯合わせ_仕上げ_1"; 9 for another k.
+std::string_view CoordKindStage(int32_t kind);
 /// The header line of kind k's program under the controller: under "SIEMENS" the header
 /// prefix and the program number, otherwise the program number and the process name in
 /// parentheses (program numbers and process names of the last CollectCoordInputs).

@@ -13,6 +13,7 @@
 #include "host/Range.h"
 #include "host/Workbook.h"
 #include "host/Worksheet.h"
+#include "modification/AdjustNcOutputSheet.h"
 #include "nc/CoordNcProgram.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
@@ -152,21 +153,30 @@ void CreateMainNcProgram(Array& names) {
 void CollectMainProgramInputs() {
   {
     const host::WorksheetRef ws = frame::Document(frame::doc::wsAdjustNcOutput);
+    const std::string sheet = ws->Name();
+    // The lead in O15 has the sign of this hand; the lead sheet reads it the same way.
+    const std::string hand = ToTextOrEmpty(ws->Range("C4")->GetValue());
+    if (!modification::IsHelixHand(hand))
+      throw RuntimeError(err::kTypeMismatch, modification::UnusableHandMessage(sheet, hand));
     const Value o = ws->Range("O5:O15")->GetValue();
     const Value c = ws->Range("C7:C8")->GetValue();
     const Value g = ws->Range("G15:G26")->GetValue();
     const Array &oa = o.AsArray(), &ca = c.AsArray(), &ga = g.AsArray();
-    M().toothCount = ToDouble(oa(1, 1));
-    M().normalModule = ToDouble(oa(2, 1));
-    M().pressureAngle = ToDouble(oa(3, 1));
-    M().helixAngle = ToDouble(oa(4, 1));
-    M().outsideDiameter = ToDouble(oa(6, 1));
-    M().leadValue = ToDouble(oa(11, 1));
-    M().zPositionPlus = ToDouble(ca(1, 1));
-    M().zPositionMinus = ToDouble(ca(2, 1));
-    for (int i = 0; i < 8; ++i) M().leadAdjust[i] = ToDouble(ga(1 + i, 1));
-    M().profileAdjust[0] = ToDouble(ga(11, 1));
-    M().profileAdjust[1] = ToDouble(ga(12, 1));
+    // Cell (i, 1) of a block read from row `top` of `column`, as a number.
+    auto number = [&](const Array& a, const char* column, int32_t top, int32_t i) {
+      return NeededNumber(a(i, 1), sheet, column + std::to_string(top + i - 1));
+    };
+    M().toothCount = number(oa, "O", 5, 1);
+    M().normalModule = number(oa, "O", 5, 2);
+    M().pressureAngle = number(oa, "O", 5, 3);
+    M().helixAngle = number(oa, "O", 5, 4);
+    M().outsideDiameter = number(oa, "O", 5, 6);
+    M().leadValue = number(oa, "O", 5, 11);
+    M().zPositionPlus = number(ca, "C", 7, 1);
+    M().zPositionMinus = number(ca, "C", 7, 2);
+    for (int i = 0; i < 8; ++i) M().leadAdjust[i] = number(ga, "G", 15, 1 + i);
+    M().profileAdjust[0] = number(ga, "G", 15, 11);
+    M().profileAdjust[1] = number(ga, "G", 15, 12);
   }
   M().planConditions = frame::NewInstance(frame::kProcessConditions);
   ProcessConditions& plan = frame::Fields<ProcessConditions>(M().planConditions);
@@ -205,10 +215,13 @@ void CollectMainProgramInputs() {
     p.stagePasses = v(4);
   }
   {
-    const Value e = frame::Document(frame::doc::wsLeadModification)->Range("E16:F18")->GetValue();
+    const host::WorksheetRef ws = frame::Document(frame::doc::wsLeadModification);
+    const std::string sheet = ws->Name();
+    const Value e = ws->Range("E16:F18")->GetValue();
     const Array& a = e.AsArray();
-    M().biasAdjust = {ToDouble(a(1, 1)), ToDouble(a(2, 1)), ToDouble(a(1, 2)), ToDouble(a(2, 2)),
-                      ToDouble(a(3, 1))};
+    M().biasAdjust = {NeededNumber(a(1, 1), sheet, "E16"), NeededNumber(a(2, 1), sheet, "E17"),
+                      NeededNumber(a(1, 2), sheet, "F16"), NeededNumber(a(2, 2), sheet, "F17"),
+                      NeededNumber(a(3, 1), sheet, "E18")};
   }
 }
 
@@ -324,8 +337,8 @@ void WriteMainNcProgram(Array& names) {
   ws->Range(ws->Cells(1, 2), ws->Cells(rows, 2))->SetValue(Value(std::move(block)));
 }
 
-bool AlignmentNumbersMatch(const std::string& coordProgram, const std::string& header,
-                           const std::string& controller) {
+bool ProgramNumbersMatch(const std::string& coordProgram, const std::string& header,
+                         const std::string& controller) {
   std::string target, candidate;
   if (IsSupportedController(controller)) {
     target = ToTextOrEmpty(NcWordString(coordProgram, "P"));
@@ -346,7 +359,7 @@ void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count) {
     const Value headers = ws->Range(ws->Cells(2, 1), ws->Cells(2, 2 * count))->GetValue();
     const Array& h = headers.AsArray();
     for (int32_t i = 1; i <= count && found == 0; ++i)
-      if (AlignmentNumbersMatch(p.coordProgram, ToTextOrEmpty(h(1, 2 * i)), M().controllerName))
+      if (ProgramNumbersMatch(p.coordProgram, ToTextOrEmpty(h(1, 2 * i)), M().controllerName))
         found = 2 * i;
   }
   if (found == 0) {

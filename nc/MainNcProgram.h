@@ -57,20 +57,23 @@ extern MainNcProgramModule main_nc_program;
 /// (any other controller: RefusedControllerMessage, nothing written); the sheet is shown and
 /// selected in every case.
 void CreateMainNcProgram(krv::Array& names);
+/// The inputs of the program into the module state. A hand in C4 of the adjustment sheet other
+/// than "RH" or "LH" raises 13 with UnusableHandMessage; a cell read as a number that holds
+/// none raises 13 with NotANumberMessage (NeededNumber), before anything is read from the form.
 void CollectMainProgramInputs();
 void WriteMainNcProgram(krv::Array& names);
 /// Appends the body of the tooth-alignment program of process k (rows 5 to the last line but
 /// three of the matching program column) after `row` and advances `row`; the column is the
 /// first of columns 2, 4, .., 2·count whose header number equals the process's coordinate
-/// program number (AlignmentNumbersMatch). None: kNotComputedMessage and aborted.
+/// program number (ProgramNumbersMatch). None: kNotComputedMessage and aborted.
 void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count);
-/// True when a program column with this header is the one a tooth-alignment process with
-/// this coordinate program ("O" already replaced by "P") calls for under the controller:
+/// True when the program with this header is the one that a process with this coordinate
+/// program ("O" already replaced by "P") calls, or whose body it copies, under the controller:
 /// under "FANUC MELDAS" and "Kashifuji" the number after "P" equals the header's number after
 /// "O", under "SIEMENS" the program equals the header without its first character; an empty
 /// number never matches, nor does any other controller.
-bool AlignmentNumbersMatch(const std::string& coordProgram, const std::string& header,
-                           const std::string& controller);
+bool ProgramNumbersMatch(const std::string& coordProgram, const std::string& header,
+                         const std::string& controller);
 /// K4..K10 & "_1" / "_2" by stage; anything else "" after kBadStageMessage.
 std::string ProcessBlockLabel(const std::string& name);
 /// "歯合わせ", "歯面仕上げ_左歯面", "歯面仕上げ_右歯面" or "".

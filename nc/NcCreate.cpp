@@ -11,6 +11,7 @@
 #include "host/Worksheet.h"
 #include "nc/CoordNcProgram.h"
 #include "nc/MainNcProgram.h"
+#include "nc/NcFileExport.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
 #include "runtime/Convert.h"
@@ -58,9 +59,14 @@ std::string UnusableNcTextMessage(const std::string& text) {
   return "「" + text + "」はNCプログラムに使えません。\r\n" + std::string(kAbortNc);
 }
 
-std::string UnwrittenAlignmentProgramMessage(int row, const std::string& number) {
+std::string UnwrittenProgramMessage(int row, const std::string& number) {
   return "工程 " + std::to_string(row) + " の座標プログラム番号「" + number +
          "」は作成する座標プログラムに有りません。\r\n" + std::string(kAbortNc);
+}
+
+std::string SharedProgramNumberMessage(int row, int other_row, const std::string& number) {
+  return "工程 " + std::to_string(row) + " と工程 " + std::to_string(other_row) +
+         " の座標プログラム番号「" + number + "」が重複しています。\r\n" + std::string(kAbortNc);
 }
 
 bool CheckNcInputs(const Array& names) {
@@ -101,7 +107,18 @@ bool CheckNcInputs(const Array& names) {
   for (const std::string& t : texts)
     if (EntersLineBadly(t)) return Refuse(UnusableNcTextMessage(t));
 
-  // Every flank stage planned, with a whole pass count.
+  // The plan of the flank stages starts from C13; an empty one would plan from 0.
+  {
+    bool flank = false;
+    for (int r : rows)
+      flank = flank || ProcessCategory(ControlText("ComboBox" + std::to_string(r))) != "歯合わせ";
+    const host::WorksheetRef generation = frame::Document(frame::doc::wsZeroEGeneration);
+    if (flank && IsBlank(generation->Range("C13")->GetValue()))
+      throw RuntimeError(err::kTypeMismatch, EmptyCellMessage(generation->Name(), "C13"));
+  }
+
+  // Every flank stage planned, with a whole pass count (the hand and the cells the main program
+  // reads as numbers raise their own messages here).
   CollectMainProgramInputs();
   const MainNcProgramModule& main = main_nc_program;
   for (int k = 1; k <= main.processCount; ++k) {
@@ -128,22 +145,45 @@ bool CheckNcInputs(const Array& names) {
     if (ControlText("TextBox" + std::to_string(r + 40)).empty())
       return Refuse(std::string(kMissingProgramNumberMessage));
 
-  // Each tooth-alignment row names one of the coordinate programs about to be written, as the
-  // main program's copy of its body will look for it.
-  std::vector<std::string> headers;
-  for (int k = 1; k <= kCoordKinds; ++k)
-    if (coord_nc_program.kindSelected[k]) headers.push_back(CoordProgramHeader(k, controller));
+  // Each row calls a program about to be written: a flank row one that the export writes to a
+  // file, a tooth-alignment row one whose body the main program copies; both look for it as
+  // ProgramNumbersMatch does.
+  struct Written {
+    int kind;
+    std::string header;
+    bool file;
+  };
+  std::vector<Written> written;
+  for (int k = 1; k <= kCoordKinds; ++k) {
+    if (!coord_nc_program.kindSelected[k]) continue;
+    std::string header = CoordProgramHeader(k, controller);
+    const bool file = !IsAlignmentProgramHeader(header);
+    written.push_back({k, std::move(header), file});
+  }
   for (int k = 1; k <= main.processCount; ++k) {
     const auto& p = main.process[k];
-    if (p.category != "歯合わせ") continue;
-    bool written = false;
-    for (const std::string& header : headers)
-      written = written || AlignmentNumbersMatch(p.coordProgram, header, controller);
-    if (!written) {
-      const std::string number = ControlText("TextBox" + std::to_string(k + 40));
-      return Refuse(UnwrittenAlignmentProgramMessage(k, number));
-    }
+    const bool alignment = p.category == "歯合わせ";
+    bool found = false;
+    for (const Written& w : written)
+      found = found || ((alignment || w.file) &&
+                        ProgramNumbersMatch(p.coordProgram, w.header, controller));
+    if (!found)
+      return Refuse(UnwrittenProgramMessage(k, ControlText("TextBox" + std::to_string(k + 40))));
   }
+  // No two programs under one number: one file would replace the other, and a call or a copied
+  // body would reach the first only.
+  auto row_of = [&](int kind) {
+    for (int r : rows)
+      if (ControlText("ComboBox" + std::to_string(r)) == CoordKindStage(kind)) return r;
+    return 0;
+  };
+  for (std::size_t a = 0; a < written.size(); ++a)
+    for (std::size_t b = a + 1; b < written.size(); ++b) {
+      const std::string name = ProgramNameOfHeader(written[b].header);
+      if (!name.empty() && name == ProgramNameOfHeader(written[a].header))
+        return Refuse(SharedProgramNumberMessage(row_of(written[a].kind), row_of(written[b].kind),
+                                                 coord_nc_program.programNumber[written[b].kind]));
+    }
   return true;
 }
 

@@ -48,18 +48,6 @@ bool SafeChars(const std::string& s) {
   return true;
 }
 
-/// The program name of a header text (without the "O" setting).
-std::string NameOfHeader(const std::string& header) {
-  if (header.starts_with("O")) return ToTextOrEmpty(ParseProgramNumber(header, "O"));
-  if (header.starts_with(";")) {
-    std::string out;
-    for (const char c : header)
-      if (c != ';') out += c;
-    return out;
-  }
-  return {};
-}
-
 /// The form opened first when it is not shown.
 void EnsureFormShown() {
   if (!NcOutputFormInstance()->Visible()) ShowNcOutputForm();
@@ -83,21 +71,35 @@ Value ParseProgramNumber(const std::string& line, const std::string& letter) {
   return word;
 }
 
-bool IsAlignmentProgramColumn(int16_t& row, int16_t& column) {
+std::string ProgramNameOfHeader(const std::string& header) {
+  if (header.starts_with("O")) return ToTextOrEmpty(ParseProgramNumber(header, "O"));
+  if (header.starts_with(";")) {
+    std::string out;
+    for (const char c : header)
+      if (c != ';') out += c;
+    return out;
+  }
+  return {};
+}
+
+bool IsAlignmentProgramHeader(const std::string& header) {
   const std::string names[] = {ToText(Control("TextBox_C_CENT_ROUGH2")->Value()),
                                ToText(Control("TextBox_C_CENT_ROUGH1")->Value()),
                                ToText(Control("TextBox_C_CENT_FINISH")->Value())};
-  const host::WorksheetRef ws = frame::Document(frame::doc::wsCoordNcProgram);
-  const std::string header = ToText(ws->Cells(row, column)->GetValue());
   std::string program;
   if (header.starts_with("O")) {
     program = "O" + ToTextOrEmpty(ParseProgramNumber(header, "O"));
   } else if (header.starts_with(";")) {
-    program = NameOfHeader(header);
+    program = ProgramNameOfHeader(header);
   }
   for (const std::string& n : names)
     if (n == program) return true;
   return false;
+}
+
+bool IsAlignmentProgramColumn(int16_t& row, int16_t& column) {
+  const host::WorksheetRef ws = frame::Document(frame::doc::wsCoordNcProgram);
+  return IsAlignmentProgramHeader(ToText(ws->Cells(row, column)->GetValue()));
 }
 
 void ChooseNcFolder() {
@@ -128,7 +130,7 @@ bool WriteProgramFile(const Value& folder, const std::string& sheetName, int32_t
                       const std::string& extension) {
   const host::WorksheetRef ws = frame::App().Worksheets(sheetName);
   const std::string header = ToText(ws->Cells(row, column)->GetValue());
-  const std::string bare = NameOfHeader(header);
+  const std::string bare = ProgramNameOfHeader(header);
   const std::string name = (prefixO == "True" ? "O" : "") + bare;
   const std::string dir = ToText(folder);
   // The refusal comes before anything is asked or written; the name itself must be sound

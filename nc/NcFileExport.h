@@ -60,7 +60,14 @@ void WriteNcFile(krv::Value& folder, std::string& sheetName, int16_t& row, int16
 /// digits and "."; Empty when none.
 krv::Value ParseProgramNumber(const std::string& line, const std::string& letter);
 /// True when the program name of the header cell of wsCoordNcProgram equals one of the three
-/// tooth-alignment program names of the NC output form.
+/// tooth-alignment program names of the NC output form (IsAlignmentProgramHeader).
 bool IsAlignmentProgramColumn(int16_t& row, int16_t& column);
+/// True when the program of this header line ("O" and its number; after a leading ";" the
+/// header without ";") is one of TextBox_C_CENT_ROUGH2, _ROUGH1, _FINISH: a program the
+/// export leaves to the main program, which copies its body.
+bool IsAlignmentProgramHeader(const std::string& header);
+/// The file name the export gives the program of this header line, without the "O" setting:
+/// after "O" the program number, after a leading ";" the header without ";", else empty.
+std::string ProgramNameOfHeader(const std::string& header);
 
 }  // namespace krv::nc

@@ -16,6 +16,7 @@
 #include "nc/NcOutputForm.h"
 #include "nc/ProcessConditions.h"
 #include "runtime/Convert.h"
+#include "runtime/Errors.h"
 
 namespace krv::nc {
 
@@ -104,6 +105,13 @@ void AppendStage(std::string_view name) {
   M().stageNames.at(M().stageCount) = std::string(name);
 }
 
+/// The lists FillSettingLists fills, emptied: no list of a form that could not be opened stays
+/// filled.
+void ClearSettingLists(host::Form& form) {
+  for (const char* list : {"ComboBox14", "ComboBox15", "ComboBox16", "ComboBox17"})
+    form.Controls(list)->Clear();
+}
+
 /// The two-stage flag of a process in the last plan ("" before any plan exists).
 std::string TwoStageFlag(Process p) {
   if (M().passPlan == nullptr) return {};
@@ -120,6 +128,27 @@ std::string UnusableSetMessage(const std::string& name) {
 std::string BlankMacroNameMessage(const std::string& name, int32_t k) {
   return "マクロ変数セット「" + name + "」の変数 " + std::to_string(k) +
          " に名前がありません。\r\n処理を中止します｡";
+}
+
+std::string NotANumberMessage(const std::string& sheet, std::string_view address) {
+  return "「" + sheet + "」の" + std::string(address) + "が数値ではありません。";
+}
+
+std::string EmptyCellMessage(const std::string& sheet, std::string_view address) {
+  return "「" + sheet + "」の" + std::string(address) + "が空欄です。";
+}
+
+double NeededNumber(const Value& cell, const std::string& sheet, std::string_view address) {
+  try {
+    return ToDouble(cell);
+  } catch (const RuntimeError&) {
+    // The conversion's own text would name neither the sheet nor the cell.
+    throw RuntimeError(err::kTypeMismatch, NotANumberMessage(sheet, address));
+  }
+}
+
+std::string FormNotOpenedMessage(const std::string& cause) {
+  return "NC出力フォームを開けません。\r\n" + cause;
 }
 
 bool IsUsedMacroVariable(int32_t k) {
@@ -139,26 +168,39 @@ void ShowNcOutputForm() {
   const host::FormRef form = NcOutputFormInstance();
   const host::WorksheetRef ws = frame::Document(frame::doc::wsDbLink);
   Set(*form, "ComboBox_ConfigList", ws->Range("K16")->GetValue());
-  database::LoadPost();
-  database::FillPostList();
-  FillSettingLists();
-  {
-    // The check boxes and options set here run their refill handlers, which must wait for
-    // the pass plan; the flag is cleared on every exit path.
-    struct Loading {
-      Loading() { M().formLoading = true; }
-      ~Loading() { M().formLoading = false; }
-    } loading;
-    MarkComputedProcesses();
+  try {
+    database::LoadPost();
+    database::FillPostList();
+  } catch (const RuntimeError& e) {
+    database::ReportPostTableFailure(e);
+    ClearSettingLists(*form);
+    throw RuntimeError::Announced(e.number(), e.description());
   }
-  ShowPassPlan();
-  if (IsOn(ws->Range("L18")->GetValue())) {
-    LoadNcSettings();
-  } else {
-    Set(*form, "TextBox_MP", Get(*form, "TextBox_P1"));
-    FillProcessCombos();
+  try {
+    FillSettingLists();
+    {
+      // The check boxes and options set here run their refill handlers, which must wait for
+      // the pass plan; the flag is cleared on every exit path.
+      struct Loading {
+        Loading() { M().formLoading = true; }
+        ~Loading() { M().formLoading = false; }
+      } loading;
+      MarkComputedProcesses();
+    }
+    ShowPassPlan();
+    if (IsOn(ws->Range("L18")->GetValue())) {
+      LoadNcSettings();
+    } else {
+      Set(*form, "TextBox_MP", Get(*form, "TextBox_P1"));
+      FillProcessCombos();
+    }
+    Set(*form, "MultiPage1", Value(int32_t{0}));
+  } catch (const RuntimeError& e) {
+    form->Controls("ComboBox_ConfigList")->Clear();
+    ClearSettingLists(*form);
+    frame::MsgBox(FormNotOpenedMessage(e.description()), host::vbOKOnly);
+    throw RuntimeError::Announced(e.number(), e.description());
   }
-  Set(*form, "MultiPage1", Value(int32_t{0}));
   form->Show(host::vbModeless);
 }
 
@@ -298,11 +340,12 @@ void EnableProcessBoxes(int16_t& row) {
 
 void ReadPlanInputs(ProcessConditions& plan) {
   // C13:E26 in one read; row 13 + i is element i + 1; columns C, D, E are S, R1, R2.
-  const Value block = frame::Document(frame::doc::wsZeroEGeneration)->Range("C13:E26")->GetValue();
+  const host::WorksheetRef ws = frame::Document(frame::doc::wsZeroEGeneration);
+  const Value block = ws->Range("C13:E26")->GetValue();
   const Array& cells = block.AsArray();
   auto cell = [&](int32_t sheet_row, int32_t column) { return cells(sheet_row - 12, column); };
   constexpr int32_t kS = 1, kR1 = 2, kR2 = 3;
-  plan.StartValue = ToDouble(cell(13, kS));
+  plan.StartValue = NeededNumber(cell(13, kS), ws->Name(), "C13");
   plan.FinalValueS = cell(14, kS);
   plan.FinalValueR1 = cell(14, kR1);
   plan.FinalValueR2 = cell(14, kR2);

@@ -14,8 +14,9 @@
 //   row 4 + k. Truth values on the sheet are the logical True or the text "True".
 //
 // Errors: a host error (a missing sheet or control, a value that cannot be converted) ends the
-// procedure and reaches the export, which ends quietly. Only ReadMacroVariableNames shows a
-// message.
+// procedure and reaches the export, which ends quietly; the start value C13 that is no number
+// raises 13 with NotANumberMessage. ShowNcOutputForm and ReadMacroVariableNames show their
+// failures.
 #pragma once
 
 #include <array>
@@ -58,6 +59,18 @@ std::string UnusableSetMessage(const std::string& name);
 /// The message of a set that leaves variable k, which a program uses, without a name.
 std::string BlankMacroNameMessage(const std::string& name, int32_t k);
 
+/// "「" & sheet & "」の" & address & "が数値ではありません。"
+std::string NotANumberMessage(const std::string& sheet, std::string_view address);
+/// "「" & sheet & "」の" & address & "が空欄です。"
+std::string EmptyCellMessage(const std::string& sheet, std::string_view address);
+/// A cell of `sheet` at `address` that the NC programs read as a number: what krv::ToDouble
+/// makes of it (Empty 0, a numeric text its number); a value that is no number (a text, an
+/// error value) raises 13 with NotANumberMessage as its description.
+double NeededNumber(const krv::Value& cell, const std::string& sheet, std::string_view address);
+/// "NC出力フォームを開けません。" CR LF cause: the open of the form failed after the
+/// configurations were read.
+std::string FormNotOpenedMessage(const std::string& cause);
+
 /// Module state of NcOutputSettings, from binding to release.
 struct NcOutputSettingsModule {
   /// Stage names offered by the process lists, entries 1..stageCount (0 unused); 0 to 15.
@@ -79,6 +92,10 @@ extern NcOutputSettingsModule nc_output_settings;
 /// processes marked (the list handlers held off meanwhile), the pass plan shown; then with
 /// L18 on the kept settings restored (LoadNcSettings), otherwise TextBox_MP := TextBox_P1 and
 /// the stage lists rebuilt; the settings page selected and the form shown modeless.
+/// A failure is shown in one box (OK only) and the form is not shown: the configurations
+/// unreadable, database::ReportPostTableFailure (the table and the cause); a later step,
+/// FormNotOpenedMessage. The lists the open fills are emptied, and the error is raised again
+/// as announced, so that a caller (the file export) stops without a second message.
 void ShowNcOutputForm();
 
 /// Restores the kept settings into the form: TextBox_MP := K13, TextBox_PC := K14,
@@ -121,6 +138,7 @@ void ShowPassPlan();
 
 /// Sets the plan inputs of `plan` (all but the three Use flags) from C13:E26 of the zero-E
 /// generation sheet, read in one block: columns C, D, E are finishing, rough 1 and rough 2.
+/// The start value C13 is a NeededNumber (empty: 0).
 void ReadPlanInputs(ProcessConditions& plan);
 
 /// names := the macro-variable names of the set named in ComboBox17 (entry k from row 4 + k

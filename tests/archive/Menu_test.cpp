@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -15,6 +14,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/archive/MenuHost.h"
+#include "tests/support/DamagedDatabase.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
 
@@ -408,21 +408,14 @@ TEST_F(PostSettings, ANameThatIsNotStoredOpensTheFormWithoutARecord) {
 }
 
 // A settings database the configuration cannot be read from: the command shows one box that
-// names the table (and the column where one is missing), opens no form, and leaves the
-// configuration list visibly empty.
+// names the table (and the column where one is missing), opens no form, leaves the
+// configuration list visibly empty and loads nothing of the row.
 TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
   const auto settings = folder.path / "settings.db";
   auto run = [&](const std::string& sql) {
     auto c = provider::NewConnection();
     c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"" + settings.string() + "\";");
     c->Execute(host::Statement(sql));
-  };
-  auto corrupt = [&] {
-    // The pages after the first hold the tables: overwritten, the file is damaged.
-    std::fstream f(settings, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(4096);
-    const std::string junk(8192, '\x5a');
-    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   };
   struct Case {
     const char* why;
@@ -444,7 +437,8 @@ TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
       {"a name that is not UTF-8",
        [&] { run("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(CAST(x'ff' AS TEXT))"); },
        {"table POST_PROGRAM_KRV_E, column POST_NAME, row POST_NAME = \"\\xFF\""}},
-      {"a damaged page", corrupt, {"POST_PROGRAM_KRV_E", "malformed"}},
+      {"a damaged page", [&] { test::DamageTablePages(settings); },
+       {"POST_PROGRAM_KRV_E", "malformed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -467,9 +461,9 @@ TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
     auto form = NcForm();
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->Visible());
-    if (std::string(c.why) != "a column the load reads missing") {
-      EXPECT_EQ(form->Controls("ComboBox_ConfigList")->ListCount(), 0);
-    }
+    EXPECT_EQ(form->Controls("ComboBox_ConfigList")->ListCount(), 0);
+    // Nothing of a row that cannot be read whole is loaded.
+    EXPECT_EQ(form->Controls("TextBox_PP1")->Text(), "");
   }
 }
 

@@ -250,6 +250,44 @@ TEST_F(LeadSheet, NoProfilePointsAtAllIsTheCountMessage) {
   EXPECT_TRUE(Cell(*lead, "E25").IsEmpty());
 }
 
+// The hand of helix is read as the NC programs and the lead formula read it: "RH" or "LH",
+// exactly. Any other text in C4 of the adjustment sheet is named in one box, and nothing is
+// written: a lower-case "Rh" is not taken for a left hand.
+TEST_F(LeadSheet, AHandOtherThanRhOrLhIsNamedAndWritesNothing) {
+  Reflect();
+  const double tip_lead = krv::ToDouble(Cell(*lead, "E16"));
+  ASSERT_LT(tip_lead, 0);  // "RH": a right hand's lead is negative
+  const double nominal = krv::ToDouble(Cell(*data, "AM6"));
+  struct Case {
+    krv::Value hand;
+    const char* shown;
+  };
+  const Case cases[] = {{krv::Value("Rh"), "Rh"}, {krv::Value("lh"), "lh"},
+                        {krv::Value(""), ""},     {krv::Value(), ""},
+                        {krv::Value("ＬＨ"), "ＬＨ"}, {krv::Value(" LH"), " LH"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    SetCells("wsAdjustNcOutput", {{"C4", c.hand}});
+    msgbox->boxes.clear();
+    msgbox->answers = {host::vbOK};
+    Reflect();
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt, std::string("「調整&NCプログラム出力」のC4（ねじれ方向）「") +
+                                           c.shown +
+                                           "」は RH でも LH でもありません。\r\n処理を中止します。");
+    EXPECT_EQ(msgbox->boxes[0].style, 0);
+    EXPECT_TRUE(lead_modification_sheet.checkFailed);
+    EXPECT_EQ(krv::ToDouble(Cell(*lead, "E16")), tip_lead);
+    EXPECT_EQ(krv::ToDouble(Cell(*data, "AM6")), nominal);
+  }
+  // "LH" is a left hand: the same leads with the other sign.
+  SetCells("wsAdjustNcOutput", {{"C4", krv::Value("LH")}});
+  msgbox->boxes.clear();
+  Reflect();
+  EXPECT_TRUE(msgbox->boxes.empty());
+  EXPECT_DOUBLE_EQ(krv::ToDouble(Cell(*data, "AM6")), -nominal);
+}
+
 TEST_F(LeadSheet, ClearMeasurementDataEmptiesTheLoadedJobsLeadsToo) {
   Reflect();
   ASSERT_TRUE(Cell(*lead, "F27").IsNumber());

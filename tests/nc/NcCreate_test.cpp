@@ -44,6 +44,26 @@ class NcCreate : public test::NcProgramHost {
   void Create() {
     Call("NcOutputForm_CreateNcPrograms", ObjectRef(NcForm().shared_from_this()));
   }
+  /// The create action on marked program sheets, one OK queued. An empty `prompt`: no box.
+  /// Otherwise that one box (with `style` when it is not −1) and both sheets as marked.
+  void CreateExpecting(const std::string& prompt, int32_t style = -1) {
+    SetCell("wsCoordNcProgram", "B2", Value("previous coordinate"));
+    SetCell("wsMainNcProgram", "B3", Value("previous main"));
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Create();
+    if (prompt.empty()) {
+      EXPECT_TRUE(boxes->Boxes().empty());
+      return;
+    }
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].prompt, prompt);
+    if (style != -1) {
+      EXPECT_EQ(boxes->Boxes()[0].style, style);
+    }
+    EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "previous coordinate");
+    EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
+  }
 };
 
 TEST_F(NcCreate, WritesBothSheetsAndShowsTheCoordinateSheet) {
@@ -96,13 +116,7 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
     SCOPED_TRACE(c.why);
     Baseline();
     c.change();
-    boxes->ClearBoxes();
-    boxes->Queue(host::vbOK);
-    Create();
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].prompt, c.message);
-    EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "previous coordinate");
-    EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
+    CreateExpecting(c.message);
     EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), 0);
   }
 }
@@ -132,23 +146,13 @@ TEST_F(NcCreate, AnAlignmentNumberNotWrittenIsRefusedFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    SetCell("wsCoordNcProgram", "B2", Value("previous coordinate"));
-    SetCell("wsMainNcProgram", "B3", Value("previous main"));
     Set("TextBox42", Value(c.number));
-    boxes->ClearBoxes();
-    boxes->Queue(host::vbOK);
-    Create();
+    CreateExpecting(c.message == nullptr ? "" : c.message + kAbort);
     if (c.message == nullptr) {
-      EXPECT_TRUE(boxes->Boxes().empty());
       EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "O6014(ROUGH2)");
       EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 4, 3)[1], "O6021(ALIGN-R2)");
       EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
-      continue;
     }
-    ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].prompt, c.message + kAbort);
-    EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "previous coordinate");
-    EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
   }
 }
 
@@ -297,6 +301,163 @@ TEST_F(FlankTable, EachFinishingProgramCarriesItsOwnFlanksProfile) {
           }
         }
   EXPECT_EQ(cases, 24);
+}
+
+
+// Every grid row's program is one the export writes, and no two programs share a number,
+// checked before either sheet is cleared; the message names the row and the number. The grid
+// is rough 2 (O6014), the left flank (O6011) and the right flank (O6012), as kept, while the
+// configuration page may have been changed since.
+TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
+  struct Case {
+    const char* why;
+    std::function<void()> change;
+    const char* message;  // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"the grid as kept", [] {}, nullptr},
+      {"the left flank renumbered on the configuration page",
+       [&] { Set("TextBox_C_FINISH_L", Value("O7011")); },
+       "工程 2 の座標プログラム番号「O6011」は作成する座標プログラムに有りません。"},
+      {"the right flank given the left flank's number, the grid kept",
+       [&] { Set("TextBox_C_FINISH_R", Value("O6011")); },
+       "工程 3 の座標プログラム番号「O6012」は作成する座標プログラムに有りません。"},
+      {"both flanks under one number, the grid following",
+       [&] {
+         Set("TextBox_C_FINISH_R", Value("O6011"));
+         Set("TextBox43", Value("O6011"));
+       },
+       "工程 2 と工程 3 の座標プログラム番号「O6011」が重複しています。"},
+      {"rough 2 under the left flank's number",
+       [&] {
+         Set("TextBox_C_ROUGH2", Value("O6011"));
+         Set("TextBox41", Value("O6011"));
+       },
+       "工程 1 と工程 2 の座標プログラム番号「O6011」が重複しています。"},
+      {"a rough row calling a program of no process",
+       [&] { Set("TextBox41", Value("O6099")); },
+       "工程 1 の座標プログラム番号「O6099」は作成する座標プログラムに有りません。"},
+      {"a flank program numbered like a tooth-alignment program, which the export skips",
+       [&] {
+         Set("TextBox_C_CENT_ROUGH2", Value("O6021"));
+         Set("TextBox_C_FINISH_L", Value("O6021"));
+         Set("TextBox42", Value("O6021"));
+       },
+       "工程 2 の座標プログラム番号「O6021」は作成する座標プログラムに有りません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Finishing();
+    Flanks(true, true);
+    c.change();
+    CreateExpecting(c.message == nullptr ? "" : c.message + kAbort);
+    if (c.message == nullptr) {
+      EXPECT_NE(ProgramColumn("O6011"), 0);
+      EXPECT_NE(ProgramColumn("O6012"), 0);
+      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
+    }
+  }
+}
+
+// The hand of helix is "RH" or "LH", exactly, for the creation as for the lead formula O15 and
+// the lead sheet: any other text stops the creation before anything is written, with a message
+// that names C4 and the text (critical icon, as the other cells that cannot be read).
+TEST_F(NcCreate, AHandOtherThanRhOrLhStopsTheCreation) {
+  const std::string kHandMessage = "「調整&NCプログラム出力」のC4（ねじれ方向）「";
+  struct Case {
+    Value hand;
+    const char* shown;  // nullptr: written
+  };
+  const Case cases[] = {{Value("RH"), nullptr},   {Value("LH"), nullptr},
+                        {Value("Rh"), "Rh"},      {Value("rh"), "rh"},
+                        {Value("RH "), "RH "},    {Value("ＲＨ"), "ＲＨ"},
+                        {Value(""), ""},          {Value(), ""},
+                        {Value("R\nH"), "R\\x0AH"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown ? c.shown : "written");
+    Baseline();
+    SetCell("wsAdjustNcOutput", "C4", c.hand);
+    if (c.shown == nullptr) {
+      CreateExpecting("");
+      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
+    } else {
+      CreateExpecting(kHandMessage + c.shown + "」は RH でも LH でもありません。" + kAbort, 16);
+    }
+  }
+}
+
+// A cell the programs need that is empty where no default makes sense, or that holds no number,
+// is named with its sheet and address; "not computed" is said only of a process.
+TEST_F(NcCreate, AnEmptyOrTextCellIsNamed) {
+  const std::string lead_tab = Sheet("wsLeadModification")->Name();
+  struct Case {
+    const char* why;
+    std::function<void()> change;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no start value", [&] { SetCell("wsZeroEGeneration", "C13", Value()); },
+       "「ゼロ_E創成図」のC13が空欄です。"},
+      {"a start value that is no number",
+       [&] { SetCell("wsZeroEGeneration", "C13", Value("abc")); },
+       "「ゼロ_E創成図」のC13が数値ではありません。"},
+      {"a lead adjustment that is no number",
+       [&] { SetCell("wsAdjustNcOutput", "G19", Value("abc")); },
+       "「調整&NCプログラム出力」のG19が数値ではありません。"},
+      {"a pressure-angle adjustment that is no number",
+       [&] { SetCell("wsAdjustNcOutput", "G26", Value("-")); },
+       "「調整&NCプログラム出力」のG26が数値ではありません。"},
+      {"a Z position that is no number",
+       [&] { SetCell("wsAdjustNcOutput", "C8", Value("x")); },
+       "「調整&NCプログラム出力」のC8が数値ではありません。"},
+      {"a lead that is an error value",
+       [&] {
+         Sheet("wsAdjustNcOutput")->Unprotect();
+         Sheet("wsAdjustNcOutput")->Range("O15")->SetFormula("=1/0");
+       },
+       "「調整&NCプログラム出力」のO15が数値ではありません。"},
+      {"a tooth count that is no number", [&] { SetCell("wsAdjustNcOutput", "O5", Value("abc")); },
+       "「調整&NCプログラム出力」のO5が数値ではありません。"},
+      {"a bias lead that is no number",
+       [&] { SetCell("wsLeadModification", "F17", Value("abc")); },
+       "「" + lead_tab + "」のF17が数値ではありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    c.change();
+    CreateExpecting(c.message + kAbort, 16);
+  }
+}
+
+// The lead formula O15 of the template reads the hand as the programs do: "RH" a right hand
+// (negative lead), "LH" a left hand, any other text no lead at all. Template gear: z 30,
+// mn 2, β 15°: π·z·mn / sin β = 728.2915.
+class HandFormula : public test::NcHost {};
+
+TEST_F(HandFormula, TheLeadFollowsRhAndLhExactly) {
+  const double pi = 3.14159265358979;
+  const double lead = pi * 30 * 2 / std::sin(15 * pi / 180);
+  const auto ws = Sheet("wsAdjustNcOutput");
+  ws->Unprotect();
+  struct Case {
+    const char* hand;
+    double sign;  // 0: an error value
+  };
+  for (const Case c : {Case{"RH", -1}, Case{"LH", 1}, Case{"Rh", 0}, Case{"lh", 0},
+                       Case{"", 0}, Case{"ＬＨ", 0}, Case{"RH ", 0}}) {
+    SCOPED_TRACE(c.hand);
+    ws->Range("C4")->SetValue(Value(c.hand));
+    app->Calculate();
+    const Value o15 = ws->Range("O15")->GetValue();
+    if (c.sign == 0) {
+      EXPECT_TRUE(o15.IsError()) << ToTextOrEmpty(o15);
+    } else {
+      ASSERT_TRUE(o15.IsNumber());
+      EXPECT_NEAR(ToDouble(o15), c.sign * lead, 1e-9 * lead);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/nc/NcHost.h"
+#include "tests/support/DamagedDatabase.h"
 #include "workbench/Forms.h"
 
 namespace krv::nc {
@@ -410,6 +412,114 @@ TEST_F(PostEditor, CheckRecordMissingAnswersInTheFormsFlagAndRefusesForeignNames
   args[1] = Value("POST_PROGRAM_KRV_E; DROP TABLE POST_PROGRAM_KRV_E");
   Call("NcOutputForm_CheckRecordMissing", args);
   EXPECT_EQ(Names().size(), 2u);
+}
+
+
+// The NC output form's own open on a settings database whose configurations cannot be read:
+// one box that names the table (or the file) and the cause, no form shown, no list filled and
+// no configuration half loaded, as the menu's post-processor button does.
+class FormOpen : public test::NcHost {
+ protected:
+  void SetUp() override {
+    NcHost::SetUp();
+    settings = folder.path / "settings.db";
+    Sheet("wsMenu")->Cells(24, 11)->SetValue(Value(settings.string()));
+  }
+  void MakeSettings() {
+    std::filesystem::remove(settings);
+    provider::CreateEmptyDatabase(settings);
+    for (const char* setup : {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost",
+                              "DbSetup_AddMeldasMasterPost"}) {
+      boxes->Queue(host::vbOK);
+      Call(setup);
+    }
+  }
+  void Exec(const std::string& sql) {
+    auto c = provider::NewConnection();
+    c->Open(database::ConnectionText(settings.string()));
+    c->Execute(host::Statement(sql));
+  }
+  /// The form's default instance, made by a procedure that reads no database.
+  Form& NcForm() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      for (const auto& f : host->FormsPackage().LoadedForms())
+        if (f->Name() == "NcOutputForm" && f->Loaded()) return *f;
+      Call("NcOutputSettings_MarkComputedProcesses");
+    }
+    throw std::runtime_error("no NC output form");
+  }
+  std::filesystem::path settings;
+};
+
+TEST_F(FormOpen, AConfigurationThatCannotBeReadIsNamedInOneBoxAndNoFormIsShown) {
+  struct Case {
+    const char* why;
+    std::function<void()> damage;
+    std::vector<std::string> named;
+  };
+  const std::vector<Case> cases = {
+      {"no table", [&] { Exec("DROP TABLE POST_PROGRAM_KRV_E"); },
+       {"POST_PROGRAM_KRV_E", "no such table"}},
+      {"the controller column missing",
+       [&] { Exec("ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice"); },
+       {"POST_PROGRAM_KRV_E", "NCdevice"}},
+      {"a damaged page", [&] { test::DamageTablePages(settings); },
+       {"POST_PROGRAM_KRV_E", "malformed"}},
+      {"no settings file", [&] { std::filesystem::remove(settings); }, {settings.string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    MakeSettings();
+    c.damage();
+    // What a fresh instance shows before the open.
+    Form& form = NcForm();
+    const std::string pp1 = form.Control("TextBox_PP1").Text();
+    const std::string p1 = form.Control("TextBox_P1").Text();
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Call("NcOutputSettings_ShowNcOutputForm");
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    const std::string prompt = boxes->Boxes()[0].prompt;
+    for (const std::string& part : c.named)
+      EXPECT_NE(prompt.find(part), std::string::npos) << part << " in " << prompt;
+    EXPECT_EQ(boxes->Boxes()[0].style, host::vbOKOnly);
+    EXPECT_FALSE(form.Visible());
+    for (const char* list : {"ComboBox_ConfigList", "ComboBox14", "ComboBox15", "ComboBox16",
+                             "ComboBox17"})
+      EXPECT_EQ(form.Control(list).ListCount(), 0) << list;
+    EXPECT_EQ(form.Control("TextBox_PP1").Text(), pp1);  // nothing of the row loaded
+    EXPECT_EQ(form.Control("TextBox_P1").Text(), p1);
+  }
+}
+
+
+// A step after the configurations are read that fails (a start value that is no number, which
+// the pass plan reads) is shown too, with its cause; the form is not shown, its lists are empty,
+// and the file export, which opens the form first, stops there without a second box.
+TEST_F(FormOpen, ALaterStepThatFailsIsShownAndStopsTheExport) {
+  MakeSettings();
+  const auto generation = Sheet("wsZeroEGeneration");
+  generation->Unprotect();
+  generation->Range("C13")->SetValue(Value("abc"));
+  Form& form = NcForm();
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  Call("NcOutputSettings_ShowNcOutputForm");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt,
+            "NC出力フォームを開けません。\r\n「" + generation->Name() + "」のC13が数値ではありません。");
+  EXPECT_EQ(boxes->Boxes()[0].style, host::vbOKOnly);
+  EXPECT_FALSE(form.Visible());
+  for (const char* list : {"ComboBox_ConfigList", "ComboBox14", "ComboBox15", "ComboBox16",
+                           "ComboBox17"})
+    EXPECT_EQ(form.Control(list).ListCount(), 0) << list;
+
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  Call("NcFileExport_ExportMainNcProgram");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);  // the open's box; no folder was asked for
+  EXPECT_TRUE(boxes->Boxes()[0].prompt.starts_with("NC出力フォームを開けません。"));
+  EXPECT_FALSE(form.Visible());
 }
 
 }  // namespace

@@ -160,11 +160,13 @@ void AdjustNcOutput(Workbook& book) {
   for (int32_t row = 5; row <= 8; ++row)
     ws->Range("O" + std::to_string(row))->SetFormula("=" + kHob + "C" + std::to_string(row));
   // The outside diameter is the hob sheet's tip diameter; the lead π·z·mn / sin β is 0 for a
-  // spur gear, positive for a left hand and negative for a right hand (another hand text
-  // gives an error value rather than a lead of either sign).
+  // spur gear, positive for a left hand and negative for a right hand. The library's
+  // HelixHandSign reads the hand as the programs do, "LH" and "RH" exactly: another hand text
+  // (also "rh", which a formula's "=" would take for "RH") gives an error value rather than a
+  // lead of either sign.
   ws->Range("O10")->SetFormula("=" + kHob + "C13");
   ws->Range("O15")->SetFormula(
-      "=IF(O8=0,0,IF(C4=\"LH\",1,IF(C4=\"RH\",-1,1/0))*PI()*O5*O6/SIN(RADIANS(O8)))");
+      "=IF(O8=0,0,HelixHandSign(C4)*PI()*O5*O6/SIN(RADIANS(O8)))");
   // The engineer's inputs: the hand and the NC inputs kept with the job, the crowning, lead and
   // pressure-angle adjustments that the main program reads.
   Unlock(*ws, {"C4:C8", "C11:C14", "C17:C20", "C25:C26", "F8", "G15:G22", "G25:G26"});
