@@ -191,7 +191,8 @@ struct Session {
     EXPECT_TRUE(krv::CBool(ok[0])) << (boxes->shown.empty() ? "" : boxes->shown.back());
   }
 
-  /// Loads job `id` from the job list on `machining`, No to the save question.
+  /// Loads the job of row 14 of the job list filled from `machining` (the databases chosen on
+  /// the menu), No to the save question.
   void Load(const std::string& settings, const std::string& machining) const {
     Put("wsMenu", "K24", krv::Value(settings));
     Put("wsMenu", "K27", krv::Value(machining));
