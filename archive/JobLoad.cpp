@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <tuple>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "archive/JobList.h"
@@ -50,6 +51,7 @@ class UnavailableServices final : public JobLoadServices {
   void ClearAllCenteringData() override { Unavailable("ClearAllCenteringData"); }
   void ClearProfileResultTable() override { Unavailable("ClearProfileResultTable"); }
   void ClearMeasurementData() override { Unavailable("ClearMeasurementData"); }
+  void ApplyTwoStageSwitches() override { Unavailable("ApplyTwoStageSwitches"); }
 
  private:
   [[noreturn]] static void Unavailable(const char* name) {
@@ -68,6 +70,8 @@ struct StoredJob {
   krv::Value z, mn, pa, beta, machine;
   /// The split lists, in the order of ListColumns() (only HobGeneration for a sibling job).
   std::vector<std::vector<std::string>> lists;
+  /// The appended cells the row's lists end before, in list order: the load clears them.
+  std::vector<std::pair<int32_t, ListCell>> missing;  // document, cell
 };
 
 /// A Null field is an empty cell.
@@ -120,8 +124,10 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
       const ListColumn& c = columns[i];
       const krv::Value v = rs->Fields(c.name)->Value();
       std::vector<std::string> parts = SplitAtCommas(krv::ToTextOrEmpty(v));
-      const size_t needed = c.cells.size() + (c.grid ? 1 : 0);
-      if (parts.size() < needed) refused_column = std::string(c.name);
+      const size_t first = c.grid ? 1 : 0;
+      if (parts.size() < c.required + first) refused_column = std::string(c.name);
+      for (size_t k = std::max(parts.size() - first, c.required); k < c.cells.size(); ++k)
+        j.missing.emplace_back(c.document, c.cells[k]);
       j.lists.push_back(std::move(parts));
     }
     if (refused_column.empty()) job = std::move(j);
@@ -132,7 +138,7 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
 }
 
 /// Writes list column `index` of `job` back into its cells, one typed block per run of
-/// neighbouring cells of a column.
+/// neighbouring cells of a column; an appended cell the stored list ends before is cleared.
 void WriteList(host::Worksheet& ws, const StoredJob& job, size_t index) {
   const ListColumn& c = ListColumns()[index];
   const std::vector<std::string>& parts = job.lists[index];
@@ -145,12 +151,42 @@ void WriteList(host::Worksheet& ws, const StoredJob& job, size_t index) {
       ++end;
     const int32_t n = static_cast<int32_t>(end - k);
     krv::Array block = krv::Array::Block(n, 1);
-    for (int32_t i = 0; i < n; ++i) block(i + 1, 1) = krv::Value(parts[first + k + i]);
+    for (int32_t i = 0; i < n; ++i) {
+      const size_t element = first + k + static_cast<size_t>(i);
+      if (element < parts.size()) block(i + 1, 1) = krv::Value(parts[element]);
+    }
     ws.Range(ws.Cells(c.cells[k].row, c.cells[k].column),
              ws.Cells(c.cells[end - 1].row, c.cells[k].column))
         ->SetValueTyped(krv::Value(std::move(block)));
     k = end;
   }
+}
+
+/// The cells a load cleared because the stored row does not hold them, one line per sheet:
+/// 「tab」 and the addresses, neighbouring rows of a column joined as a range ("G15:G22").
+std::string NotRestoredMessage(int32_t id, const std::vector<std::pair<int32_t, ListCell>>& cells) {
+  std::string lines;
+  size_t i = 0;
+  while (i < cells.size()) {
+    const int32_t document = cells[i].first;
+    lines += "\r\n「" + frame::Document(document)->Name() + "」";
+    bool first = true;
+    while (i < cells.size() && cells[i].first == document) {
+      size_t end = i + 1;
+      while (end < cells.size() && cells[end].first == document &&
+             cells[end].second.column == cells[i].second.column &&
+             cells[end].second.row == cells[end - 1].second.row + 1)
+        ++end;
+      const ListCell& a = cells[i].second;
+      const ListCell& b = cells[end - 1].second;
+      lines += (first ? "" : "、") + CellAddress(a.row, a.column);
+      if (end - i > 1) lines += ":" + CellAddress(b.row, b.column);
+      first = false;
+      i = end;
+    }
+  }
+  return "ID : " + std::to_string(id) + " の保存データに無い次のセルを空欄にしました。" + lines +
+         "\r\n" + std::string(kEnterNotRestored);
 }
 
 size_t ListIndex(std::string_view name) {
@@ -315,6 +351,7 @@ void LoadJob() {
       // Off from the zero-E writes through the clears of both drawings.
       const krv::EventsOff drawings(app);
       WriteSheetLists(doc::wsZeroEGeneration, *job, {"disk1", "disk2", "disk3"}, true);
+      services.ApplyTwoStageSwitches();
       services.ClearAllGenerationData();
       FitToothWindow(frame::Document(doc::wsZeroEGeneration));
       WriteSheetLists(doc::wsCenteringGeneration, *job, {"disk1C", "disk2C", "disk3C"}, true);
@@ -349,6 +386,8 @@ void LoadJob() {
   }
   app.SetScreenUpdating(true);
   FillJobList();
+  if (!job->missing.empty())
+    frame::MsgBox(NotRestoredMessage(id, job->missing), host::vbOKOnly + host::vbExclamation);
 }
 
 // ---- the sibling product's list ---------------------------------------------------------

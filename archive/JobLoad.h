@@ -3,9 +3,14 @@
 // the services of the hob, generation and modification sheets that the load calls.
 //
 // A load reads the row, splits every list and checks its element count before it writes any
-// cell: a missing row or a list shorter than its cells shows
+// cell: a missing row or a list shorter than its required cells shows
 //   "ID : <id> を読み込めません（<column>）。" CR LF "処理を中止します。"
-// and nothing is written. The list elements are written as typed input (a number text becomes
+// and nothing is written. A list that ends before its appended cells (archive/JobRecord.h)
+// loads; those cells are cleared, and after the load one box (OK, exclamation) names them:
+//   "ID : <id> の保存データに無い次のセルを空欄にしました。" CR LF
+//   "「<tab>」<cells>" CR LF ... (one line per sheet, "C13", "G15:G22、G25:G26") CR LF
+//   kEnterNotRestored.
+// The list elements are written as typed input (a number text becomes
 // a number, "TRUE"/"FALSE" a Boolean, "" an empty cell); a Null field is an empty cell. The
 // header C2:C4 is written last: an error after the first write clears C2:C4, so that a later
 // save stores a new row instead of overwriting a stored job with a mixture. Screen updating,
@@ -39,6 +44,10 @@ class JobLoadServices {
   virtual void ClearProfileResultTable() = 0;
   /// Clears the measurement data sheet.
   virtual void ClearMeasurementData() = 0;
+  /// Rows 25 and 26 of each process column of the zero-E drawing formatted and locked for
+  /// its two-stage switch in row 22 (C22:E22), as the sheet's change handler does when the
+  /// switch is typed: the load writes the switches with events off.
+  virtual void ApplyTwoStageSwitches() = 0;
 };
 JobLoadServices& InstalledJobLoadServices() noexcept;
 /// Installs `services` (not owned); nullptr restores the stand-in. Returns the one before.
@@ -84,5 +93,7 @@ void GetSelectedTzbJobId(int32_t& id);
 void LoadTzbJob();
 
 inline constexpr std::string_view kSaveQuestion = "データベースに現在のデータを保存しますか？";
+inline constexpr std::string_view kEnterNotRestored =
+    "値を入力してから、NCプログラムを作成して下さい。";
 
 }  // namespace krv::archive

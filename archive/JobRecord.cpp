@@ -17,8 +17,8 @@ namespace doc = frame::doc;
 
 namespace {
 
-constexpr int32_t C = 3, D = 4, E = 5, F = 6, J = 10, K = 11, L = 12, M = 13, N = 14, O = 15,
-                  S = 19;
+constexpr int32_t C = 3, D = 4, E = 5, F = 6, G = 7, J = 10, K = 11, L = 12, M = 13, N = 14,
+                  O = 15, S = 19;
 
 constexpr ListCell kHob[] = {{9, C},  {10, C}, {11, C}, {12, C}, {13, C}, {14, C}, {17, C},
                              {18, C}, {19, C}, {20, C}, {21, C}, {22, C}, {23, C}, {24, C},
@@ -34,7 +34,16 @@ constexpr std::array<ListCell, Size> InColumn(const int32_t (&rows)[Size]) {
   for (size_t i = 0; i < Size; ++i) out[i] = {rows[i], Column};
   return out;
 }
-constexpr auto kDisk1 = InColumn<C>(kZeroERows);
+template <size_t Size>
+constexpr std::array<ListCell, Size + 1> Appended(const std::array<ListCell, Size>& cells,
+                                                  ListCell last) {
+  std::array<ListCell, Size + 1> out{};
+  for (size_t i = 0; i < Size; ++i) out[i] = cells[i];
+  out[Size] = last;
+  return out;
+}
+// Column C also keeps C13, the start value of the first process of the pass plan.
+constexpr auto kDisk1 = Appended(InColumn<C>(kZeroERows), {13, C});
 constexpr auto kDisk2 = InColumn<D>(kZeroERows);
 constexpr auto kDisk3 = InColumn<E>(kZeroERows);
 constexpr auto kDisk1C = InColumn<C>(kCenteringRows);
@@ -48,7 +57,10 @@ constexpr ListCell kProfile[] = {{5, E}, {6, E},  {7, E},  {5, F},  {6, F},
 constexpr ListCell kBias[] = {{5, E}, {6, E}, {7, E}, {5, F}, {6, F}, {7, F}};
 constexpr ListCell kMakeProgram[] = {{4, C},  {5, C},  {6, C},  {7, C},  {8, C},  {11, C},
                                      {12, C}, {13, C}, {14, C}, {17, C}, {18, C}, {19, C},
-                                     {20, C}, {25, C}, {26, C}, {8, F}};
+                                     {20, C}, {25, C}, {26, C}, {8, F},
+                                     // The adjustments the main NC program reads.
+                                     {15, G}, {16, G}, {17, G}, {18, G}, {19, G}, {20, G},
+                                     {21, G}, {22, G}, {25, G}, {26, G}};
 constexpr ListCell kProgramInfo[] = {{13, K}, {14, K}, {17, L}, {18, L}, {33, K}, {34, K}};
 
 constexpr int32_t kGridRows[] = {22, 23, 24, 25, 26, 27, 28, 29, 30};
@@ -60,24 +72,24 @@ constexpr auto kRotation = InColumn<N>(kGridRows);
 constexpr auto kFeed = InColumn<O>(kGridRows);
 
 const ListColumn kColumns[] = {
-    {"HobGeneration", doc::wsHobGeneration, "C9:S29", 9, C, kHob, false},
-    {"disk1", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk1, false},
-    {"disk2", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk2, false},
-    {"disk3", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk3, false},
-    {"disk1C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk1C, false},
-    {"disk2C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk2C, false},
-    {"disk3C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk3C, false},
-    {"gearJudgeRange", doc::wsMeasurementInput, "D6:D28", 6, D, kJudge, false},
-    {"profileAdjust", doc::wsProfileModification, "C5:F11", 5, C, kProfile, false},
-    {"biasAdjust", doc::wsLeadModification, "E5:F7", 5, E, kBias, false},
-    {"makeProgram", doc::wsAdjustNcOutput, "C4:F26", 4, C, kMakeProgram, false},
-    {"programInfo", doc::wsDbLink, "J13:O34", 13, J, kProgramInfo, false},
-    {"process", doc::wsDbLink, "J13:O34", 13, J, kProcess, true},
-    {"coordProg", doc::wsDbLink, "J13:O34", 13, J, kCoordProg, true},
-    {"toolN", doc::wsDbLink, "J13:O34", 13, J, kToolN, true},
-    {"offsetN", doc::wsDbLink, "J13:O34", 13, J, kOffsetN, true},
-    {"rotation", doc::wsDbLink, "J13:O34", 13, J, kRotation, true},
-    {"feed", doc::wsDbLink, "J13:O34", 13, J, kFeed, true},
+    {"HobGeneration", doc::wsHobGeneration, "C9:S29", 9, C, kHob, 21, false},
+    {"disk1", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk1, 24, false},
+    {"disk2", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk2, 24, false},
+    {"disk3", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk3, 24, false},
+    {"disk1C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk1C, 14, false},
+    {"disk2C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk2C, 14, false},
+    {"disk3C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk3C, 14, false},
+    {"gearJudgeRange", doc::wsMeasurementInput, "D6:D28", 6, D, kJudge, 13, false},
+    {"profileAdjust", doc::wsProfileModification, "C5:F11", 5, C, kProfile, 10, false},
+    {"biasAdjust", doc::wsLeadModification, "E5:F7", 5, E, kBias, 6, false},
+    {"makeProgram", doc::wsAdjustNcOutput, "C4:G26", 4, C, kMakeProgram, 16, false},
+    {"programInfo", doc::wsDbLink, "J13:O34", 13, J, kProgramInfo, 6, false},
+    {"process", doc::wsDbLink, "J13:O34", 13, J, kProcess, 9, true},
+    {"coordProg", doc::wsDbLink, "J13:O34", 13, J, kCoordProg, 9, true},
+    {"toolN", doc::wsDbLink, "J13:O34", 13, J, kToolN, 9, true},
+    {"offsetN", doc::wsDbLink, "J13:O34", 13, J, kOffsetN, 9, true},
+    {"rotation", doc::wsDbLink, "J13:O34", 13, J, kRotation, 9, true},
+    {"feed", doc::wsDbLink, "J13:O34", 13, J, kFeed, 9, true},
 };
 static_assert(std::size(kColumns) == std::tuple_size_v<decltype(JobRecord::lists)>);
 

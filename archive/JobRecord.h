@@ -8,6 +8,13 @@
 // The cell text is the host's text of the value: a number its shortest text, a Boolean
 // "True"/"False", a date its date text, a blank cell "". Because commas separate the
 // elements, a list cell whose text holds "," cannot be stored (the save refuses it).
+//
+// Two lists carry, after their first elements, cells that the NC programs read and that are
+// typed with the job: disk1 ends with wsZeroEGeneration C13 (the start value of the pass
+// plan, element 24), makeProgram with wsAdjustNcOutput G15 .. G22, G25, G26 (the crowning,
+// lead and pressure-angle adjustments, elements 16 to 25). A reader that takes only the
+// first elements of a list reads these rows as before; a stored row whose list ends before
+// the appended cells still loads, and the load clears those cells and names them.
 #pragma once
 
 #include <array>
@@ -36,6 +43,9 @@ struct ListColumn {
   int32_t top;
   int32_t left;
   std::span<const ListCell> cells;
+  /// The first `required` cells are in every stored row; the cells after them are appended
+  /// cells, which a stored row may lack.
+  size_t required;
   bool grid;  // grid list (leading comma) rather than joined list
 };
 

@@ -11,9 +11,14 @@
 #include "archive/JobSave.h"
 #include "archive/MenuSheet.h"
 #include "archive/Navigation.h"
+#include "frame/Documents.h"
 #include "frame/Export.h"
+#include "frame/Host.h"
 #include "generation/GenerationPlot.h"
+#include "generation/ZeroESheet.h"
 #include "hob/HobProfileSheet.h"
+#include "host/Range.h"
+#include "host/Worksheet.h"
 #include "modification/LeadModificationSheet.h"
 #include "modification/ProfileModificationSheet.h"
 
@@ -161,6 +166,10 @@ class SheetJobLoadServices final : public krv::archive::JobLoadServices {
   void ClearAllCenteringData() override { krv::generation::ClearAllCenteringData(); }
   void ClearProfileResultTable() override { krv::modification::ClearProfileResultTable(); }
   void ClearMeasurementData() override { krv::modification::ClearMeasurementData(); }
+  void ApplyTwoStageSwitches() override {
+    krv::generation::HandleDiskSwitchChange(
+        krv::frame::Document(krv::frame::doc::wsZeroEGeneration)->Range("C22:E22"));
+  }
 };
 
 SheetJobLoadServices sheet_job_load_services;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/JobSave.h"
@@ -34,7 +36,13 @@ class RecordingServices final : public JobLoadServices {
   void ClearAllCenteringData() override { Record("ClearAllCenteringData"); }
   void ClearProfileResultTable() override { Record("ClearProfileResultTable"); }
   void ClearMeasurementData() override { Record("ClearMeasurementData"); }
+  void ApplyTwoStageSwitches() override {
+    Record("ApplyTwoStageSwitches");
+    if (two_stage) two_stage->ApplyTwoStageSwitches();
+  }
   std::vector<std::string> calls;
+  /// Where ApplyTwoStageSwitches goes on to, when set (the library's services).
+  JobLoadServices* two_stage = nullptr;
   std::function<bool()> events;
   std::map<std::string, bool> events_on;
 
@@ -153,9 +161,10 @@ TEST_F(JobLoad, RoundTripRestoresEveryCellWithItsKind) {
   EXPECT_EQ(krv::ToText(Get("wsDbLink", "K16")), "設定X");
   EXPECT_DOUBLE_EQ(krv::CDate(Get("wsJobList", "C4")), Serial(kStartSeconds));
   EXPECT_EQ(services.calls,
-            (std::vector<std::string>{"RunHobProfile", "ClearAllGenerationData",
-                                      "ClearAllCenteringData", "ClearProfileResultTable",
-                                      "ClearMeasurementData", "UpdateThicknessLabels"}));
+            (std::vector<std::string>{"RunHobProfile", "ApplyTwoStageSwitches",
+                                      "ClearAllGenerationData", "ClearAllCenteringData",
+                                      "ClearProfileResultTable", "ClearMeasurementData",
+                                      "UpdateThicknessLabels"}));
   EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
   EXPECT_TRUE(app->ScreenUpdating());
   EXPECT_TRUE(app->EnableEvents());
@@ -168,8 +177,9 @@ TEST_F(JobLoad, EventsStayOffThroughTheDrawingClears) {
   services.events = [this] { return app->EnableEvents(); };
   SelectListRow(14);
   LoadWithoutSaving();
-  ASSERT_EQ(services.events_on.size(), 6u);
+  ASSERT_EQ(services.events_on.size(), 7u);
   EXPECT_TRUE(services.events_on["RunHobProfile"]);
+  EXPECT_FALSE(services.events_on["ApplyTwoStageSwitches"]);
   EXPECT_FALSE(services.events_on["ClearAllGenerationData"]);
   EXPECT_FALSE(services.events_on["ClearAllCenteringData"]);
   EXPECT_FALSE(services.events_on["ClearProfileResultTable"]);
@@ -177,6 +187,123 @@ TEST_F(JobLoad, EventsStayOffThroughTheDrawingClears) {
   EXPECT_TRUE(app->EnableEvents());
   EXPECT_TRUE(Sheet("wsZeroEGeneration")->ProtectContents());
   EXPECT_TRUE(Sheet("wsCenteringGeneration")->ProtectContents());
+}
+
+// The cells the NC programs read besides the layout's first elements: the pass plan's start
+// value and the adjustments of the main program, each with its own value.
+struct KeptCell {
+  const char* sheet;
+  const char* address;
+  double value;  // the job's own
+};
+constexpr KeptCell kProgramInputs[] = {
+    {"wsZeroEGeneration", "C13", 0.6},  {"wsAdjustNcOutput", "G15", 300},
+    {"wsAdjustNcOutput", "G16", 0.011}, {"wsAdjustNcOutput", "G17", 280},
+    {"wsAdjustNcOutput", "G18", -0.012}, {"wsAdjustNcOutput", "G19", -700},
+    {"wsAdjustNcOutput", "G20", 0.013}, {"wsAdjustNcOutput", "G21", -690},
+    {"wsAdjustNcOutput", "G22", -0.014}, {"wsAdjustNcOutput", "G25", 0.004},
+    {"wsAdjustNcOutput", "G26", -0.002},
+};
+
+TEST_F(JobLoad, KeepsTheStartValueAndTheAdjustmentsOfTheJob) {
+  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value));
+  Put("wsAdjustNcOutput", "F8", krv::Value(5.0));
+  SaveNew();
+  // Another job's values in the workbook.
+  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value + 1));
+  SelectListRow(14);
+  LoadWithoutSaving();
+  for (const KeptCell& k : kProgramInputs)
+    EXPECT_EQ(krv::ToDouble(Get(k.sheet, k.address)), k.value) << k.sheet << "!" << k.address;
+  EXPECT_EQ(Prompts(), std::vector<std::string>{std::string(kSaveQuestion)});
+
+  // Appended after the first elements, which keep their places: F8 stays element 15.
+  const std::string program = krv::ToText(Stored(1, "makeProgram"));
+  const std::string adjustments = "300,0.011,280,-0.012,-700,0.013,-690,-0.014,0.004,-0.002";
+  ASSERT_GE(program.size(), adjustments.size() + 3);
+  EXPECT_EQ(program.substr(program.size() - adjustments.size() - 3), ",5," + adjustments);
+  EXPECT_EQ(std::count(program.begin(), program.end(), ','), 25);
+  const std::string disk1 = krv::ToText(Stored(1, "disk1"));
+  EXPECT_TRUE(disk1.ends_with(",0.6")) << disk1;
+  EXPECT_EQ(std::count(disk1.begin(), disk1.end(), ','), 24);
+}
+
+// Rows 25 and 26 of each process column as row 22 of the loaded job sets them, as the sheet's
+// change handler formats them: "あり" two fills, black text, no strike, unlocked; "なし" grey
+// on grey, struck through, locked.
+TEST_F(JobLoad, SecondStageCellsFollowTheLoadedSwitches) {
+  constexpr int32_t kGrey = 166 + 256 * 166 + 65536 * 166;
+  constexpr int32_t kFirstFill = 228 + 256 * 223 + 65536 * 236;
+  constexpr int32_t kSecondFill = 204 + 256 * 192 + 65536 * 218;
+  services.two_stage = library_services;
+  const auto ws = Sheet("wsZeroEGeneration");
+  struct Column { const char* column; const char* saved; const char* before; };
+  const Column columns[] = {{"C", "なし", "あり"}, {"D", "あり", "なし"}, {"E", "なし", "なし"}};
+  for (const Column& c : columns) Put("wsZeroEGeneration", std::string(c.column) + "22", krv::Value(c.saved));
+  Put("wsZeroEGeneration", "D25", krv::Value(0.4));
+  Put("wsZeroEGeneration", "D26", krv::Value(0.05));
+  SaveNew();
+  // The workbook's own switches, formatted by the sheet's change event as typing them does.
+  for (const Column& c : columns) Put("wsZeroEGeneration", std::string(c.column) + "22", krv::Value(c.before));
+  Call("wsZeroEGeneration_Worksheet_Change", {krv::Value(krv::ObjectRef(ws->Range("C22:E22")))});
+  ASSERT_FALSE(ws->Range("C25")->Locked());
+  ASSERT_TRUE(ws->Range("D25")->Locked());
+  SelectListRow(14);
+  LoadWithoutSaving();
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.column);
+    const bool two = std::string(c.saved) == "あり";
+    EXPECT_EQ(krv::ToText(ws->Range(std::string(c.column) + "22")->GetValue()), c.saved);
+    for (int32_t row : {25, 26}) {
+      const host::RangeRef cell = ws->Range(std::string(c.column) + std::to_string(row));
+      EXPECT_EQ(cell->Locked(), !two) << row;
+      EXPECT_EQ(cell->Interior()->Color(), two ? (row == 25 ? kFirstFill : kSecondFill) : kGrey);
+      EXPECT_EQ(cell->Font()->Color(), two ? 0 : kGrey);
+      EXPECT_EQ(cell->Borders(host::xlDiagonalDown)->LineStyle(),
+                two ? host::xlLineStyleNone : host::xlContinuous);
+    }
+  }
+  EXPECT_EQ(krv::ToDouble(ws->Range("D26")->GetValue()), 0.05);
+  EXPECT_TRUE(ws->ProtectContents());
+  EXPECT_TRUE(app->EnableEvents());
+  // The unlocked D25 takes typed input on the protected sheet.
+  ws->Range("D25")->SetValueTyped(krv::Value("0.3"));
+  EXPECT_EQ(krv::ToDouble(ws->Range("D25")->GetValue()), 0.3);
+}
+
+// A row whose lists end with the layout's first elements (no start value, no adjustments)
+// loads; the cells it does not hold are cleared, and one box names them.
+TEST_F(JobLoad, RowWithoutTheAppendedCellsClearsAndNamesThem) {
+  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value));
+  Put("wsAdjustNcOutput", "F8", krv::Value(5.0));
+  Put("wsZeroEGeneration", "C14", krv::Value(0.2));
+  SaveNew();
+  auto first_elements = [](const std::string& list, size_t n) {
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i) at = list.find(',', at) + 1;
+    return list.substr(0, at - 1);
+  };
+  for (const auto& [column, n] : {std::pair{"makeProgram", 16}, std::pair{"disk1", 24}})
+    Run(machining, {std::string("UPDATE ALL_DATA_KRV_E SET ") + column + " = ? WHERE ID = 1;",
+                    {krv::Value(first_elements(krv::ToText(Stored(1, column)), n))}});
+  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value + 1));
+  Put("wsAdjustNcOutput", "F8", krv::Value(6.0));
+  SelectListRow(14);
+  boxes->Queue(host::vbNo);
+  boxes->Queue(host::vbOK);
+  Call("JobList_LoadJob");
+  for (const KeptCell& k : kProgramInputs)
+    EXPECT_TRUE(Get(k.sheet, k.address).IsEmpty()) << k.sheet << "!" << k.address;
+  EXPECT_EQ(krv::ToDouble(Get("wsAdjustNcOutput", "F8")), 5.0);
+  EXPECT_EQ(krv::ToDouble(Get("wsZeroEGeneration", "C14")), 0.2);
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  EXPECT_EQ(boxes->Boxes()[1].prompt,
+            "ID : 1 の保存データに無い次のセルを空欄にしました。\r\n"
+            "「ゼロ_E創成図」C13\r\n"
+            "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
+            "値を入力してから、NCプログラムを作成して下さい。");
+  EXPECT_EQ(boxes->Boxes()[1].style, host::vbOKOnly + host::vbExclamation);
 }
 
 // ... the helper of the next tests: a stored row written directly.

@@ -100,9 +100,12 @@ TEST_F(JobSave, SavedAgainTheSameRowWithTheSameListTexts) {
   }
   EXPECT_EQ(Split(krv::ToText(Stored(1, "process")))[1], "R2");
   EXPECT_EQ(Split(krv::ToText(Stored(1, "feed")))[9], "120.5");
-  // A joined list: 24 elements, the first cell first.
-  EXPECT_EQ(Split(krv::ToText(Stored(1, "disk1")))[0], "1.25");
-  EXPECT_EQ(Split(krv::ToText(Stored(1, "disk1"))).size(), 24u);
+  // A joined list: the 24 cells of column C, the first cell first, then the appended start
+  // value C13 (empty here) as element 24.
+  const auto disk1 = Split(krv::ToText(Stored(1, "disk1")));
+  EXPECT_EQ(disk1[0], "1.25");
+  ASSERT_EQ(disk1.size(), 25u);
+  EXPECT_EQ(disk1[24], "");
   // The update time is the check's, on the sheet and in the row; the first print is the
   // check's SELECT, then the three UPDATEs.
   const double later = Serial(kStartSeconds + 65);

@@ -1,0 +1,319 @@
+// A saved job gives its own NC programs again: the demo's job with its own start value and
+// adjustments, its programs created and exported, saved; then loaded into a new workbook and
+// into one that holds another job's values, its processes generated and its programs created
+// and exported again: every NC file equal byte for byte to the first export. A row stored
+// without the appended cells loads with them cleared and named, and creation is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Constants.h"
+#include "host/Database.h"
+#include "host/MessageBox.h"
+#include "host/Range.h"
+#include "runtime/Convert.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/workbench/TempFolder.h"
+#include "workbench/Application.h"
+#include "workbench/DatabaseFiles.h"
+#include "workbench/Demo.h"
+#include "workbench/Dialogs.h"
+#include "workbench/Forms.h"
+#include "workbench/Host.h"
+#include "workbench/Workbook.h"
+#include "workbench/Worksheet.h"
+#include "workbench/demo/JobConditions.h"
+#include "workbench/template/Template.h"
+
+namespace krv::workbench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kLoadSaveQuestion = "データベースに現在のデータを保存しますか？";
+constexpr std::string_view kOverwriteQuestion = "上書きしますか？";
+constexpr std::string_view kWrittenNotice = "を作成しました。";
+
+// Every box, recorded: Yes to an export's overwrite question, No to the load's save question
+// and to the close question, OK to the rest.
+class RecordedBoxes final : public host::MessageBoxResponder {
+ public:
+  int32_t MsgBox(const std::string& prompt, int32_t style,
+                 const std::optional<std::string>&) override {
+    shown.push_back(prompt);
+    const int32_t buttons = style & 0xF;
+    if (buttons == host::vbYesNo && prompt.ends_with(kOverwriteQuestion)) return host::vbYes;
+    if (buttons == host::vbYesNo || buttons == host::vbYesNoCancel) return host::vbNo;
+    return host::vbOK;
+  }
+  std::vector<std::string> shown;
+};
+
+// A cell the NC programs read that the job keeps besides the layout's first elements.
+struct ProgramInput {
+  const char* sheet;
+  const char* address;
+  double own;    // the saved job's
+  double other;  // the other job's, in the workbook the job is loaded into
+};
+constexpr ProgramInput kProgramInputs[] = {
+    {"wsZeroEGeneration", "C13", 0.6, 0.8},     {"wsAdjustNcOutput", "G15", 300, 250},
+    {"wsAdjustNcOutput", "G16", 0.011, 0.021},  {"wsAdjustNcOutput", "G17", 280, 260},
+    {"wsAdjustNcOutput", "G18", -0.012, 0.022}, {"wsAdjustNcOutput", "G19", -700, -600},
+    {"wsAdjustNcOutput", "G20", 0.013, -0.023}, {"wsAdjustNcOutput", "G21", -690, -610},
+    {"wsAdjustNcOutput", "G22", -0.014, 0.024}, {"wsAdjustNcOutput", "G25", 0.004, 0.02},
+    {"wsAdjustNcOutput", "G26", -0.002, -0.01},
+};
+
+// What the NC programs read besides these, set to another job's values in the other
+// workbook: cells the job record restores and the results the load clears.
+struct OtherValue {
+  const char* sheet;
+  const char* address;
+  krv::Value value;
+};
+const OtherValue kOtherJob[] = {
+    {"wsAdjustNcOutput", "C4", krv::Value("LH")},    {"wsAdjustNcOutput", "C7", krv::Value(12.0)},
+    {"wsAdjustNcOutput", "C8", krv::Value(-12.0)},   {"wsZeroEGeneration", "D22", krv::Value("なし")},
+    {"wsZeroEGeneration", "D26", krv::Value(0.2)},   {"wsZeroEGeneration", "E14", krv::Value(0.4)},
+    {"wsLeadModification", "E16", krv::Value(0.5)},  {"wsLeadModification", "F17", krv::Value(-0.5)},
+    {"wsProfileModification", "V6", krv::Value(0.7)},
+};
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) out[entry.path().filename().string()] = Bytes(entry.path());
+  return out;
+}
+
+// One workbook bound to the built library, every box recorded.
+struct Session {
+  explicit Session(const fs::path& folder) {
+    fs::create_directories(folder);
+    app = MakeTemplate(folder.string());
+    app->SetMessageBoxResponder(boxes);
+    HostOptions options;
+    options.library = krv::test::BuildPath("KRV_TEST_LIBRARY");
+    host = std::make_unique<Host>(app, std::move(options));
+  }
+  ~Session() {
+    if (host && host->Bound()) host->TearDown();
+  }
+  std::shared_ptr<Worksheet> Sheet(const char* code_name) const {
+    return std::dynamic_pointer_cast<Worksheet>(app->Book()->WorksheetByCodeName(code_name));
+  }
+  /// Types a cell as the user does, into the protected sheet.
+  void Type(const char* sheet, const char* address, const krv::Value& v) const {
+    Sheet(sheet)->Range(address)->SetValueTyped(v);
+    app->AfterCommand();
+  }
+  /// Writes a cell whatever its protection (a value another job's work left there).
+  void Put(const char* sheet, const char* address, const krv::Value& v) const {
+    const auto ws = Sheet(sheet);
+    const bool was = ws->ProtectContents();
+    ws->Unprotect();
+    ws->Range(address)->SetValue(v);
+    if (was) ws->Protect();
+  }
+  void Run(const char* name) const {
+    ASSERT_EQ(host->Call(name, {}, nullptr), CallStatus::Ok) << name;
+    app->AfterCommand();
+  }
+
+  /// The three processes generated; with `modifications` also the profile shape and the
+  /// lead sheet's reflection, whose results the profile and bias options write.
+  void Generate(bool modifications) const {
+    DemoTimings timings;
+    GenerateProcesses(*host, timings);
+    if (modifications) {
+      Run("ProfileModificationSheet_CalculateProfileShape");
+      Run("wsLeadModification_ReflectMeasurement");
+    }
+  }
+
+  /// The NC output form: with `options`, the profile, bias and keep boxes ticked; the comment
+  /// typed, the programs created, both exports into `nc`. Returns the boxes of the create
+  /// action other than the export's; when there are any, nothing is exported.
+  std::vector<std::string> CreateAndExport(const fs::path& nc, bool options) const {
+    Run("NcOutputSettings_ShowNcOutputForm");
+    std::shared_ptr<Form> form;
+    for (const auto& f : host->FormsPackage().LoadedForms())
+      if (f->Name() == "NcOutputForm" && f->Loaded()) form = f;
+    EXPECT_TRUE(form);
+    if (!form) return {"no form"};
+    if (options) {
+      for (const char* box : {"CheckBox_isProfile", "CheckBox_isBias", "CheckBox_memorize"})
+        if (!krv::CBool(form->Control(box).Value())) form->Control(box).UserClick();
+    }
+    form->Control("TextBox_PC").UserType("ROUND TRIP");
+    const size_t before = boxes->shown.size();
+    form->Control("CommandButton_Create").UserClick();
+    app->AfterCommand();
+    std::vector<std::string> refusals(boxes->shown.begin() + static_cast<std::ptrdiff_t>(before),
+                                      boxes->shown.end());
+    if (refusals.empty()) {
+      fs::create_directories(nc);
+      for (const char* command : {"NcFileExport_ExportMainNcProgram", "NcFileExport_ExportCoordNcPrograms"}) {
+        host->Dialogs().Choose(nc.string());
+        Run(command);
+      }
+      for (size_t i = before; i < boxes->shown.size(); ++i) {
+        const std::string& b = boxes->shown[i];
+        EXPECT_TRUE(b.ends_with(kWrittenNotice) || b.ends_with(kOverwriteQuestion)) << b;
+      }
+    }
+    form->UserClose();
+    app->AfterCommand();
+    return refusals;
+  }
+
+  /// Saves the open job to the machining database (its row updated).
+  void Save() const {
+    std::vector<krv::Value> ok{krv::Value(true)};
+    ASSERT_EQ(host->Call("JobSaveModule_SaveJobToDatabase", ok, nullptr), CallStatus::Ok);
+    app->AfterCommand();
+    EXPECT_TRUE(krv::CBool(ok[0])) << (boxes->shown.empty() ? "" : boxes->shown.back());
+  }
+
+  /// Loads the job of row 14 of the job list filled from `machining` (the databases chosen on
+  /// the menu), No to the save question.
+  void Load(const std::string& settings, const std::string& machining) const {
+    Put("wsMenu", "K24", krv::Value(settings));
+    Put("wsMenu", "K27", krv::Value(machining));
+    Run("JobList_FillJobList");
+    const auto list = Sheet("wsJobList");
+    list->Activate();
+    list->Cells(14, 2)->Select();
+    Run("JobList_LoadJob");
+  }
+
+  std::shared_ptr<Application> app;
+  std::shared_ptr<RecordedBoxes> boxes = std::make_shared<RecordedBoxes>();
+  std::unique_ptr<Host> host;
+};
+
+class JobRoundTrip : public ::testing::Test {
+ protected:
+  /// The demo's job (saved as ID 1 by the demo) with its own start value and adjustments, its
+  /// processes generated, its programs created and exported into first/, and saved again.
+  void SaveOwnJob(bool options) {
+    Session a(folder.path / "a");
+    ASSERT_EQ(a.host->Bind(), 1);
+    a.host->RaiseOpen();
+    RunDemo(*a.host);
+    for (const ProgramInput& p : kProgramInputs) a.Type(p.sheet, p.address, krv::Value(p.own));
+    a.Generate(options);
+    const std::vector<std::string> refusals = a.CreateAndExport(first, options);
+    ASSERT_TRUE(refusals.empty()) << refusals.front();
+    a.Save();
+    ASSERT_EQ(Files(first).size(), 5u);
+  }
+
+  /// Loads job 1 into a new workbook (with `other`, one that holds another job's values),
+  /// generates, creates and exports into `nc`; the load's boxes in `load_boxes`.
+  std::vector<std::string> LoadAndCreate(const std::string& name, bool other, bool options,
+                                         std::vector<std::string>* load_boxes = nullptr) {
+    Session b(folder.path / name);
+    if (other) {
+      for (const ProgramInput& p : kProgramInputs) b.Put(p.sheet, p.address, krv::Value(p.other));
+      for (const OtherValue& v : kOtherJob) b.Put(v.sheet, v.address, v.value);
+    }
+    EXPECT_EQ(b.host->Bind(), 1);
+    b.host->RaiseOpen();
+    b.Load(folder / "a/settings.db", folder / "a/machining.db");
+    EXPECT_EQ(krv::CLng(b.Sheet("wsJobList")->Range("C2")->GetValue()), 1);
+    if (load_boxes) *load_boxes = b.boxes->shown;
+    b.Generate(options);
+    return b.CreateAndExport(folder.path / name / "nc", options);
+  }
+
+  void ExpectTheFirstExport(const std::string& name) {
+    const auto expected = Files(first);
+    const auto got = Files(folder.path / name / "nc");
+    ASSERT_EQ(got.size(), expected.size()) << name;
+    for (const auto& [file, bytes] : expected) {
+      const auto it = got.find(file);
+      ASSERT_NE(it, got.end()) << name << "/" << file;
+      EXPECT_TRUE(it->second == bytes) << name << "/" << file << " differs from the first export";
+    }
+  }
+
+  test::TempFolder folder;
+  fs::path first = folder.path / "a" / "first";  // below the workbook, where the export browses
+};
+
+TEST_F(JobRoundTrip, LoadedJobGivesItsOwnPrograms) {
+  ASSERT_NO_FATAL_FAILURE(SaveOwnJob(/*options=*/false));
+  // The job's own values are in its programs.
+  const std::string main = Bytes(first / "O6000.txt");
+  EXPECT_NE(main.find("=300.0000(CROWNING RADIUS LEFT)"), std::string::npos);
+  EXPECT_NE(main.find("=-0.0020(PRESSURE ANGLE ADJUSTMENT RIGHT)"), std::string::npos);
+  for (const auto& [name, other] : {std::pair{"new", false}, std::pair{"other", true}}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> load_boxes;
+    const std::vector<std::string> refusals = LoadAndCreate(name, other, false, &load_boxes);
+    EXPECT_TRUE(refusals.empty()) << refusals.front();
+    EXPECT_EQ(load_boxes, std::vector<std::string>{std::string(kLoadSaveQuestion)});
+    ExpectTheFirstExport(name);
+  }
+}
+
+TEST_F(JobRoundTrip, LoadedJobGivesItsOwnProgramsWithProfileAndBias) {
+  ASSERT_NO_FATAL_FAILURE(SaveOwnJob(/*options=*/true));
+  EXPECT_NE(Bytes(first / "O6000.txt").find("(BIAS CONTROL)"), std::string::npos);
+  for (const auto& [name, other] : {std::pair{"new", false}, std::pair{"other", true}}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> refusals = LoadAndCreate(name, other, true);
+    EXPECT_TRUE(refusals.empty()) << refusals.front();
+    ExpectTheFirstExport(name);
+  }
+}
+
+// A row whose lists hold only their first elements: the load clears the start value and the
+// adjustments and names them; creation is then refused rather than made with empty cells.
+TEST_F(JobRoundTrip, RowWithoutTheAppendedCellsIsNamedAndNotCreated) {
+  ASSERT_NO_FATAL_FAILURE(SaveOwnJob(/*options=*/false));
+  {
+    const host::ConnectionRef c = ConnectDatabase(folder / "a/machining.db");
+    for (const auto& [column, elements] : {std::pair{"disk1", 24}, std::pair{"makeProgram", 16}}) {
+      const host::RecordsetRef rs = c->Execute(
+          host::Statement(std::string("SELECT ") + column + " FROM ALL_DATA_KRV_E WHERE ID = 1;", {}));
+      const std::string list = krv::ToText(rs->Fields(0)->Value());
+      rs->Close();
+      size_t at = 0;
+      for (int i = 0; i < elements; ++i) at = list.find(',', at) + 1;
+      c->Execute(host::Statement(std::string("UPDATE ALL_DATA_KRV_E SET ") + column + " = ? WHERE ID = 1;",
+                                 {krv::Value(list.substr(0, at - 1))}));
+    }
+    c->Close();
+  }
+  std::vector<std::string> load_boxes;
+  const std::vector<std::string> refusals = LoadAndCreate("other", true, false, &load_boxes);
+  ASSERT_EQ(load_boxes.size(), 2u);
+  EXPECT_EQ(load_boxes[1],
+            "ID : 1 の保存データに無い次のセルを空欄にしました。\r\n"
+            "「ゼロ_E創成図」C13\r\n"
+            "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
+            "値を入力してから、NCプログラムを作成して下さい。");
+  EXPECT_FALSE(refusals.empty());
+  EXPECT_TRUE(Files(folder.path / "other" / "nc").empty());
+}
+
+}  // namespace
+}  // namespace krv::workbench
