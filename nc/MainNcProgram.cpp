@@ -174,9 +174,13 @@ void CollectMainProgramInputs() {
     M().leadValue = number(oa, "O", 5, 11);
     M().zPositionPlus = number(ca, "C", 7, 1);
     M().zPositionMinus = number(ca, "C", 7, 2);
-    for (int i = 0; i < 8; ++i) M().leadAdjust[i] = number(ga, "G", 15, 1 + i);
-    M().profileAdjust[0] = number(ga, "G", 15, 11);
-    M().profileAdjust[1] = number(ga, "G", 15, 12);
+    // The adjustments are the engineer's entries: an empty one is named, not read as 0.
+    auto typed = [&](int32_t i) {
+      return TypedNumber(ga(i, 1), sheet, "G" + std::to_string(15 + i - 1));
+    };
+    for (int i = 0; i < 8; ++i) M().leadAdjust[i] = typed(1 + i);
+    M().profileAdjust[0] = typed(11);
+    M().profileAdjust[1] = typed(12);
   }
   M().planConditions = frame::NewInstance(frame::kProcessConditions);
   ProcessConditions& plan = frame::Fields<ProcessConditions>(M().planConditions);

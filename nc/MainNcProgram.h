@@ -59,7 +59,8 @@ extern MainNcProgramModule main_nc_program;
 void CreateMainNcProgram(krv::Array& names);
 /// The inputs of the program into the module state. A hand in C4 of the adjustment sheet other
 /// than "RH" or "LH" raises 13 with UnusableHandMessage; a cell read as a number that holds
-/// none raises 13 with NotANumberMessage (NeededNumber), before anything is read from the form.
+/// none raises 13 with NotANumberMessage (NeededNumber), and an empty adjustment G15:G22, G25 or
+/// G26 raises 13 with EmptyCellMessage (TypedNumber), before anything is read from the form.
 void CollectMainProgramInputs();
 void WriteMainNcProgram(krv::Array& names);
 /// Appends the body of the tooth-alignment program of process k (rows 5 to the last line but

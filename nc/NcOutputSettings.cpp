@@ -147,6 +147,11 @@ double NeededNumber(const Value& cell, const std::string& sheet, std::string_vie
   }
 }
 
+double TypedNumber(const Value& cell, const std::string& sheet, std::string_view address) {
+  if (IsBlank(cell)) throw RuntimeError(err::kTypeMismatch, EmptyCellMessage(sheet, address));
+  return NeededNumber(cell, sheet, address);
+}
+
 std::string FormNotOpenedMessage(const std::string& cause) {
   return "NC出力フォームを開けません。\r\n" + cause;
 }

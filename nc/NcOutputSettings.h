@@ -67,6 +67,10 @@ std::string EmptyCellMessage(const std::string& sheet, std::string_view address)
 /// makes of it (Empty 0, a numeric text its number); a value that is no number (a text, an
 /// error value) raises 13 with NotANumberMessage as its description.
 double NeededNumber(const krv::Value& cell, const std::string& sheet, std::string_view address);
+/// A cell the engineer types and no default stands for (the adjustments that a job record of
+/// the older layout does not hold, so its load leaves them empty): as NeededNumber, but an
+/// empty cell raises 13 with EmptyCellMessage rather than reading as 0.
+double TypedNumber(const krv::Value& cell, const std::string& sheet, std::string_view address);
 /// "NC出力フォームを開けません。" CR LF cause: the open of the form failed after the
 /// configurations were read.
 std::string FormNotOpenedMessage(const std::string& cause);
