@@ -424,27 +424,30 @@ TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
     const std::string junk(8192, '\x5a');
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   };
+  // `listed`: the names the configuration list holds afterwards. Only the load of the chosen
+  // configuration reads Macro_V: its two master rows' names are listed before it fails.
   struct Case {
     const char* why;
     std::function<void()> damage;
     std::vector<std::string> named;
+    int32_t listed;
   };
   const Case cases[] = {
       {"no table", [&] { run("DROP TABLE POST_PROGRAM_KRV_E"); },
-       {"POST_PROGRAM_KRV_E", "no such table"}},
+       {"POST_PROGRAM_KRV_E", "no such table"}, 0},
       {"no name column",
        [&] {
          run("DROP TABLE POST_PROGRAM_KRV_E");
          run("CREATE TABLE POST_PROGRAM_KRV_E(NAME TEXT(254))");
        },
-       {"POST_PROGRAM_KRV_E", "POST_NAME"}},
+       {"POST_PROGRAM_KRV_E", "POST_NAME"}, 0},
       {"a column the load reads missing",
        [&] { run("ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN Macro_V"); },
-       {"POST_PROGRAM_KRV_E", "Macro_V"}},
+       {"POST_PROGRAM_KRV_E", "Macro_V"}, 2},
       {"a name that is not UTF-8",
        [&] { run("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(CAST(x'ff' AS TEXT))"); },
-       {"table POST_PROGRAM_KRV_E, column POST_NAME, row POST_NAME = \"\\xFF\""}},
-      {"a damaged page", corrupt, {"POST_PROGRAM_KRV_E", "malformed"}},
+       {"table POST_PROGRAM_KRV_E, column POST_NAME, row POST_NAME = \"\\xFF\""}, 0},
+      {"a damaged page", corrupt, {"POST_PROGRAM_KRV_E", "malformed"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -467,9 +470,7 @@ TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
     auto form = NcForm();
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->Visible());
-    if (std::string(c.why) != "a column the load reads missing") {
-      EXPECT_EQ(form->Controls("ComboBox_ConfigList")->ListCount(), 0);
-    }
+    EXPECT_EQ(form->Controls("ComboBox_ConfigList")->ListCount(), c.listed);
   }
 }
 
