@@ -392,6 +392,8 @@ int Run(const std::string& library, const std::vector<std::string>& args) {
     return failed({e.what()});
   } catch (const wb::LibraryError& e) {
     return failed({e.what()});
+  } catch (const std::exception& e) {  // anything else that ends the run, reported as main does
+    return failed({e.what()});
   }
   host->TearDown();
   if (boxes->PendingAnswers() > 0) {
