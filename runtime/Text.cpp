@@ -1,6 +1,8 @@
 #include "runtime/Text.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
@@ -166,23 +168,58 @@ std::string ShownName(std::string_view s, std::size_t max_chars) {
   return out;
 }
 
-std::string EscapedText(std::string_view s, std::size_t max_bytes) {
+namespace {
+
+// The format characters (general category Cf) of Unicode 15.1, as closed ranges in order.
+constexpr std::pair<uint32_t, uint32_t> kFormatCharacters[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+// Controls (Cc), format characters (Cf) and the line and paragraph separators (Zl, Zp).
+bool IsControlOrFormat(uint32_t cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) return true;
+  const auto* range = std::upper_bound(
+      std::begin(kFormatCharacters), std::end(kFormatCharacters), cp,
+      [](uint32_t c, const std::pair<uint32_t, uint32_t>& r) { return c < r.first; });
+  return range != std::begin(kFormatCharacters) && cp <= std::prev(range)->second;
+}
+
+// The escape of one character: \xNN for a byte, \uXXXX or \UXXXXXXXX for a code point.
+std::string Escape(const char* prefix, uint32_t value, int digits) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(prefix);
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
+  return out;
+}
+
+}  // namespace
+
+std::string EscapedText(std::string_view s, std::size_t max_bytes) {
+  static constexpr std::string_view kCut = "...";
   std::string out;
+  // The length of the longest run of whole pieces that leaves room for "..." within the limit.
+  std::size_t fit = 0;
   for (std::size_t i = 0; i < s.size();) {
-    if (out.size() > max_bytes) {
-      out += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(s[i]);
-    const std::size_t size = detail::CharSize(s, i);
-    if ((size == 1 && byte >= 0x80) || byte < 0x20 || byte == 0x7F) {
-      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-      ++i;
+    std::size_t size = 1;
+    const uint32_t cp = detail::CodePointAt(s, i, &size);
+    if (size == 1 && (cp < 0x20 || cp >= 0x7F)) {  // C0 controls, DEL, a stray byte
+      out += Escape("\\x", cp, 2);
+    } else if (size > 1 && IsControlOrFormat(cp)) {
+      out += cp <= 0xFFFF ? Escape("\\u", cp, 4) : Escape("\\U", cp, 8);
     } else {
       out.append(s.substr(i, size));
-      i += size;
     }
+    i += size;
+    if (out.size() > max_bytes) {
+      out.resize(fit);
+      return out + std::string(kCut);
+    }
+    if (out.size() + kCut.size() <= max_bytes) fit = out.size();
   }
   return out;
 }

@@ -63,10 +63,22 @@ bool IsComponentName(std::string_view name) noexcept;
 /// as <U+XXXX> (a byte outside well-formed UTF-8 as <XX>); past `max_chars` characters of `s`
 /// the rest is left out and "..." ends the text.
 std::string ShownName(std::string_view s, std::size_t max_chars);
-/// A text for a message, whatever its bytes: every printable character of well-formed UTF-8
-/// as it is, every other byte (NUL and the other control characters, DEL, a byte outside
-/// well-formed UTF-8) as \xNN; once the result passes `max_bytes` the rest is left out and
-/// "..." ends it.
+/// A text for a message or the terminal, whatever its bytes: no text shown through it can move
+/// the cursor, change the terminal's state or reorder the line around it. Every printable
+/// character of well-formed UTF-8 stays as it is; escaped are
+///  - the C0 controls U+0000..U+001F and DEL as \xNN (a tab is \x09, a line feed \x0A),
+///    and so is every byte outside well-formed UTF-8;
+///  - every other character of the general categories Cc and Cf and the line and paragraph
+///    separators (Zl, Zp) of Unicode 15.1 as \uXXXX (\UXXXXXXXX beyond U+FFFF): the C1
+///    controls U+0080..U+009F (U+0085 next line), the bidirectional marks, embeddings,
+///    overrides and isolates (U+200E, U+200F, U+202A..U+202E, U+2066..U+2069, U+061C), the
+///    zero-width characters U+200B..U+200D and U+2060, the soft hyphen U+00AD, the byte-order
+///    mark U+FEFF, the tag characters U+E0001 and U+E0020..U+E007F, U+2028 and U+2029.
+/// A backslash stays as it is. The result is at most `max_bytes` bytes: when the whole does
+/// not fit, the longest run of whole characters and escapes that fits with "..." after it
+/// ("..." alone for a limit under 3).
+/// Example: EscapedText("ab\xE2\x80\xAEc\x1B[2J") is "ab\u202Ec\x1B[2J";
+/// EscapedText("歯車歯車", 9) is "歯車..." (each character 3 bytes).
 std::string EscapedText(std::string_view s, std::size_t max_bytes = std::string_view::npos);
 /// Chr for the code points the program uses (0, 8 to 13, and any code point as UTF-8);
 /// 5 for a negative code, a surrogate or one beyond U+10FFFF.

@@ -5,7 +5,10 @@
 // procedure or a wrong number of arguments.
 #include <malloc.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Constants.h"
+#include "host/Range.h"
+#include "host/Worksheet.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/Demo.h"
 #include "workbench/Host.h"
@@ -46,7 +53,8 @@ constexpr const char* kUsageText =
     "  demo [DIR]                       one job from gear to database; report in DIR\n"
     "\n"
     "--library PATH loads that library instead of the one of this build tree\n"
-    "(bin/../lib/libkrv_e_<arch>.so). VERB --help describes a verb.\n";
+    "(bin/../lib/libkrv_e_<arch>.so); options go before the verb. VERB --help describes a\n"
+    "verb.\n";
 
 constexpr const char* kCallHelp =
     "usage: krv-workbench [--library PATH] call Module.Procedure [ARG ...]\n"
@@ -101,13 +109,15 @@ constexpr const char* kRunHelp =
     "Arguments of macro: @Sheet passes that worksheet (tab or code name), @ passes Nothing.\n"
     "Every message box is printed as\n"
     "  msgbox style=N title=\"T\" prompt=\"P\" answer=A\n"
-    "(title=(default) for the host's default title; line breaks in prompts as \\n). A box with\n"
-    "no answer queued, a dialog with no choice queued or a failing line ends the run: exit 1,\n"
-    "with a line that says whether BOOK was saved before. Closing the workbook asks\n"
-    "\"データベースにも現在のデータを保存しますか？\" after the script's last line, so a script\n"
-    "ends with its answer: \"answer no\" closes without touching the job database,\n"
-    "\"answer yes\" saves the job to it first. A close the workbook cancels (\"answer cancel\",\n"
-    "or a job save that failed) also ends the run: exit 1.\n";
+    "(title=(default) for the host's default title; line breaks in prompts as \\n, other\n"
+    "control characters escaped). A box with no answer queued, a dialog with no choice\n"
+    "queued, a failing line, or a BOOK or SCRIPT that cannot be read ends the run: exit 1.\n"
+    "Closing the workbook asks \"データベースにも現在のデータを保存しますか？\" after the\n"
+    "script's last line, so a script ends with its answer: \"answer no\" closes without\n"
+    "touching the job database, \"answer yes\" saves the job to it first (in the database\n"
+    "file chosen on the menu sheet, メニュー画面!K27). A close the workbook cancels (\"answer\n"
+    "cancel\", or a job save that failed: the workbook keeps itself open) also ends the run:\n"
+    "exit 1. Every failed run ends with a line that says whether BOOK was saved before.\n";
 
 constexpr const char* kDemoHelp =
     "usage: krv-workbench [--library PATH] demo [DIR]\n"
@@ -133,9 +143,18 @@ constexpr const char* kDemoHelp =
     "A second run into the same DIR starts from fresh database files and overwrites DIR/nc.\n"
     "The close question is answered No: the job is already saved in the machining database.\n";
 
+// A path, a name or a message as the terminal shows it: control and format characters
+// escaped (krv::EscapedText), so that no file name can drive the terminal.
+std::string Shown(std::string_view text) { return krv::EscapedText(text); }
+
 int UsageError(const std::string& message) {
-  std::cerr << "krv-workbench: " << message << "\n" << kUsageText;
+  std::cerr << "krv-workbench: " << Shown(message) << "\n" << kUsageText;
   return kUsage;
+}
+
+constexpr std::string_view kVerbs[] = {"call", "list", "new", "run", "demo"};
+bool IsVerb(std::string_view word) {
+  return std::find(std::begin(kVerbs), std::end(kVerbs), word) != std::end(kVerbs);
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
@@ -183,16 +202,16 @@ int Call(const std::string& library, const std::vector<std::string>& args) {
     case wb::CallStatus::Ok:
       break;
     case wb::CallStatus::UnknownProcedure:
-      std::cerr << "krv-workbench: the library has no procedure " << name << "\n";
+      std::cerr << "krv-workbench: the library has no procedure " << Shown(name) << "\n";
       return kUsage;
     case wb::CallStatus::BadArgumentCount: {
       const auto* row = host.Lib().Find(name);
-      std::cerr << "krv-workbench: " << name << " takes " << (row ? row->argc : 0)
+      std::cerr << "krv-workbench: " << Shown(name) << " takes " << (row ? row->argc : 0)
                 << " argument(s), not " << values.size() << "\n";
       return kUsage;
     }
     case wb::CallStatus::BadArgument:
-      std::cerr << "krv-workbench: an argument of " << name << " cannot be read\n";
+      std::cerr << "krv-workbench: an argument of " << Shown(name) << " cannot be read\n";
       return kUsage;
   }
   if (!result.IsEmpty()) std::cout << wb::DisplayText(result) << '\n';
@@ -204,7 +223,7 @@ int List(const std::string& library, const std::vector<std::string>& args) {
     std::cout << kListHelp;
     return kDone;
   }
-  if (!args.empty()) return UsageError("list takes no arguments");
+  if (!args.empty()) return UsageError("list takes no arguments, not " + args[0]);
   const auto lib =
       wb::Library::Load(library.empty() ? wb::DefaultLibraryPath() : library);
   std::size_t width = 0;
@@ -238,8 +257,64 @@ int New(const std::string& library, const std::vector<std::string>& args) {
   app->Calculate();
   wb::SaveWorkbook(*app->Book(), args[0]);
   host.TearDown();
-  std::cout << "created " << args[0] << '\n';
+  std::cout << "created " << Shown(args[0]) << '\n';
   return kDone;
+}
+
+// Why the script file cannot be read, or nothing when `in` is open on it. A folder opens as a
+// stream that reads nothing, so it is refused by its kind.
+std::optional<std::string> OpenScript(const std::string& path, std::ifstream& in) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "it is a folder";
+  errno = 0;
+  in.open(path);
+  if (!in) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+  return std::nullopt;
+}
+
+// The menu sheet's cell of the machining-data database file, which the job save at the close
+// opens, and the button that chooses it (the workbook template's, workbench/template).
+constexpr const char* kMenuCodeName = "wsMenu";
+constexpr const char* kMachiningDbCell = "K27";
+constexpr const char* kMachiningDbButton = "CommandButton_ChooseMachiningDbPath";
+
+// What the workbook's close question was answered: the first box shown after `first`.
+std::optional<int32_t> CloseAnswer(const wb::ScriptMessageBoxes& boxes, std::size_t first) {
+  if (boxes.Boxes().size() <= first) return std::nullopt;
+  return boxes.Boxes()[first].answer;
+}
+
+// The line that names the missing database setting when the job save at the close cannot
+// have run: no machining-data database chosen on the menu sheet.
+std::optional<std::string> MissingDatabaseLine(wb::Workbook& book) {
+  const krv::host::WorksheetRef menu = book.WorksheetByCodeName(kMenuCodeName);
+  if (!menu) return std::nullopt;
+  const krv::Value chosen = menu->Range(kMachiningDbCell)->GetValue();
+  if (!chosen.IsEmpty() && !(chosen.IsString() && chosen.AsString().empty())) return std::nullopt;
+  const std::string tab = menu->Name();
+  return "the job cannot be saved: no machining-data database is chosen (cell " +
+         std::string(kMachiningDbCell) + " of the sheet " + tab +
+         " is empty); choose the file before the last line with \"choose PATH\" and \"click " +
+         tab + "." + kMachiningDbButton + "\", or end the script with \"answer no\"";
+}
+
+// The lines that say why the workbook stayed open: the close question answered Cancel, the
+// job save of a Yes that failed (naming the missing database setting where one is missing),
+// or the workbook's own cancel.
+std::vector<std::string> WhyNotClosed(wb::Workbook& book, std::optional<int32_t> answer) {
+  if (!answer) {
+    return {"the workbook cancelled its close (Workbook_BeforeClose set Cancel without "
+            "asking)"};
+  }
+  if (*answer == krv::host::vbCancel)
+    return {"the workbook cancelled its close: its close question was answered Cancel"};
+  if (*answer != krv::host::vbYes)
+    return {"the workbook cancelled its close (Workbook_BeforeClose set Cancel)"};
+  std::vector<std::string> lines;
+  if (auto missing = MissingDatabaseLine(book)) lines.push_back(std::move(*missing));
+  lines.push_back("the workbook kept itself open: its close question was answered Yes and "
+                  "saving the job to the database failed (the boxes above say why)");
+  return lines;
 }
 
 int Run(const std::string& library, const std::vector<std::string>& args) {
@@ -257,52 +332,70 @@ int Run(const std::string& library, const std::vector<std::string>& args) {
   }
   if (files.size() != 2) return UsageError("run needs BOOK and SCRIPT");
   const std::string& book_file = files[0];
+
+  std::optional<wb::Host> host;
+  std::shared_ptr<wb::ScriptMessageBoxes> boxes;
+  std::optional<wb::ScriptRunner> runner;
+  bool saved = false;
+  // Every failed run says last whether BOOK was written before the failure (by --save or a
+  // `save` line).
+  const auto failed = [&](const std::vector<std::string>& what) {
+    for (const std::string& line : what) std::cerr << "krv-workbench: " << Shown(line) << "\n";
+    if (host) host->TearDown();
+    const bool written = saved || (runner && runner->Saved());
+    std::cerr << "krv-workbench: " << Shown(book_file)
+              << (written ? " was saved before the failure\n" : " was not saved\n");
+    return kFailed;
+  };
   std::ifstream script_file;
   if (files[1] != "-") {
-    script_file.open(files[1]);
-    if (!script_file) {
-      std::cerr << "krv-workbench: cannot read the script " << files[1] << "\n";
-      return kFailed;
-    }
+    if (const auto why = OpenScript(files[1], script_file))
+      return failed({"cannot read the script " + files[1] + ": " + *why});
   }
   std::istream& script = files[1] == "-" ? std::cin : script_file;
 
-  auto app = wb::OpenWorkbook(book_file);
-  auto boxes = std::make_shared<wb::ScriptMessageBoxes>(std::cout);
-  app->SetMessageBoxResponder(boxes);
-  wb::Host host(app, Options(library, std::cout));
-  if (!BindOrReport(host)) return kFailed;
-  wb::ScriptRunner runner(host, *boxes, std::cout, book_file);
-  bool saved = false;
-  // A failed run says whether BOOK was written before it (by --save or a `save` line).
-  const auto failed = [&](const std::string& what) {
-    std::cerr << "krv-workbench: " << what << "\n";
-    host.TearDown();
-    std::cerr << "krv-workbench: " << book_file
-              << (saved || runner.Saved() ? " was saved before the failure\n" : " was not saved\n");
-    return kFailed;
-  };
   try {
-    host.RaiseOpen();
-    runner.CheckFailures("opening");
-    runner.Run(script);
+    auto app = wb::OpenWorkbook(book_file);
+    boxes = std::make_shared<wb::ScriptMessageBoxes>(std::cout);
+    app->SetMessageBoxResponder(boxes);
+    host.emplace(app, Options(library, std::cout));
+    if (!BindOrReport(*host)) {
+      host.reset();  // nothing to tear down
+      return failed({});
+    }
+    runner.emplace(*host, *boxes, std::cout, book_file);
+    host->RaiseOpen();
+    runner->CheckFailures("opening");
+    runner->Run(script);
     if (save) {
       wb::SaveWorkbook(*app->Book(), book_file);
       saved = true;
     }
-    const bool closed = host.RequestClose();
-    runner.CheckFailures("closing");
-    if (!closed) {
-      return failed("the workbook cancelled its close (its close question was answered "
-                    "Cancel, or Workbook_BeforeClose set Cancel)");
+    const std::size_t boxes_before_close = boxes->Boxes().size();
+    const bool closed = host->RequestClose();
+    const std::optional<int32_t> answer = CloseAnswer(*boxes, boxes_before_close);
+    try {
+      runner->CheckFailures("closing");
+    } catch (const wb::ScriptError& e) {
+      // A box of the job save after a Yes went unanswered: it may be the save's error.
+      std::vector<std::string> lines{e.what()};
+      if (answer == krv::host::vbYes) {
+        if (auto missing = MissingDatabaseLine(*app->Book())) lines.push_back(std::move(*missing));
+      }
+      return failed(lines);
     }
+    if (!closed) return failed(WhyNotClosed(*app->Book(), answer));
   } catch (const krv::RuntimeError& e) {
-    // Saving the workbook failed: the run stops without the close question.
-    return failed("error " + std::to_string(e.number()) + ": " + e.what());
+    // Opening or saving the workbook failed.
+    return failed({"error " + std::to_string(e.number()) + ": " + e.what()});
   } catch (const wb::ScriptError& e) {
-    return failed(e.what());
+    return failed({e.what()});
+  } catch (const wb::LibraryError& e) {
+    return failed({e.what()});
+  } catch (const std::exception& e) {  // anything else that ends the run, reported as main does
+    return failed({e.what()});
   }
-  host.TearDown();
+  host->TearDown();
   if (boxes->PendingAnswers() > 0) {
     std::cerr << "krv-workbench: note: " << boxes->PendingAnswers()
               << " queued answer(s) were not used\n";
@@ -325,7 +418,7 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   const std::string debug_file = dir + "/debug.log";
   std::ofstream debug(debug_file, std::ios::binary | std::ios::trunc);
   if (!debug) {
-    std::cerr << "krv-workbench: cannot write " << debug_file << "\n";
+    std::cerr << "krv-workbench: cannot write " << Shown(debug_file) << "\n";
     return kFailed;
   }
   std::istringstream no_answers;
@@ -336,14 +429,14 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   const wb::DemoRun run = wb::RunDemo(host);
   const std::string report = wb::DemoReport(host, run) +
                              "debug output (the library's debug lines, boxes no step "
-                             "answered): " + debug_file + "\n";
+                             "answered): " + Shown(debug_file) + "\n";
   const std::string book_file = dir + "/demo-workbook.json";
   wb::SaveWorkbook(*app->Book(), book_file);
   {
     std::ofstream out(dir + "/report.txt", std::ios::binary | std::ios::trunc);
     out << report;
     if (!out.flush()) {
-      std::cerr << "krv-workbench: cannot write " << dir << "/report.txt\n";
+      std::cerr << "krv-workbench: cannot write " << Shown(dir) << "/report.txt\n";
       return kFailed;
     }
   }
@@ -353,7 +446,8 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
     std::snprintf(took, sizeof took, "%.1f ms", ms);
     std::cout << "wall time: " << label << ": " << took << "\n";
   }
-  std::cout << "wrote " << book_file << ", " << dir << "/report.txt and " << debug_file << "\n";
+  std::cout << "wrote " << Shown(book_file) << ", " << Shown(dir) << "/report.txt and "
+            << Shown(debug_file) << "\n";
   return wb::CloseDemo(host, std::cout) ? kDone : kFailed;
 }
 
@@ -366,11 +460,13 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string library;
+  std::string library_value;  // as written
   std::size_t i = 0;
   for (; i < args.size() && args[i].starts_with("--"); ++i) {
     if (args[i] == "--library") {
       if (i + 1 == args.size()) return UsageError("--library needs a value: the path of the library");
-      library = Absolute(args[++i]);
+      library_value = args[++i];
+      library = Absolute(library_value);
     } else if (IsHelp(args[i])) {
       std::cout << kUsageText;
       return kDone;
@@ -378,9 +474,23 @@ int main(int argc, char** argv) {
       return UsageError("unknown option " + args[i]);
     }
   }
-  if (i == args.size()) return UsageError("no verb");
+  if (i == args.size()) {
+    // "--library list": the verb was taken as the library's path.
+    if (IsVerb(library_value)) {
+      return UsageError("no verb: --library took \"" + library_value +
+                        "\" as the path of the library; write krv-workbench --library PATH " +
+                        library_value);
+    }
+    return UsageError("no verb");
+  }
   const std::string verb = args[i];
   std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  // "list --library PATH": options of the command go before the verb.
+  if (IsVerb(verb) && std::find(rest.begin(), rest.end(), "--library") != rest.end()) {
+    return UsageError("--library after the verb " + verb +
+                      ": options go before the verb, krv-workbench --library PATH " + verb +
+                      " ...");
+  }
   try {
     if (verb == "call") return Call(library, rest);
     if (verb == "list") return List(library, rest);
@@ -388,13 +498,13 @@ int main(int argc, char** argv) {
     if (verb == "run") return Run(library, rest);
     if (verb == "demo") return Demo(library, rest);
   } catch (const wb::LibraryError& e) {
-    std::cerr << "krv-workbench: " << e.what() << "\n";
+    std::cerr << "krv-workbench: " << Shown(e.what()) << "\n";
     return kFailed;
   } catch (const krv::RuntimeError& e) {
-    std::cerr << "krv-workbench: error " << e.number() << ": " << e.what() << "\n";
+    std::cerr << "krv-workbench: error " << e.number() << ": " << Shown(e.what()) << "\n";
     return kFailed;
   } catch (const std::exception& e) {
-    std::cerr << "krv-workbench: " << e.what() << "\n";
+    std::cerr << "krv-workbench: " << Shown(e.what()) << "\n";
     return kFailed;
   }
   return UsageError("unknown verb " + verb);

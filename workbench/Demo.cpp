@@ -191,7 +191,7 @@ DemoRun RunDemo(Host& host) {
 std::string DemoReport(const Host& host, const DemoRun& run) {
   const std::vector<DemoLine>& lines = run.gear;
   std::string out = "Gear machining workbook: demonstration, one job from the gear to the database\n";
-  out += "library: " + host.Lib().Path() + "\n";
+  out += "library: " + krv::EscapedText(host.Lib().Path()) + "\n";
   out += run.database;
   out += run.header;
   out += "sample gear on " + std::string(tab::kHobGeneration) + ":";

@@ -11,6 +11,7 @@
 #include "host/Constants.h"
 #include "host/Database.h"
 #include "runtime/Convert.h"
+#include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/DatabaseFiles.h"
 #include "workbench/Dialogs.h"
@@ -107,7 +108,8 @@ std::string RunDatabaseDemo(Host& host) {
   form->Show(host::vbModal);
   app.AfterCommand();
 
-  std::string out = "database set-up in " + folder + ": K24 settings.db, K27 machining.db\n";
+  std::string out = "database set-up in " + krv::EscapedText(folder) +
+                    ": K24 settings.db, K27 machining.db\n";
   out += "set-up form " + caption + ", its four buttons pressed in order:\n";
   std::istringstream lines(shown.str());
   for (std::string line; std::getline(lines, line);) out += "  " + line + "\n";

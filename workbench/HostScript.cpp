@@ -12,6 +12,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 #include "workbench/Address.h"
 #include "workbench/Application.h"
 #include "workbench/Dialogs.h"
@@ -336,22 +337,34 @@ std::string ExportNameOf(std::string_view procedure) {
 
 std::string EscapePrompt(std::string_view prompt) {
   std::string out;
+  std::size_t plain = 0;  // where the text not yet written starts
+  const auto flush = [&](std::size_t end) {
+    out += krv::EscapedText(prompt.substr(plain, end - plain));
+  };
   for (std::size_t i = 0; i < prompt.size(); ++i) {
     const char c = prompt[i];
+    std::string_view escape;
+    std::size_t length = 1;
     if (c == '\r' && i + 1 < prompt.size() && prompt[i + 1] == '\n') {
-      out += "\\n";
-      ++i;
+      escape = "\\n";
+      length = 2;
     } else if (c == '\n') {
-      out += "\\n";
+      escape = "\\n";
     } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
+      escape = "\\r";
+    } else if (c == '"') {
+      escape = "\\\"";
+    } else if (c == '\\') {
+      escape = "\\\\";
     } else {
-      out += c;
+      continue;
     }
+    flush(i);
+    out += escape;
+    i += length - 1;
+    plain = i + 1;
   }
+  flush(prompt.size());
   return out;
 }
 

@@ -57,7 +57,9 @@ krv::Value ParseArgument(std::string_view text);
 std::string DisplayText(const krv::Value& value);
 /// "Module.Procedure" → "Module_Procedure"; a name without a dot stays as it is.
 std::string ExportNameOf(std::string_view procedure);
-/// The prompt as one printable line: CR LF and LF as \n, a lone CR as \r, " and \ escaped.
+/// The prompt as one printable line: CR LF and LF as \n, a lone CR as \r, " and \ escaped,
+/// every other control or format character as krv::EscapedText writes it (ESC as \x1B,
+/// U+202E as \u202E), so that no box text can drive the terminal or reorder the line.
 std::string EscapePrompt(std::string_view prompt);
 /// "ok", "cancel", "abort", "retry", "ignore", "yes", "no" for 1..7; "none" otherwise.
 std::string_view AnswerName(int32_t answer);

@@ -1,5 +1,6 @@
 #include "workbench/JsonDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -269,8 +270,17 @@ std::string JsonNode::Describe() const {
     case Type::Float: return nlohmann::json(AsDouble()).dump();
     case Type::String:
     case Type::Key: {
+      // At most kDescribedTextBytes of the text, cut before a character that would pass them
+      // (the parser took only well-formed UTF-8; a byte that is not is replaced, never thrown
+      // over), then "..." when something was left out.
       const std::string_view s = AsString();
-      return nlohmann::json(std::string(s.substr(0, 64))).dump();
+      size_t end = std::min(s.size(), kDescribedTextBytes);
+      if (end < s.size()) {
+        while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+      }
+      return nlohmann::json(std::string(s.substr(0, end)))
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+             (end < s.size() ? "..." : "");
     }
     case Type::Array: return "[...]";
     case Type::Object: return "{...}";

@@ -53,7 +53,11 @@ class JsonNode {
   /// The value of `key` in an object; nothing when it is not an object or has no such key.
   std::optional<JsonNode> Find(std::string_view key) const;
   bool contains(std::string_view key) const { return Find(key).has_value(); }
-  /// Short JSON text of a scalar, or "[...]" / "{...}" for a container (for messages).
+  /// Short JSON text of a scalar, or "[...]" / "{...}" for a container (for messages). A
+  /// text is quoted as JSON writes it, cut on a character boundary to at most
+  /// kDescribedTextBytes bytes inside the quotes, with "..." after the closing quote when cut:
+  /// a "version" of 22 × "あ" (66 bytes) is described as 21 of them and "...".
+  static constexpr size_t kDescribedTextBytes = 64;
   std::string Describe() const;
 
   /// The elements of an array in order (nothing for another type).

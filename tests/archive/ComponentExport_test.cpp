@@ -4,6 +4,8 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,11 +106,13 @@ TEST_F(ComponentExport, AComponentThatFailsIsNamedAndTheOthersGoOn) {
   boxes->Queue(host::vbOK);
   Call("NavigationModule_ExportProjectComponents");
 
+  // The cause as the host reports a file it cannot create: the path/file access error with
+  // the system's text of EISDIR, for the path the export was given.
+  const std::string description = "パス名が無効です。 (" + (target / "GearMath.bas").string() +
+                                   ": " + std::strerror(EISDIR) + ")";
   const auto errors = DebugLinesStartingWith("エラー発生: ");
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("エラー発生: GearMath (", 0), 0u) << errors[0];
-  EXPECT_EQ(errors[0].back(), ')');
-  EXPECT_GT(errors[0].size(), std::string("エラー発生: GearMath ()").size());  // a description
+  EXPECT_EQ(errors[0], "エラー発生: GearMath (" + description + ")");
 
   EXPECT_TRUE(fs::is_directory(target / "GearMath.bas"));
   for (const auto& c : Components()) {
@@ -116,9 +120,6 @@ TEST_F(ComponentExport, AComponentThatFailsIsNamedAndTheOthersGoOn) {
     EXPECT_TRUE(fs::is_regular_file(target / (c->Name() + ExtensionOf(c->Type())))) << c->Name();
   }
   ASSERT_EQ(boxes->Boxes().size(), 1u);
-  const std::string description =
-      errors[0].substr(std::string("エラー発生: GearMath (").size(),
-                       errors[0].size() - std::string("エラー発生: GearMath ()").size());
   EXPECT_EQ(boxes->Boxes()[0].prompt, "1 件のモジュールをエクスポートできませんでした。\r\n"
                                       "・GearMath (" + description + ")\r\n"
                                       "保存先: " + target.string() + "/");

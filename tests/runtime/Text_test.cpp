@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/Array.h"
@@ -183,13 +184,91 @@ TEST(Text, EscapedTextKeepsPrintableUtf8AndEscapesEveryOtherByte) {
       {"\xC0\xAF", std::string::npos, "\\xC0\\xAF"},          // overlong "/"
       {"\xED\xA0\x80", std::string::npos, "\\xED\\xA0\\x80"},  // a surrogate
       {"\xE6\xAD", std::string::npos, "\\xE6\\xAD"},          // cut short
-      {std::string(10, 'a'), 4, "aaaaa..."},
-      {std::string(5, 'a'), 4, "aaaaa"},
       {"", std::string::npos, ""},
+      {"a\\b", std::string::npos, "a\\b"},                     // a backslash as it is
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     EXPECT_EQ(EscapedText(c.text, c.max_bytes), c.shown);
+  }
+}
+
+// Every control and format character, whatever its length in UTF-8: a text cannot reorder a
+// message box's line or drive the terminal. The categories are Unicode's (Cc, Cf, Zl, Zp);
+// the neighbours of each range are printable and stay.
+TEST(Text, EscapedTextEscapesEveryControlAndFormatCharacter) {
+  struct Case {
+    const char* text;
+    const char* shown;
+    const char* why;
+  } const cases[] = {
+      {"\xC2\x80", "\\u0080", "first C1 control"},
+      {"\xC2\x85", "\\u0085", "NEXT LINE (Cc)"},
+      {"\xC2\x9F", "\\u009F", "last C1 control"},
+      {"\xC2\xA0", "\xC2\xA0", "NO-BREAK SPACE (Zs) stays"},
+      {"\xC2\xAD", "\\u00AD", "SOFT HYPHEN (Cf)"},
+      {"\xD8\x9C", "\\u061C", "ARABIC LETTER MARK"},
+      {"\xE2\x80\x8A", "\xE2\x80\x8A", "HAIR SPACE (Zs) stays"},
+      {"\xE2\x80\x8B", "\\u200B", "ZERO WIDTH SPACE"},
+      {"\xE2\x80\x8E", "\\u200E", "LEFT-TO-RIGHT MARK"},
+      {"\xE2\x80\x8F", "\\u200F", "RIGHT-TO-LEFT MARK"},
+      {"\xE2\x80\xA7", "\xE2\x80\xA7", "HYPHENATION POINT (Po) stays"},
+      {"\xE2\x80\xA8", "\\u2028", "LINE SEPARATOR (Zl)"},
+      {"\xE2\x80\xA9", "\\u2029", "PARAGRAPH SEPARATOR (Zp)"},
+      {"\xE2\x80\xAA", "\\u202A", "LEFT-TO-RIGHT EMBEDDING"},
+      {"\xE2\x80\xAE", "\\u202E", "RIGHT-TO-LEFT OVERRIDE"},
+      {"\xE2\x80\xAF", "\xE2\x80\xAF", "NARROW NO-BREAK SPACE (Zs) stays"},
+      {"\xE2\x81\xA0", "\\u2060", "WORD JOINER"},
+      {"\xE2\x81\xA5", "\xE2\x81\xA5", "U+2065 is not assigned: stays"},
+      {"\xE2\x81\xA6", "\\u2066", "LEFT-TO-RIGHT ISOLATE"},
+      {"\xE2\x81\xA9", "\\u2069", "POP DIRECTIONAL ISOLATE"},
+      {"\xE2\x81\xAF", "\\u206F", "NOMINAL DIGIT SHAPES (Cf)"},
+      {"\xE2\x81\xB0", "\xE2\x81\xB0", "SUPERSCRIPT ZERO (No) stays"},
+      {"\xEF\xBB\xBF", "\\uFEFF", "ZERO WIDTH NO-BREAK SPACE, the byte-order mark"},
+      {"\xEF\xBF\xBB", "\\uFFFB", "INTERLINEAR ANNOTATION TERMINATOR"},
+      {"\xEF\xBF\xBC", "\xEF\xBF\xBC", "OBJECT REPLACEMENT CHARACTER (So) stays"},
+      {"\xF0\x93\x90\xBF", "\\U0001343F", "last Egyptian hieroglyph format control"},
+      {"\xF3\xA0\x80\x81", "\\U000E0001", "LANGUAGE TAG"},
+      {"\xF3\xA0\x81\x81", "\\U000E0041", "TAG LATIN CAPITAL LETTER A"},
+      {"\xF3\xA0\x81\xBF", "\\U000E007F", "CANCEL TAG"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "an emoji stays"},
+      {"a\xE2\x80\xAEtxt.exe", "a\\u202Etxt.exe", "an override inside a name"},
+      {"\x1B[31mred", "\\x1B[31mred", "a terminal's colour code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(EscapedText(c.text), c.shown);
+  }
+}
+
+// The result never passes its limit: the "..." that marks the cut is counted, and neither a
+// character nor an escape is cut in two.
+TEST(Text, EscapedTextKeepsItsByteLimit) {
+  struct Case {
+    std::string text;
+    std::size_t max_bytes;
+    std::string shown;
+  } const cases[] = {
+      {std::string(10, 'a'), 4, "a..."},
+      {std::string(5, 'a'), 4, "a..."},
+      {std::string(4, 'a'), 4, "aaaa"},       // fits whole: nothing cut
+      {std::string(10, 'a'), 3, "..."},
+      {std::string(10, 'a'), 0, "..."},       // "..." alone under 3
+      {"歯車歯車", 9, "歯車..."},             // 12 bytes; 3 per character
+      {"歯車歯車", 8, "歯..."},               // the second character would pass 8 with "..."
+      {"歯車歯車", 12, "歯車歯車"},
+      {"ab\x01" "cd", 6, "ab..."},               // \x01 takes 4 bytes: not cut inside
+      {"ab\x01" "cd", 7, "ab..."},
+      {"ab\x01" "cd", 8, "ab\\x01cd"},
+      {"a\xE2\x80\xAE", 8, "a\\u202E"},     // 7 bytes: fits whole
+      {"a\xE2\x80\xAE" "b", 8, "a\\u202Eb"},  // 8 bytes: fits whole
+      {"a\xE2\x80\xAE" "b", 7, "a..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string shown = EscapedText(c.text, c.max_bytes);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(shown.size(), std::max<std::size_t>(c.max_bytes, 3));
   }
 }
 

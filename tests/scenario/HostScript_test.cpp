@@ -90,6 +90,15 @@ TEST(EscapePrompt, KeepsABoxOnOneLine) {
   EXPECT_EQ(EscapePrompt("a\"b\\c\rd"), "a\\\"b\\\\c\\rd");
 }
 
+// A box's text from the database or a workbook reaches the terminal: no escape code or
+// bidirectional override of it is written as it is.
+TEST(EscapePrompt, EscapesEveryOtherControlAndFormatCharacter) {
+  EXPECT_EQ(EscapePrompt("SQ\x1B[2J\x07"), "SQ\\x1B[2J\\x07");
+  EXPECT_EQ(EscapePrompt("\tmodel"), "\\x09model");
+  EXPECT_EQ(EscapePrompt("a\xE2\x80\xAE" "cba\r\nx\xC2\x85y"), "a\\u202Ecba\\nx\\u0085y");
+  EXPECT_EQ(EscapePrompt("\\x1B"), "\\\\x1B");  // a backslash of the text stays distinct
+}
+
 // A host bound to the template's workbook, answering boxes from a script.
 using ScriptedHost = krv::test::ScriptedHost;
 

@@ -349,27 +349,33 @@ TEST(FormulaDependencies, RandomLayoutsKeepTheirOrderAndTheirCycles) {
 }
 
 TEST(FormulaDependencies, ARangeIsOneReference) {
-  // N formulas =1 down column A and N formulas summing the whole column: 2N formulas and N
-  // references. Cell by cell that was N × N edges.
+  // A1 the number 1, then N − 1 formulas =1 down column A, and N formulas summing the whole
+  // column and N running totals: 3N − 1 formulas and 2N references. Cell by cell that was
+  // N × N edges.
   constexpr int32_t kN = 2000;
   std::vector<Calculation::SavedFormula> formulas;
   for (int32_t r = 1; r <= kN; ++r) {
-    formulas.push_back({0, r, 1, "=1"});
+    if (r > 1) formulas.push_back({0, r, 1, "=1"});
     formulas.push_back({0, r, 2, "=SUM($A$1:$A$" + std::to_string(kN) + ")"});
     formulas.push_back({0, r, 3, "=SUM($A$1:A" + std::to_string(r) + ")"});  // running total
   }
   const auto app = TwoSheets();
   Workbook& book = *app->Book();
+  book.Sheet(0)->Store().Set(1, 1, krv::Value(1.0));
   book.Calc().RestoreFormulas(formulas);
   const Calculation::OrderingWork work = book.Calc().LastOrderingWork();
   EXPECT_EQ(work.references, 2 * kN);
   EXPECT_LE(work.members, 3 * kN);  // each formula is found in a range at most once
-  // Recalculated after a write: every total reads the new value.
+  book.Calc().CalculateAll();
+  ASSERT_EQ(book.Sheet(0)->Store().Get(kN, 2).AsDouble(), kN);
+  // Recalculated after a write of 5 into the number A1, with nothing else recalculating:
+  // every total reads the new value, 5 + (N − 1) = N + 4 at the bottom, 5 at the top.
   book.Sheet(0)->Store().Set(1, 1, krv::Value(5.0));
   book.Calc().AfterWrite(0, Rect{1, 1, 1, 1});
-  book.Calc().CalculateAll();
-  EXPECT_EQ(book.Sheet(0)->Store().Get(kN, 2).AsDouble(), kN);
-  EXPECT_EQ(book.Sheet(0)->Store().Get(kN, 3).AsDouble(), kN);
+  EXPECT_EQ(book.Sheet(0)->Store().Get(1, 2).AsDouble(), kN + 4);
+  EXPECT_EQ(book.Sheet(0)->Store().Get(kN, 2).AsDouble(), kN + 4);
+  EXPECT_EQ(book.Sheet(0)->Store().Get(1, 3).AsDouble(), 5);
+  EXPECT_EQ(book.Sheet(0)->Store().Get(kN, 3).AsDouble(), kN + 4);
 }
 
 }  // namespace

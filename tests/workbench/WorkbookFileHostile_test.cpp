@@ -375,6 +375,34 @@ TEST(JsonDocumentMemory, IsBoundedByTheText) {
   }
 }
 
+// A text quoted in a message is cut on a character boundary, never inside one: 64 bytes at
+// most inside the quotes, "..." after them when something was left out.
+TEST(JsonDocumentDescribe, CutsATextOnACharacterBoundary) {
+  struct Case { std::string text; std::string described; const char* why; };
+  const Case cases[] = {
+      {Repeat("a", 64), "\"" + Repeat("a", 64) + "\"", "64 bytes: whole"},
+      {Repeat("a", 65), "\"" + Repeat("a", 64) + "\"...", "65 bytes: cut at 64"},
+      {Repeat("あ", 21) + "a", "\"" + Repeat("あ", 21) + "a\"", "64 bytes of 3-byte characters"},
+      {Repeat("あ", 22), "\"" + Repeat("あ", 21) + "\"...", "the 64th byte inside the 22nd"},
+      {Repeat("\xF0\x9F\x98\x80", 17), "\"" + Repeat("\xF0\x9F\x98\x80", 16) + "\"...",
+       "4-byte characters, cut at 64"},
+      {"a" + Repeat("\xF0\x9F\x98\x80", 16), "\"a" + Repeat("\xF0\x9F\x98\x80", 15) + "\"...",
+       "the cut one byte into a 4-byte character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string json = nlohmann::json(c.text).dump();
+    EXPECT_EQ(JsonDocument::Parse(json).Root().Describe(), c.described);
+  }
+}
+
+// A workbook whose version is a long Japanese text is refused naming the file and the text.
+TEST_F(WorkbookFileHostile, ALongVersionTextIsRefusedNamingTheFile) {
+  ExpectRefused(Replace("\"version\":" + std::to_string(kWorkbookFormatVersion),
+                        "\"version\":\"" + Repeat("あ", 22) + "\""),
+                "版 \"" + Repeat("あ", 21) + "\"... には対応していません");
+}
+
 // Loading asks for memory as it goes; when there is none left the load is refused with 1004
 // naming the file, never ended by an abort. Under a tight address-space limit in a child.
 TEST_F(WorkbookFileHostile, RunningOutOfMemoryIsARefusal) {

@@ -13,6 +13,7 @@
 #include "host/Constants.h"
 #include "host/MessageBox.h"
 #include "host/Range.h"
+#include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
@@ -159,12 +160,14 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
       files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  out += "  NC files written into " + fs::path(nc_folder).filename().string() + "/ (name, lines)";
+  out += "  NC files written into " + krv::EscapedText(fs::path(nc_folder).filename().string()) +
+         "/ (name, lines)";
   if (boxes->overwritten > 0)
     out += ", " + std::to_string(boxes->overwritten) + " replaced with Yes to overwriting";
   out += ":\n";
   for (const fs::path& f : files)
-    out += "    " + f.filename().string() + "  " + std::to_string(LineCount(f)) + "\n";
+    out += "    " + krv::EscapedText(f.filename().string()) + "  " +
+           std::to_string(LineCount(f)) + "\n";
 
   Run(host, "MachiningTimeModule_EstimateMachiningTime");
   const auto plan = app.Book()->WorksheetByCodeName("wsPassPlan");
