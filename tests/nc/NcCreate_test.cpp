@@ -402,6 +402,14 @@ TEST_F(NcCreate, AnEmptyOrTextCellIsNamed) {
       {"a start value that is no number",
        [&] { SetCell("wsZeroEGeneration", "C13", Value("abc")); },
        "「ゼロ_E創成図」のC13が数値ではありません。"},
+      // The adjustments stand for no default: an empty one (as a job record of the older
+      // layout leaves them) is named rather than written as 0.
+      {"no crowning radius", [&] { SetCell("wsAdjustNcOutput", "G15", Value()); },
+       "「調整&NCプログラム出力」のG15が空欄です。"},
+      {"no lead C adjustment", [&] { SetCell("wsAdjustNcOutput", "G22", Value("")); },
+       "「調整&NCプログラム出力」のG22が空欄です。"},
+      {"no pressure-angle adjustment", [&] { SetCell("wsAdjustNcOutput", "G25", Value()); },
+       "「調整&NCプログラム出力」のG25が空欄です。"},
       {"a lead adjustment that is no number",
        [&] { SetCell("wsAdjustNcOutput", "G19", Value("abc")); },
        "「調整&NCプログラム出力」のG19が数値ではありません。"},
