@@ -17,6 +17,7 @@
 #include <string_view>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <queue>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -326,7 +327,8 @@ SheetControlDefinition DecodeControl(const Node& j) {
   d.kind = *k;
   d.caption = Text(j, "caption");
   // A check box or toggle button holds True or False, saved as such.
-  const bool flag = d.kind == host::ControlKind::CheckBox || d.kind == host::ControlKind::ToggleButton;
+  const bool flag =
+      d.kind == host::ControlKind::CheckBox || d.kind == host::ControlKind::ToggleButton;
   d.value = flag ? krv::Value(Flag(j, "value")) : DecodeValue(At(j, "value"));
   d.visible = Flag(j, "visible");
   d.enabled = Flag(j, "enabled");
@@ -525,34 +527,46 @@ void DecodeCells(Node::Children columns, Worksheet& sheet, const std::vector<uin
   }
 }
 
-// Merged areas never overlap (merging an area unmerges what it touches). Swept by top row:
-// the areas still open at a row all hold that row, so they are disjoint in columns, and a new
-// area overlaps one of them exactly when it overlaps the open area that starts nearest left
-// of its right edge.
-void CheckMergesDisjoint(std::vector<Rect> merges) {
-  std::sort(merges.begin(), merges.end(),
-            [](const Rect& a, const Rect& b) { return a.top < b.top; });
-  std::map<int32_t, Rect> open;  // by left column
-  for (const Rect& r : merges) {
-    std::erase_if(open, [&](const auto& entry) { return entry.second.bottom < r.top; });
-    auto it = open.upper_bound(r.right);
-    if (it != open.begin() && std::prev(it)->second.right >= r.left) {
-      HostError("結合範囲 " + RectAddress(r, false) + " と " +
-                RectAddress(std::prev(it)->second, false) + " が重なっています");
+// Two of `areas` that share a cell, as their positions (the later one first), or nothing.
+// Swept by top row: the areas still open at a row all hold that row, so they are disjoint in
+// columns, and a new area overlaps one of them exactly when it overlaps the open area that
+// starts nearest left of its right edge; areas close in the order of their bottom rows.
+std::optional<std::pair<size_t, size_t>> OverlappingAreas(const std::vector<Rect>& areas) {
+  std::vector<size_t> order(areas.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return areas[a].top < areas[b].top; });
+  std::map<int32_t, size_t> open;  // by left column
+  using Closing = std::pair<int32_t, int32_t>;  // bottom row, left column
+  std::priority_queue<Closing, std::vector<Closing>, std::greater<>> closing;
+  for (const size_t k : order) {
+    const Rect& r = areas[k];
+    for (; !closing.empty() && closing.top().first < r.top; closing.pop()) {
+      open.erase(closing.top().second);
     }
-    open.emplace(r.left, r);
+    const auto it = open.upper_bound(r.right);
+    if (it != open.begin() && areas[std::prev(it)->second].right >= r.left) {
+      const size_t other = std::prev(it)->second;
+      return std::pair(std::max(k, other), std::min(k, other));
+    }
+    open.emplace(r.left, k);
+    closing.emplace(r.bottom, r.left);
   }
+  return std::nullopt;
 }
 
 void DecodeSheet(const Node& j, Workbook& book, Worksheet& sheet,
                  const std::vector<uint32_t>& formats,
                  std::vector<Calculation::SavedFormula>& formulas) {
   DecodeCells(ArrayAt(j, "columns"), sheet, formats);
-  // Each formula cell, row height and so on once: the position of its first statement.
+  // The formula cells, then the rows with a height, each with the position of its first
+  // statement: a second one is refused, naming both.
   std::unordered_map<int64_t, size_t> stated;
   const auto Once = [&](int64_t place, size_t i, const std::string& what, const char* array) {
     const auto [it, added] = stated.try_emplace(place, i);
-    if (!added) HostError(what + "が二度あります (" + Indexed(array, it->second) + " にもあります)");
+    if (!added) {
+      HostError(what + "が二度あります (" + Indexed(array, it->second) + " にもあります)");
+    }
   };
   size_t i = 0;
   for (const Node f : ArrayAt(j, "formulas")) {
@@ -582,15 +596,29 @@ void DecodeSheet(const Node& j, Workbook& book, Worksheet& sheet,
       merges.push_back(*r);
     });
   }
-  Within("merged", [&] { CheckMergesDisjoint(merges); });
+  // Merged areas never overlap (merging an area unmerges what it touches).
+  if (const auto both = OverlappingAreas(merges)) {
+    HostError("merged: 結合範囲 " + RectAddress(merges[both->first], false) + " と " +
+              RectAddress(merges[both->second], false) + " が重なっています");
+  }
   for (const Rect& r : merges) sheet.RestoreMerge(r);
-  i = 0;
+  // A cell holds one link (a new link replaces those on the cells of its anchor).
+  std::vector<HyperlinkRecord> links;
+  std::vector<Rect> anchors;
   for (const Node h : ArrayAt(j, "hyperlinks")) {
-    Within(Indexed("hyperlinks", i++), [&] {
-      sheet.RestoreHyperlink(
+    Within(Indexed("hyperlinks", links.size()), [&] {
+      links.push_back(
           HyperlinkRecord{AddressAt(h, "anchor"), Text(h, "address"), Text(h, "text")});
+      anchors.push_back(links.back().anchor);
     });
   }
+  if (const auto both = OverlappingAreas(anchors)) {
+    const Rect shared = *Intersection(anchors[both->first], anchors[both->second]);
+    HostError(Indexed("hyperlinks", both->first) + ": セル " +
+              CellName(sheet, shared.top, shared.left) + " のリンクが二度あります (" +
+              Indexed("hyperlinks", both->second) + " にもあります)");
+  }
+  for (HyperlinkRecord& link : links) sheet.RestoreHyperlink(std::move(link));
   stated.clear();
   i = 0;
   for (const Node h : ArrayAt(j, "row_heights")) {

@@ -245,8 +245,8 @@ TEST_F(WorkbookFileHostile, EveryRefusalNamesItsPlace) {
   }
 }
 
-// A cell, a formula cell or a row height stated twice would keep one of its values without a
-// word: the file is refused at the second statement, which names the first.
+// A cell, a formula cell, a row height or a cell's link stated twice would keep one of its
+// values without a word: the file is refused at the second statement, which names the first.
 TEST_F(WorkbookFileHostile, APlaceStatedTwiceIsRefusedNamingBoth) {
   const auto Runs = [&](const std::string& runs) {
     return Replace(R"("runs":[{"row":1,"values":[1.5],"formats":[0]}])", "\"runs\":[" + runs + "]");
@@ -272,11 +272,21 @@ TEST_F(WorkbookFileHostile, APlaceStatedTwiceIsRefusedNamingBoth) {
       {Replace("\"row_heights\":[]", R"("row_heights":[{"row":3,"height":20},{"row":4,"height":20},{"row":3,"height":30}])"),
        "sheets[0] (A): row_heights[2]: 行 3 の高さが二度あります (row_heights[0] にもあります)",
        "two heights for one row"},
+      {Replace("\"hyperlinks\":[]", R"("hyperlinks":[{"anchor":"A1","address":"a","text":"a"},)"
+                                    R"({"anchor":"B2:C3","address":"b","text":"b"},)"
+                                    R"({"anchor":"C1:D2","address":"c","text":"c"}])"),
+       "sheets[0] (A): hyperlinks[2]: セル A!C2 のリンクが二度あります (hyperlinks[1] にもあります)",
+       "two links for one cell"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ExpectRefused(c.bytes, c.what);
   }
+  // Links on cells side by side are fine.
+  WriteBytes(folder / "links.krvbook",
+             Replace("\"hyperlinks\":[]", R"("hyperlinks":[{"anchor":"A1:B2","address":"a","text":"a"},)"
+                                          R"({"anchor":"C1","address":"c","text":"c"}])"));
+  EXPECT_EQ(OpenWorkbook(folder / "links.krvbook")->Book()->Sheet(0)->HyperlinkList().size(), 2u);
   // Runs out of order that share no cell are fine.
   WriteBytes(folder / "ok.krvbook",
              Runs(R"({"row":4,"values":[4],"formats":[0]},{"row":1,"values":[1,2,3],"formats":[0,0,0]})"));
