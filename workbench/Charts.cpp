@@ -170,10 +170,8 @@ ChartDefinition ChartObject::Definition() const {
 }
 
 std::shared_ptr<ChartObject> AddChart(Worksheet& sheet, const ChartDefinition& definition) {
-  for (int32_t i = 1; i <= sheet.ChartObjectsCount(); ++i) {
-    if (sheet.ChartObjects(i)->Name() == definition.name) {
-      HostError("グラフ " + definition.name + " は既にあります");
-    }
+  if (sheet.FindChartObject(definition.name)) {
+    HostError("グラフ " + definition.name + " は既にあります");
   }
   const auto AxisValid = [](const AxisScale& a) {
     return std::isfinite(a.minimum) && std::isfinite(a.maximum) && a.minimum < a.maximum &&

@@ -32,6 +32,12 @@ namespace krv::workbench {
 class Worksheet;
 class ListObject;
 
+/// A table as the workbook file keeps it.
+struct ListObjectDefinition {
+  std::string name;
+  std::string header;  // one row, "B13:N13"
+};
+
 /// One sort key: a sheet column of the table and its order.
 struct SortKey {
   int32_t column = 0;
@@ -101,6 +107,9 @@ class ListObject final : public host::ListObject,
 
  private:
   friend std::shared_ptr<ListObject> AddListObject(Worksheet&, std::string, std::string_view);
+  friend void AddListObjects(Worksheet&, const std::vector<ListObjectDefinition>&, size_t&);
+  // Makes the table and appends it to the sheet, without checks.
+  static std::shared_ptr<ListObject> Place(Worksheet& sheet, std::string name, const Rect& header);
   std::weak_ptr<Worksheet> sheet_;
   std::string name_;
   Rect header_;
@@ -109,8 +118,16 @@ class ListObject final : public host::ListObject,
 
 /// Places a table with its header at `header_address` (one row, "B13:N13") on `sheet`. A
 /// name the sheet has already, an empty name, a name with "[" or "]", or a header that is not
-/// one row of the sheet overlapping no other table → 1004.
+/// one row of the sheet overlapping no other table → 1004. The name is found through the
+/// sheet's index; the header is compared with the area of every table of the sheet now.
 std::shared_ptr<ListObject> AddListObject(Worksheet& sheet, std::string name,
                                           std::string_view header_address);
+
+/// Places `lists` on `sheet` in order, each accepted or refused exactly as AddListObject
+/// would after the ones before it, in time n log n for n tables: the areas of the tables are
+/// found once (placing a table writes no cell) and swept by row. `position` follows the
+/// table being placed; on a refusal it names the refused one (the ones before it stay).
+void AddListObjects(Worksheet& sheet, const std::vector<ListObjectDefinition>& lists,
+                    size_t& position);
 
 }  // namespace krv::workbench

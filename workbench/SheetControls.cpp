@@ -154,10 +154,8 @@ std::shared_ptr<OLEObject> AddSheetControl(Worksheet& sheet,
   if (!OnSheets(definition.kind)) {
     HostError(std::string(KindName(definition.kind)) + " はシートに置けません");
   }
-  for (int32_t i = 1; i <= sheet.OLEObjectsCount(); ++i) {
-    if (sheet.OLEObjects(i)->Name() == definition.name) {
-      HostError("コントロール " + definition.name + " は既にあります");
-    }
+  if (sheet.FindOLEObject(definition.name)) {
+    HostError("コントロール " + definition.name + " は既にあります");
   }
   const std::weak_ptr<Worksheet> weak = sheet.weak_from_this();
   auto control = std::make_shared<SheetControl>(weak, definition);

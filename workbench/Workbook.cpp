@@ -26,6 +26,7 @@ std::shared_ptr<Worksheet> Workbook::AddWorksheet(const std::string& code_name,
                                            code_name, tab_name);
   sheets_.push_back(sheet);
   sheet_by_name_.emplace(tab_name, sheet->Index());
+  document_numbers_.push_back(document);
   if (document != 0) documents_.emplace_back(document, sheet);
   return sheet;
 }
@@ -65,11 +66,8 @@ std::vector<host::Document> Workbook::Documents() {
 }
 
 int32_t Workbook::DocumentNumber(int32_t index) const {
-  for (const auto& [number, sheet] : documents_) {
-    const auto s = sheet.lock();
-    if (s && s->Index() == index) return number;
-  }
-  return 0;
+  if (index < 0 || static_cast<size_t>(index) >= document_numbers_.size()) return 0;
+  return document_numbers_[static_cast<size_t>(index)];
 }
 
 host::VBComponentRef Workbook::VBComponents(int32_t index) {

@@ -88,6 +88,7 @@ class Workbook final : public host::Workbook, public std::enable_shared_from_thi
   std::vector<std::shared_ptr<Worksheet>> sheets_;
   std::map<std::string, int32_t, std::less<>> sheet_by_name_;  // tab name → index
   std::vector<std::pair<int32_t, std::weak_ptr<Worksheet>>> documents_;
+  std::vector<int32_t> document_numbers_;  // by sheet index, 0 for an unregistered sheet
   std::vector<host::VBComponentRef> components_;
   std::map<std::string, std::string, std::less<>> settings_;
   FormControlValues form_values_;

@@ -17,7 +17,9 @@
 #include <string_view>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <queue>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -324,7 +326,10 @@ SheetControlDefinition DecodeControl(const Node& j) {
   if (!k) HostError("コントロールの種類 " + kind + " がありません");
   d.kind = *k;
   d.caption = Text(j, "caption");
-  d.value = DecodeValue(At(j, "value"));
+  // A check box or toggle button holds True or False, saved as such.
+  const bool flag =
+      d.kind == host::ControlKind::CheckBox || d.kind == host::ControlKind::ToggleButton;
+  d.value = flag ? krv::Value(Flag(j, "value")) : DecodeValue(At(j, "value"));
   d.visible = Flag(j, "visible");
   d.enabled = Flag(j, "enabled");
   d.back_color = Int32(j, "back_color");
@@ -360,11 +365,10 @@ Json EncodeCells(Worksheet& sheet, FormatIndex& formats) {
 }
 
 Json EncodeSheet(Workbook& book, Worksheet& sheet, FormatIndex& formats,
-                 const std::vector<Calculation::SavedFormula>& all_formulas) {
+                 std::span<const Calculation::SavedFormula> sheet_formulas) {
   const host::ProtectionOptions p = sheet.Protection();
   Json formulas = Json::array();
-  for (const auto& f : all_formulas) {
-    if (f.sheet != sheet.Index()) continue;
+  for (const auto& f : sheet_formulas) {
     formulas.push_back(Json{{"cell", RectAddress(Rect{f.row, f.column, f.row, f.column}, false)},
                             {"formula", f.text}});
   }
@@ -436,10 +440,37 @@ void DecodeCells(Node::Children columns, Worksheet& sheet, const std::vector<uin
         IntValue(j, "format", 0, static_cast<int64_t>(formats.size()) - 1))];
   };
   std::set<int32_t> seen;
+  // The rows of the column's runs so far, each with its run's position in the file; the runs
+  // are sorted and compared only when one starts above the end of the one before it.
+  struct Rows {
+    int32_t first, last;
+    size_t run;
+  };
+  std::vector<Rows> taken;
+  bool ascending = true;
   // Where a refusal happens: the column, the run and the cell; built only for the message.
   size_t column_index = 0, run_index = 0, cell_index = 0;
   int32_t column = 0, row = 0;
   enum class Part : uint8_t { Column, Run, Value, Format } part = Part::Column;
+  // Two runs that hold one cell: refused at the later run's first cell of the two.
+  const auto CheckRunsDisjoint = [&] {
+    if (ascending) return;
+    std::sort(taken.begin(), taken.end(),
+              [](const Rows& a, const Rows& b) { return a.first < b.first; });
+    for (size_t k = 1; k < taken.size(); ++k) {
+      const Rows& above = taken[k - 1];
+      const Rows& below = taken[k];
+      if (below.first > above.last) continue;
+      const Rows& later = above.run > below.run ? above : below;
+      const Rows& earlier = above.run > below.run ? below : above;
+      part = Part::Value;
+      run_index = later.run;
+      row = below.first;
+      cell_index = static_cast<size_t>(row - later.first);
+      HostError("セル " + CellName(sheet, row, column) + " が二度あります (" +
+                Indexed("runs", earlier.run) + " にもあります)");
+    }
+  };
   try {
     for (const Node col : columns) {
       part = Part::Column;
@@ -451,6 +482,8 @@ void DecodeCells(Node::Children columns, Worksheet& sheet, const std::vector<uin
       if (column_format != FormatTable::kDefault) {
         cells.MapFormats(Rect{1, c, host::kMaxRows, c}, [&](uint32_t) { return column_format; });
       }
+      taken.clear();
+      ascending = true;
       run_index = 0;
       for (const Node run : ArrayAt(col, "runs")) {
         part = Part::Run;
@@ -459,6 +492,11 @@ void DecodeCells(Node::Children columns, Worksheet& sheet, const std::vector<uin
         if (count != ArraySize(run, "formats")) HostError("値と書式の数が合いません");
         if (static_cast<int64_t>(first) + static_cast<int64_t>(count) - 1 > host::kMaxRows) {
           HostError("セルがシートの外にあります");
+        }
+        if (count > 0) {
+          const int32_t last = first + static_cast<int32_t>(count) - 1;
+          ascending = ascending && (taken.empty() || first > taken.back().last);
+          taken.push_back(Rows{first, last, run_index});
         }
         cell_index = 0;
         auto format_it = ArrayAt(run, "formats").begin();
@@ -475,6 +513,7 @@ void DecodeCells(Node::Children columns, Worksheet& sheet, const std::vector<uin
         }
         ++run_index;
       }
+      CheckRunsDisjoint();
       ++column_index;
     }
   } catch (const RuntimeError& e) {
@@ -488,41 +527,62 @@ void DecodeCells(Node::Children columns, Worksheet& sheet, const std::vector<uin
   }
 }
 
-// Merged areas never overlap (merging an area unmerges what it touches). Swept by top row:
-// the areas still open at a row all hold that row, so they are disjoint in columns, and a new
-// area overlaps one of them exactly when it overlaps the open area that starts nearest left
-// of its right edge.
-void CheckMergesDisjoint(std::vector<Rect> merges) {
-  std::sort(merges.begin(), merges.end(),
-            [](const Rect& a, const Rect& b) { return a.top < b.top; });
-  std::map<int32_t, Rect> open;  // by left column
-  for (const Rect& r : merges) {
-    std::erase_if(open, [&](const auto& entry) { return entry.second.bottom < r.top; });
-    auto it = open.upper_bound(r.right);
-    if (it != open.begin() && std::prev(it)->second.right >= r.left) {
-      HostError("結合範囲 " + RectAddress(r, false) + " と " +
-                RectAddress(std::prev(it)->second, false) + " が重なっています");
+// Two of `areas` that share a cell, as their positions (the later one first), or nothing.
+// Swept by top row: the areas still open at a row all hold that row, so they are disjoint in
+// columns, and a new area overlaps one of them exactly when it overlaps the open area that
+// starts nearest left of its right edge; areas close in the order of their bottom rows.
+std::optional<std::pair<size_t, size_t>> OverlappingAreas(const std::vector<Rect>& areas) {
+  std::vector<size_t> order(areas.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return areas[a].top < areas[b].top; });
+  std::map<int32_t, size_t> open;  // by left column
+  using Closing = std::pair<int32_t, int32_t>;  // bottom row, left column
+  std::priority_queue<Closing, std::vector<Closing>, std::greater<>> closing;
+  for (const size_t k : order) {
+    const Rect& r = areas[k];
+    for (; !closing.empty() && closing.top().first < r.top; closing.pop()) {
+      open.erase(closing.top().second);
     }
-    open.emplace(r.left, r);
+    const auto it = open.upper_bound(r.right);
+    if (it != open.begin() && areas[std::prev(it)->second].right >= r.left) {
+      const size_t other = std::prev(it)->second;
+      return std::pair(std::max(k, other), std::min(k, other));
+    }
+    open.emplace(r.left, k);
+    closing.emplace(r.bottom, r.left);
   }
+  return std::nullopt;
 }
 
 void DecodeSheet(const Node& j, Workbook& book, Worksheet& sheet,
                  const std::vector<uint32_t>& formats,
                  std::vector<Calculation::SavedFormula>& formulas) {
   DecodeCells(ArrayAt(j, "columns"), sheet, formats);
+  // The formula cells, then the rows with a height, each with the position of its first
+  // statement: a second one is refused, naming both.
+  std::unordered_map<int64_t, size_t> stated;
+  const auto Once = [&](int64_t place, size_t i, const std::string& what, const char* array) {
+    const auto [it, added] = stated.try_emplace(place, i);
+    if (!added) {
+      HostError(what + "が二度あります (" + Indexed(array, it->second) + " にもあります)");
+    }
+  };
   size_t i = 0;
   for (const Node f : ArrayAt(j, "formulas")) {
-    Within(Indexed("formulas", i++), [&] {
+    Within(Indexed("formulas", i), [&] {
       const Rect cell = AddressAt(f, "cell");
       std::string text = Text(f, "formula");
       if (cell.Count() != 1 || text.empty() || text[0] != '=') {
         HostError("数式 " + text.substr(0, 64) + " が正しくありません (" + sheet.Name() + "!" +
                   RectAddress(cell, false) + ")");
       }
+      Once(int64_t{cell.top} * (host::kMaxColumns + 1) + cell.left, i,
+           "セル " + CellName(sheet, cell.top, cell.left) + " の数式", "formulas");
       formulas.push_back(
           Calculation::SavedFormula{sheet.Index(), cell.top, cell.left, std::move(text)});
     });
+    ++i;
   }
   std::vector<Rect> merges;
   i = 0;
@@ -536,31 +596,55 @@ void DecodeSheet(const Node& j, Workbook& book, Worksheet& sheet,
       merges.push_back(*r);
     });
   }
-  Within("merged", [&] { CheckMergesDisjoint(merges); });
+  // Merged areas never overlap (merging an area unmerges what it touches).
+  if (const auto both = OverlappingAreas(merges)) {
+    HostError("merged: 結合範囲 " + RectAddress(merges[both->first], false) + " と " +
+              RectAddress(merges[both->second], false) + " が重なっています");
+  }
   for (const Rect& r : merges) sheet.RestoreMerge(r);
-  i = 0;
+  // A cell holds one link (a new link replaces those on the cells of its anchor).
+  std::vector<HyperlinkRecord> links;
+  std::vector<Rect> anchors;
   for (const Node h : ArrayAt(j, "hyperlinks")) {
-    Within(Indexed("hyperlinks", i++), [&] {
-      sheet.RestoreHyperlink(
+    Within(Indexed("hyperlinks", links.size()), [&] {
+      links.push_back(
           HyperlinkRecord{AddressAt(h, "anchor"), Text(h, "address"), Text(h, "text")});
+      anchors.push_back(links.back().anchor);
     });
   }
+  if (const auto both = OverlappingAreas(anchors)) {
+    const Rect shared = *Intersection(anchors[both->first], anchors[both->second]);
+    HostError(Indexed("hyperlinks", both->first) + ": セル " +
+              CellName(sheet, shared.top, shared.left) + " のリンクが二度あります (" +
+              Indexed("hyperlinks", both->second) + " にもあります)");
+  }
+  for (HyperlinkRecord& link : links) sheet.RestoreHyperlink(std::move(link));
+  stated.clear();
   i = 0;
   for (const Node h : ArrayAt(j, "row_heights")) {
-    Within(Indexed("row_heights", i++), [&] {
+    Within(Indexed("row_heights", i), [&] {
       const double points = Number(h, "height");
       if (points < 0 || points > 409) HostError("行の高さが範囲外です");
-      sheet.RestoreRowHeight(Int32(h, "row", 1, host::kMaxRows), points);
+      const int32_t row = Int32(h, "row", 1, host::kMaxRows);
+      Once(row, i, "行 " + std::to_string(row) + " の高さ", "row_heights");
+      sheet.RestoreRowHeight(row, points);
     });
+    ++i;
   }
   i = 0;
   for (const Node c : ArrayAt(j, "charts")) {
     Within(Indexed("charts", i++), [&] { AddChart(sheet, DecodeChart(c, book)); });
   }
-  i = 0;
+  std::vector<ListObjectDefinition> lists;
   for (const Node l : ArrayAt(j, "list_objects")) {
-    Within(Indexed("list_objects", i++),
-           [&] { AddListObject(sheet, Text(l, "name"), Text(l, "header")); });
+    Within(Indexed("list_objects", lists.size()),
+           [&] { lists.push_back(ListObjectDefinition{Text(l, "name"), Text(l, "header")}); });
+  }
+  size_t placed = 0;
+  try {
+    AddListObjects(sheet, lists, placed);
+  } catch (const RuntimeError& e) {
+    HostError(Indexed("list_objects", placed) + ": " + e.description());
   }
   i = 0;
   for (const Node c : ArrayAt(j, "controls")) {
@@ -582,10 +666,13 @@ void DecodeSheet(const Node& j, Workbook& book, Worksheet& sheet,
 
 Json EncodeWorkbook(Workbook& book) {
   FormatIndex formats(book.Formats());
-  const auto all_formulas = book.Calc().SavedFormulas();
+  const auto all_formulas = book.Calc().SavedFormulas();  // by sheet, row and column
+  auto next = all_formulas.begin();
   Json sheets = Json::array();
   for (const auto& sheet : book.Sheets()) {
-    sheets.push_back(EncodeSheet(book, *sheet, formats, all_formulas));
+    const auto first = next;  // the sheets come in index order, as the formulas do
+    while (next != all_formulas.end() && next->sheet == sheet->Index()) ++next;
+    sheets.push_back(EncodeSheet(book, *sheet, formats, std::span(first, next)));
   }
   // The names come from maps, so they are distinct and appended without Json's search for an
   // existing key (linear per key in an ordered object).

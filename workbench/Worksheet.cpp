@@ -149,8 +149,7 @@ std::optional<Rect> Worksheet::StructuredReference(std::string_view text) {
     table = text.substr(0, open);
     column = text.substr(open + 1, text.size() - open - 2);
   }
-  for (const auto& list : lists_) {
-    if (list->Name() != table) continue;
+  if (const auto list = FindListObject(table)) {
     const auto header = std::dynamic_pointer_cast<workbench::Range>(list->HeaderRowRange());
     const auto body = std::dynamic_pointer_cast<workbench::Range>(list->DataBodyRange());
     if (!header) return std::nullopt;
@@ -198,15 +197,62 @@ host::RangeRef Worksheet::AllCells() {
 
 // ---- Attached objects --------------------------------------------------------------------
 
+namespace {
+
+// Appends `object` to `objects` and its name to `names`, unless an earlier one has it.
+template <class Ref>
+void Append(std::vector<Ref>& objects, std::map<std::string, size_t, std::less<>>& names,
+            Ref object) {
+  std::string name = object->Name();
+  objects.push_back(std::move(object));
+  names.try_emplace(std::move(name), objects.size() - 1);
+}
+
+template <class Ref>
+Ref Named(const std::vector<Ref>& objects, const std::map<std::string, size_t, std::less<>>& names,
+          std::string_view name) {
+  const auto it = names.find(name);
+  return it == names.end() ? nullptr : objects[it->second];
+}
+
+}  // namespace
+
+void Worksheet::AddChartObject(host::ChartObjectRef chart) {
+  Append(charts_, chart_names_, std::move(chart));
+}
+
+void Worksheet::ClearChartObjects() {
+  charts_.clear();
+  chart_names_.clear();
+}
+
+void Worksheet::AddOLEObject(host::OLEObjectRef control) {
+  Append(controls_, control_names_, std::move(control));
+}
+
+void Worksheet::AddListObject(host::ListObjectRef list) {
+  Append(lists_, list_names_, std::move(list));
+}
+
+host::ChartObjectRef Worksheet::FindChartObject(std::string_view name) const {
+  return Named(charts_, chart_names_, name);
+}
+
+host::OLEObjectRef Worksheet::FindOLEObject(std::string_view name) const {
+  return Named(controls_, control_names_, name);
+}
+
+host::ListObjectRef Worksheet::FindListObject(std::string_view name) const {
+  return Named(lists_, list_names_, name);
+}
+
 host::ChartObjectRef Worksheet::ChartObjects(int32_t index) {
   if (index < 1 || index > ChartObjectsCount()) HostError("グラフがありません");
   return charts_[index - 1];
 }
 
 host::ChartObjectRef Worksheet::ChartObjects(std::string_view name) {
-  for (const auto& c : charts_) {
-    if (c->Name() == name) return c;
-  }
+  if (auto chart = FindChartObject(name)) return chart;
   HostError("グラフ " + std::string(name) + " がありません");
 }
 
@@ -216,9 +262,7 @@ host::OLEObjectRef Worksheet::OLEObjects(int32_t index) {
 }
 
 host::OLEObjectRef Worksheet::OLEObjects(std::string_view name) {
-  for (const auto& c : controls_) {
-    if (c->Name() == name) return c;
-  }
+  if (auto control = FindOLEObject(name)) return control;
   throw RuntimeError(err::kSubscript);
 }
 
@@ -228,9 +272,7 @@ host::ListObjectRef Worksheet::ListObjects(int32_t index) {
 }
 
 host::ListObjectRef Worksheet::ListObjects(std::string_view name) {
-  for (const auto& l : lists_) {
-    if (l->Name() == name) return l;
-  }
+  if (auto list = FindListObject(name)) return list;
   throw RuntimeError(err::kSubscript);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Worksheet.h"
@@ -82,11 +83,18 @@ class Worksheet final : public host::Worksheet,
   void RaiseControlEvent(const std::string& control, const std::string& event) {
     if (control_handler_) control_handler_(control, event);
   }
-  void AddChartObject(host::ChartObjectRef chart) { charts_.push_back(std::move(chart)); }
+  // Charts, controls and tables are appended as they come (AddChart, AddSheetControl and
+  // AddListObject refuse a name the sheet has) and found by name through an index of the
+  // names they had when added (the host has no renaming): of several of one name, the first.
+  void AddChartObject(host::ChartObjectRef chart);
   /// Takes every chart object off the sheet (a test that places its own charts).
-  void ClearChartObjects() { charts_.clear(); }
-  void AddOLEObject(host::OLEObjectRef control) { controls_.push_back(std::move(control)); }
-  void AddListObject(host::ListObjectRef list) { lists_.push_back(std::move(list)); }
+  void ClearChartObjects();
+  void AddOLEObject(host::OLEObjectRef control);
+  void AddListObject(host::ListObjectRef list);
+  /// The chart object, control or table of that name, or nullptr.
+  host::ChartObjectRef FindChartObject(std::string_view name) const;
+  host::OLEObjectRef FindOLEObject(std::string_view name) const;
+  host::ListObjectRef FindListObject(std::string_view name) const;
   const std::vector<HyperlinkRecord>& HyperlinkList() const { return hyperlinks_; }
   /// Adds the link and shows its text in the anchor; links on any cell of the anchor are
   /// replaced, as the host keeps one link per cell.
@@ -152,9 +160,14 @@ class Worksheet final : public host::Worksheet,
   std::vector<Rect> merges_;
   std::map<int32_t, double> row_heights_;
   std::vector<HyperlinkRecord> hyperlinks_;
+  // Name → position in the list of its kind.
+  using NameIndex = std::map<std::string, size_t, std::less<>>;
   std::vector<host::ChartObjectRef> charts_;
+  NameIndex chart_names_;
   std::vector<host::OLEObjectRef> controls_;
+  NameIndex control_names_;
   std::vector<host::ListObjectRef> lists_;
+  NameIndex list_names_;
   ChangeHandler change_handler_;
   ControlEventHandler control_handler_;
   Rect selection_{};

@@ -2,12 +2,15 @@
 // sort is a stable sort of the body rows by the key column.
 #include "workbench/ListObjects.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/ListObject.h"
+#include "runtime/Errors.h"
 #include "tests/support/Assertions.h"
 #include "tests/workbench/Fixture.h"
+#include "workbench/Application.h"
 #include "workbench/Workbook.h"
 #include "workbench/Worksheet.h"
 
@@ -159,6 +162,126 @@ TEST_F(ListObjectsTest, SortRefusesWhatItCannotDo) {
   jobs->Range("C14")->SetFormula("=B14*2");
   EXPECT_RUNTIME_ERROR(sort->Apply(), 1004);  // a formula would lose its references
   EXPECT_EQ(Ids(), (std::vector<double>{1, 2}));
+}
+
+// Tables placed all at once (the workbook file) are accepted and refused as placed one by
+// one: the position and message of the first refusal, and the tables placed before it.
+struct Outcome {
+  size_t placed;
+  std::string refusal;
+  std::vector<std::string> tables;  // name and header of each table on the sheet
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+std::vector<std::string> Tables(Worksheet& sheet) {
+  std::vector<std::string> tables;
+  for (int32_t i = 1; i <= sheet.ListObjectsCount(); ++i) {
+    const auto list = sheet.ListObjects(i);
+    tables.push_back(list->Name() + " " + list->HeaderRowRange()->Address());
+  }
+  return tables;
+}
+
+Outcome OneByOne(Worksheet& sheet, const std::vector<ListObjectDefinition>& lists) {
+  for (size_t i = 0; i < lists.size(); ++i) {
+    try {
+      AddListObject(sheet, lists[i].name, lists[i].header);
+    } catch (const RuntimeError& e) {
+      return {i, e.description(), Tables(sheet)};
+    }
+  }
+  return {lists.size(), "", Tables(sheet)};
+}
+
+Outcome AllAtOnce(Worksheet& sheet, const std::vector<ListObjectDefinition>& lists) {
+  size_t position = 0;
+  try {
+    AddListObjects(sheet, lists, position);
+  } catch (const RuntimeError& e) {
+    return {position, e.description(), Tables(sheet)};
+  }
+  return {position, "", Tables(sheet)};
+}
+
+// Two sheets with the same cells (`filled`: addresses written "x") and the same tables
+// already placed; `lists` placed one by one on the first and all at once on the second.
+Outcome ExpectSameOutcome(const std::vector<std::string>& filled,
+                          const std::vector<ListObjectDefinition>& placed_before,
+                          const std::vector<ListObjectDefinition>& lists) {
+  const auto app = Application::CreateEmpty("/tmp", "tables.krvbook");
+  const auto one = app->Book()->AddWorksheet("wsOne", "One", 0);
+  const auto all = app->Book()->AddWorksheet("wsAll", "All", 0);
+  for (const auto& sheet : {one, all}) {
+    for (const std::string& a : filled) sheet->Range(a)->SetValue(krv::Value("x"));
+    for (const auto& l : placed_before) AddListObject(*sheet, l.name, l.header);
+  }
+  const Outcome expected = OneByOne(*one, lists);
+  EXPECT_EQ(AllAtOnce(*all, lists), expected);
+  return expected;
+}
+
+TEST(AddListObjects, AcceptsAndRefusesAsOneByOne) {
+  struct Case {
+    std::vector<std::string> filled;
+    std::vector<ListObjectDefinition> before, lists;
+    size_t placed;  // by the rule: a header may not meet a table placed before it
+    const char* why;
+  };
+  const Case cases[] = {
+      {{}, {}, {{"a", "A1:C1"}, {"b", "D1:F1"}, {"c", "A3:F3"}, {"d", "B5:B5"}}, 4,
+       "side by side and stacked, each with its blank body row"},
+      {{"A10"}, {}, {{"up", "A1:C1"}, {"down", "A5:C5"}}, 1,
+       "the upper table's body reaches the written A10, over the lower header"},
+      {{"A10"}, {}, {{"down", "A5:C5"}, {"up", "A1:C1"}}, 2,
+       "the other way round the lower table came first: its header is not met"},
+      {{}, {}, {{"a", "A1:C1"}, {"b", "C2:E2"}}, 1, "a header on another table's body row"},
+      {{}, {{"old", "B4:C4"}}, {{"a", "A1:A1"}, {"b", "A5:B5"}}, 1,
+       "a header on the body of a table placed before"},
+      {{}, {}, {{"a", "A1:A1"}, {"b", "B1:B1"}, {"a", "C1:C1"}}, 2, "a name twice"},
+      {{}, {{"old", "Z1:Z1"}}, {{"a", "A1:A1"}, {"old", "C1:C1"}}, 1, "a name the sheet has"},
+      {{}, {}, {{"a", "A1:A1"}, {"b[1]", "C1:C1"}}, 1, "a name with a bracket"},
+      {{}, {}, {{"a", "A1:A1"}, {"", "C1:C1"}}, 1, "an empty name"},
+      {{}, {}, {{"a", "A1:A1"}, {"b", "C1:C2"}}, 1, "a header of two rows"},
+      {{}, {}, {{"a", "A1:A1"}, {"b", "C1:"}}, 1, "a header that is no address"},
+      {{}, {}, {{"a", "A1048576:C1048576"}, {"b", "A1048575:A1048575"}}, 2,
+       "a header on the last row has no body; the one above it meets none"},
+      {{}, {}, {{"a", "A1:C1"}, {"b", "D5:D5"}, {"c", "B7:E7"}, {"d", "A2:A2"}}, 3,
+       "the fourth meets the first's body, after two that meet nothing"},
+      {{}, {}, {}, 0, "nothing to place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(ExpectSameOutcome(c.filled, c.before, c.lists).placed, c.placed);
+  }
+}
+
+TEST(AddListObjects, AgreesWithOneByOneOnRandomLayouts) {
+  std::mt19937 random(20261214);
+  const auto Between = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+  };
+  size_t refused = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<std::string> filled;
+    for (int k = Between(0, 4); k > 0; --k) {
+      filled.push_back(ColumnLetters(Between(1, 12)) + std::to_string(Between(1, 80)));
+    }
+    std::vector<ListObjectDefinition> before, lists;
+    const auto Table = [&](int i) {
+      const int32_t left = Between(1, 10), right = left + Between(0, 2);
+      const std::string row = std::to_string(Between(1, 60));
+      return ListObjectDefinition{"t" + std::to_string(i),
+                                  ColumnLetters(left) + row + ":" + ColumnLetters(right) + row};
+    };
+    if (trial % 4 == 0) before.push_back(Table(1000));
+    for (int i = Between(1, 25); i > 0; --i) lists.push_back(Table(i % 23));  // a name may repeat
+    const Outcome outcome = ExpectSameOutcome(filled, before, lists);
+    if (outcome.placed < lists.size()) ++refused;
+  }
+  // Both outcomes come up often enough to compare.
+  EXPECT_GT(refused, 50u);
+  EXPECT_LT(refused, 250u);
 }
 
 }  // namespace

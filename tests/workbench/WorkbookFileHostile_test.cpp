@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "host/Form.h"
+#include "host/SheetControl.h"
 #include "runtime/Errors.h"
 #include "tests/support/Assertions.h"
 #include "tests/workbench/TempFolder.h"
@@ -240,6 +242,78 @@ TEST_F(WorkbookFileHostile, EveryRefusalNamesItsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ExpectRefused(c.bytes, c.what);
+  }
+}
+
+// A cell, a formula cell, a row height or a cell's link stated twice would keep one of its
+// values without a word: the file is refused at the second statement, which names the first.
+TEST_F(WorkbookFileHostile, APlaceStatedTwiceIsRefusedNamingBoth) {
+  const auto Runs = [&](const std::string& runs) {
+    return Replace(R"("runs":[{"row":1,"values":[1.5],"formats":[0]}])", "\"runs\":[" + runs + "]");
+  };
+  struct Case { std::string bytes; std::string what; const char* why; };
+  const Case cases[] = {
+      {Runs(R"({"row":1,"values":[1.5],"formats":[0]},{"row":1,"values":[2],"formats":[0]})"),
+       "sheets[0] (A): columns[0].runs[1].values[0] (A!A1): セル A!A1 が二度あります (runs[0] にもあります)",
+       "a run over the one before"},
+      {Runs(R"({"row":1,"values":[1,2,3],"formats":[0,0,0]},{"row":3,"values":[4],"formats":[0]})"),
+       "columns[0].runs[1].values[0] (A!A3): セル A!A3 が二度あります (runs[0] にもあります)",
+       "a run that starts on the last cell of the one before"},
+      {Runs(R"({"row":5,"values":[1,2],"formats":[0,0]},{"row":1,"values":[1,2,3,4,5],"formats":[0,0,0,0,0]})"),
+       "columns[0].runs[1].values[4] (A!A5): セル A!A5 が二度あります (runs[0] にもあります)",
+       "a run above an earlier one that reaches into it"},
+      {Runs(R"({"row":9,"values":[1],"formats":[0]},{"row":1,"values":[1],"formats":[0]},)"
+            R"({"row":8,"values":[1,2,3],"formats":[0,0,0]})"),
+       "columns[0].runs[2].values[1] (A!A9): セル A!A9 が二度あります (runs[0] にもあります)",
+       "runs out of order, the third over the first"},
+      {Replace("\"formulas\":[]", R"("formulas":[{"cell":"C1","formula":"=1"},{"cell":"B2","formula":"=2"},{"cell":"C1","formula":"=3"}])"),
+       "sheets[0] (A): formulas[2]: セル A!C1 の数式が二度あります (formulas[0] にもあります)",
+       "two formulas for one cell"},
+      {Replace("\"row_heights\":[]", R"("row_heights":[{"row":3,"height":20},{"row":4,"height":20},{"row":3,"height":30}])"),
+       "sheets[0] (A): row_heights[2]: 行 3 の高さが二度あります (row_heights[0] にもあります)",
+       "two heights for one row"},
+      {Replace("\"hyperlinks\":[]", R"("hyperlinks":[{"anchor":"A1","address":"a","text":"a"},)"
+                                    R"({"anchor":"B2:C3","address":"b","text":"b"},)"
+                                    R"({"anchor":"C1:D2","address":"c","text":"c"}])"),
+       "sheets[0] (A): hyperlinks[2]: セル A!C2 のリンクが二度あります (hyperlinks[1] にもあります)",
+       "two links for one cell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ExpectRefused(c.bytes, c.what);
+  }
+  // Links on cells side by side are fine.
+  WriteBytes(folder / "links.krvbook",
+             Replace("\"hyperlinks\":[]", R"("hyperlinks":[{"anchor":"A1:B2","address":"a","text":"a"},)"
+                                          R"({"anchor":"C1","address":"c","text":"c"}])"));
+  EXPECT_EQ(OpenWorkbook(folder / "links.krvbook")->Book()->Sheet(0)->HyperlinkList().size(), 2u);
+  // Runs out of order that share no cell are fine.
+  WriteBytes(folder / "ok.krvbook",
+             Runs(R"({"row":4,"values":[4],"formats":[0]},{"row":1,"values":[1,2,3],"formats":[0,0,0]})"));
+  const auto app = OpenWorkbook(folder / "ok.krvbook");
+  for (int32_t row = 1; row <= 4; ++row) {
+    EXPECT_EQ(app->Book()->Sheet(0)->Store().Get(row, 1).AsDouble(), row);
+  }
+}
+
+// A check box or a toggle button holds True or False, and the file says which: any other
+// value (a date, a number, a text, nothing) is refused, not read as True or False.
+TEST_F(WorkbookFileHostile, ACheckBoxValueMustBeTrueOrFalse) {
+  const auto Control = [&](const std::string& kind, const std::string& value) {
+    return Replace("\"controls\":[]", "\"controls\":[{\"name\":\"Box1\",\"kind\":\"" + kind +
+                                          "\",\"caption\":\"\",\"value\":" + value +
+                                          ",\"visible\":true,\"enabled\":true,\"back_color\":0}]");
+  };
+  for (const char* kind : {"CheckBox", "ToggleButton"}) {
+    for (const char* value : {R"({"date":1e308})", "1", "0", "\"True\"", "null"}) {
+      SCOPED_TRACE(std::string(kind) + " " + value);
+      ExpectRefused(Control(kind, value), "sheets[0] (A): controls[0]: value が真偽値ではありません");
+    }
+    for (const bool on : {false, true}) {
+      WriteBytes(folder / "ok.krvbook", Control(kind, on ? "true" : "false"));
+      const auto app = OpenWorkbook(folder / "ok.krvbook");
+      EXPECT_EQ(app->Book()->Sheet(0)->OLEObjects("Box1")->Object()->Value().AsBoolean(), on);
+    }
   }
 }
 
