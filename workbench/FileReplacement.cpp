@@ -83,11 +83,12 @@ void FileReplacement::Lock(const std::string& lock) {
   const char* name = lock.c_str();
   for (int tries = 0; tries < kLockTries; ++tries) {
     // flock needs no write access, except where a network file system emulates it.
-    int fd = ::open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    constexpr int kExisting = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(name, O_RDWR | kExisting);
+    if (fd < 0 && errno == EACCES) fd = ::open(name, O_RDONLY | kExisting);
     if (fd < 0 && errno == ENOENT) {
       fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0 && errno == EEXIST) continue;  // another writer made it first: ask it
+      if (fd < 0 && errno == EEXIST) continue;  // another writer made it first: try its lock
       // Every user who may write the folder may ask for the lock, whatever this umask.
       if (fd >= 0 && ::fchmod(fd, 0666) != 0) {
         lock_fd_ = fd;

@@ -5,10 +5,8 @@
 #include "workbench/FileReplacement.h"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "runtime/Errors.h"
 #include "tests/support/Assertions.h"
+#include "tests/workbench/OtherUser.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/TextFiles.h"
@@ -172,29 +171,17 @@ TEST(FileReplacementSync, AFolderThatCannotBeOpenedHasItsFileSystemSynced) {
   test::TempFolder tmp;
   const std::string program = tmp / "O6014.txt";
   ASSERT_EQ(::chmod(tmp.path.c_str(), 0333), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
-    int code = 0;
-    try {
-      FileSystem files;
-      const auto syncs = SyncsOf(program, [&] {
-        const host::TextFileRef out = files.CreateTextFile(program);
-        out->PrintLine("O6014");
-        out->Commit();
-      });
-      ExpectSyncedInOrder(syncs, program, true);
-      code = ::testing::Test::HasFailure() ? 1 : 0;
-    } catch (const RuntimeError&) {
-      code = 2;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not synced, 2: not written, 90: no other user";
+  const std::string result = test::InChildAs(test::kNobody, [&]() -> std::string {
+    FileSystem files;
+    const auto syncs = SyncsOf(program, [&] {
+      const host::TextFileRef out = files.CreateTextFile(program);
+      out->PrintLine("O6014");
+      out->Commit();
+    });
+    ExpectSyncedInOrder(syncs, program, true);
+    return ::testing::Test::HasFailure() ? "not synced" : "ok";
+  });
+  EXPECT_EQ(result, "ok");
   ::chmod(tmp.path.c_str(), 0755);
   EXPECT_EQ(test::ReadBytes(program), "O6014\r\n");
 }

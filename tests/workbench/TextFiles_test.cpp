@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/Assertions.h"
+#include "tests/workbench/OtherUser.h"
 #include "tests/workbench/TempFolder.h"
 
 namespace krv::workbench {
@@ -217,47 +218,6 @@ TEST_F(TextFiles, AReadOnlyFileIsRefused) {
   EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
 }
 
-// Runs `body` in a child process as the unprivileged user `uid` (the test runs as root) and
-// returns what it returned, or "raised <number>: <description>" for the error it raised. A
-// child killed inside `body` returns "".
-std::string InChildAs(uid_t uid, const std::function<std::string()>& body) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    std::string out;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) {
-      out = "could not become the user";
-    } else {
-      try {
-        out = body();
-      } catch (const RuntimeError& e) {
-        out = "raised " + std::to_string(e.number()) + ": " + e.description();
-      }
-    }
-    (void)!::write(pipe_ends[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(pipe_ends[1]);
-  std::string out;
-  char block[512];
-  for (ssize_t n; (n = ::read(pipe_ends[0], block, sizeof block)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    out.append(block, static_cast<size_t>(n));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return out;
-}
-
-// Two unprivileged users: nobody and one more without a name.
-constexpr uid_t kNobody = 65534;
-constexpr uid_t kOtherUser = 65533;
-
 // Writes `lines` to `path` through a file system of its own; "ok" when committed.
 std::string WriteFile(const std::string& path, const std::vector<std::string>& lines) {
   workbench::FileSystem own;
@@ -280,7 +240,9 @@ TEST_F(TextFiles, TwoRunsWriteDifferentFilesIntoOneFolder) {
   ASSERT_EQ(::chmod(tmp.path.c_str(), 0777), 0);
   const host::TextFileRef out = files.CreateTextFile(target);
   out->PrintLine("O6014");
-  EXPECT_EQ(InChildAs(kNobody, [&] { return WriteFile(tmp / "O6013.txt", {"O6013"}); }), "ok");
+  EXPECT_EQ(
+      test::InChildAs(test::kNobody, [&] { return WriteFile(tmp / "O6013.txt", {"O6013"}); }),
+      "ok");
   out->Commit();
   EXPECT_EQ(test::ReadBytes(target), "O6014\r\n");
   EXPECT_EQ(test::ReadBytes(tmp / "O6013.txt"), "O6013\r\n");
@@ -299,13 +261,13 @@ TEST_F(TextFiles, ASecondRunOfTheSameFileIsToldAnotherRunWritesIt) {
   const host::TextFileRef out = files.CreateTextFile(target);
   ::umask(mask);
   out->PrintLine("O6014");
-  EXPECT_EQ(InChildAs(kNobody, [&] { return WriteFile(target, {"O9999"}); }),
+  EXPECT_EQ(test::InChildAs(test::kNobody, [&] { return WriteFile(target, {"O9999"}); }),
             "raised 70: 書き込みできません。 (" + target + ": 別の実行が書き込み中です)");
   EXPECT_EQ(test::ReadBytes(target), "old\r\n");
   out->Commit();
   EXPECT_EQ(test::ReadBytes(target), "O6014\r\n");
   EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
-  EXPECT_EQ(InChildAs(kNobody, [&] { return WriteFile(target, {"O6013"}); }), "ok");
+  EXPECT_EQ(test::InChildAs(test::kNobody, [&] { return WriteFile(target, {"O6013"}); }), "ok");
   EXPECT_EQ(test::ReadBytes(target), "O6013\r\n");
 }
 
@@ -320,7 +282,7 @@ TEST_F(TextFiles, AKilledRunOfAnotherUserBlocksNoLaterWriter) {
     SCOPED_TRACE(folder_mode);
     fs::remove(target);
     ASSERT_EQ(::chmod(tmp.path.c_str(), folder_mode), 0);
-    const std::string killed = InChildAs(kNobody, [&]() -> std::string {
+    const std::string killed = test::InChildAs(test::kNobody, [&]() -> std::string {
       ::umask(077);
       workbench::FileSystem own;
       const host::TextFileRef out = own.CreateTextFile(target);
@@ -332,11 +294,14 @@ TEST_F(TextFiles, AKilledRunOfAnotherUserBlocksNoLaterWriter) {
     ASSERT_GT(FolderEntries(tmp.path).size(), 0u);
     EXPECT_FALSE(fs::exists(target));
 
-    EXPECT_EQ(InChildAs(kOtherUser, [&] { return WriteFile(target, {"O6014"}); }), "ok");
+    EXPECT_EQ(test::InChildAs(test::kOtherUser, [&] { return WriteFile(target, {"O6014"}); }),
+              "ok");
     EXPECT_EQ(test::ReadBytes(target), "O6014\r\n");
     if (folder_mode == 0777) {
       EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
     } else {
+      EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6014.txt", "O6014.txt.krv-new",
+                                                                   "O6014.txt.krv-saving"}));
       Write({"O6015"});
       EXPECT_EQ(test::ReadBytes(target), "O6015\r\n");
       EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
