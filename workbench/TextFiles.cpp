@@ -196,6 +196,12 @@ constexpr std::size_t kWriteBlock = std::size_t{1} << 16;
 // The runtime error of a failed replacement step.
 RuntimeError ReplaceError(const ReplaceFailure& f, const std::string& path) {
   switch (f.step) {
+    case ReplaceStep::Busy:
+      return RuntimeError(kPermissionDenied,
+                          "書き込みできません。 (" + path + ": 別の実行が書き込み中です)");
+    case ReplaceStep::NotAFile:
+      return RuntimeError(kPathFileAccess,
+                          "パス名が無効です。 (" + path + ": " + NotARegularFile(f.mode) + ")");
     case ReplaceStep::Write:
       return FileError(f.error, FileStep::Write, path);
     case ReplaceStep::Sync:
@@ -292,15 +298,11 @@ bool FileSystem::FolderExists(const std::string& path) {
 }
 
 host::TextFileRef FileSystem::CreateTextFile(const std::string& path) {
-  const fs::path target(path);
-  if (!target.has_filename()) throw FileError(EISDIR, FileStep::Create, path);
-  std::error_code ec;
-  if (fs::is_directory(target, ec)) throw FileError(EISDIR, FileStep::Create, path);
   auto encoder = std::make_unique<Encoder>(code_page_);
   const int injected = faults_ ? faults_(FileStep::Create, 1) : 0;
   std::unique_ptr<FileReplacement> file;
   try {
-    file = std::make_unique<FileReplacement>(path, FileReplacement::Naming::OnePerFolder, injected);
+    file = std::make_unique<FileReplacement>(path, injected);
   } catch (const ReplaceFailure& f) {
     throw ReplaceError(f, path);
   }

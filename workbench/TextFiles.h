@@ -1,22 +1,26 @@
 // workbench/TextFiles.h: the text files the program writes, behind host/FileSystem.h.
 //
-// CreateTextFile(path) opens the folder's one temporary file (".krv-saving", created
-// exclusively and locked; a stale one that a killed writer left is removed first, one that a
-// live writer holds makes the creation fail) through workbench/FileReplacement.h; PrintLine
-// encodes the line from UTF-8 into the code page through iconv and adds CR LF; Commit writes,
-// syncs and renames the file over the target, which keeps its permissions (a new file gets
-// 0666 less the umask). A target that nobody may write is read-only and refused (70), as the
-// host refuses it. Any failure (a character the code page cannot hold, a failed write, sync or
-// rename) deletes the temporary file, raises, and leaves the target as it was; the file then
-// takes no more lines (52). Dropping a file without Commit discards it. A folder takes one
-// file at a time.
+// CreateTextFile(path) opens the file's own temporary file through workbench/FileReplacement.h
+// ("<file>.krv-new", under a lock on "<file>.krv-saving"; what a killed writer left, of any
+// user, is removed first): runs that write different files into one folder never meet, a
+// second run of the same file is refused (70) while the first writes. PrintLine encodes the
+// line from UTF-8 into the code page through iconv and adds CR LF; Commit writes, syncs and
+// renames the file over the target, which keeps its permissions (a new file gets 0666 less the
+// umask), and syncs the folder. A target that nobody may write is read-only and refused (70),
+// as the host refuses it. Any failure before the rename (a character the code page cannot
+// hold, a failed write, sync or rename) deletes the temporary file, raises, and leaves the
+// target as it was; the file then takes no more lines (52). Dropping a file without Commit
+// discards it.
 //
 // Errors, with the host's numbers: 5 a character the code page cannot hold, naming the line
 // (1-based) and the character: "3 行目の文字「한」(U+D55C) は CP932 で書けません。";
-// 76 the folder does not exist; 70 no permission, or a read-only target; 61 the disk is full;
-// 57 another write failure; 75 another failure to create or rename the file (a folder at the
-// file's name, another file being written into the folder); 52 a file already committed,
-// discarded or failed.
+// 76 the folder does not exist; 70 no permission, a read-only target, or another run writing
+// the file: "書き込みできません。 (/jobs/O6014.txt: 別の実行が書き込み中です)"; 61 the disk is
+// full; 57 another write failure, or a failed sync of the folder after the rename (the file
+// was replaced); 75 a folder, FIFO, device or socket at the file's name, saying which:
+// "パス名が無効です。 (/jobs/O6014.txt: FIFO (名前付きパイプ) です (ファイルではありません))",
+// or another failure to create or rename the file; 52 a file already committed, discarded or
+// failed.
 //
 //   workbench::FileSystem files;                      // CP932 unless told otherwise
 //   auto out = files.CreateTextFile("/jobs/O6014.txt");

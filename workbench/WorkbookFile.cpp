@@ -797,15 +797,6 @@ void DecodeWorkbook(const Node& doc, Workbook& book) {
 
 // ---- Files -------------------------------------------------------------------------------
 
-// What a path that is not a regular file is, for the message that refuses it.
-std::string NotARegularFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "フォルダーです (ファイルではありません)";
-  if (S_ISFIFO(mode)) return "FIFO (名前付きパイプ) です (ファイルではありません)";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "デバイスです (ファイルではありません)";
-  if (S_ISSOCK(mode)) return "ソケットです (ファイルではありません)";
-  return "通常のファイルではありません";
-}
-
 // The offset of the first bracket that opens more than kMaxWorkbookNesting arrays and objects
 // at once, outside strings; nothing when the text stays within the limit. Checked before the
 // JSON is parsed, so that nothing recurses over a hostile depth.
@@ -828,18 +819,24 @@ std::optional<size_t> FirstTooDeep(std::string_view text) {
   return std::nullopt;
 }
 
-// Writes `bytes` to a temporary file beside the target of `file` ("<target>.krv-saving"),
-// syncs it and renames it into place (workbench/FileReplacement.h).
+// Writes `bytes` to a temporary file beside the target of `file` ("<target>.krv-new"), syncs
+// it and renames it into place (workbench/FileReplacement.h).
 void ReplaceFile(const std::string& file, const std::string& bytes, const SaveFault& fault) {
   const auto Inject = [&](SaveStep step) { return fault ? fault(step) : 0; };
   try {
-    FileReplacement out(file, FileReplacement::Naming::BesideTarget, Inject(SaveStep::Create));
+    FileReplacement out(file, Inject(SaveStep::Create));
     out.Write(bytes, Inject(SaveStep::Write));
     out.Sync(Inject(SaveStep::Sync));
     out.Rename(Inject(SaveStep::Rename));
   } catch (const ReplaceFailure& f) {
     if (f.step == ReplaceStep::ReadOnly) {
       HostError("ブック " + file + " を保存できません: 読み取り専用のファイルです");
+    }
+    if (f.step == ReplaceStep::NotAFile) {
+      HostError("ブック " + file + " を保存できません: " + NotARegularFile(f.mode));
+    }
+    if (f.step == ReplaceStep::Busy) {
+      HostError("ブック " + file + " を保存できません: 別の実行が保存中です");
     }
     static constexpr const char* kSteps[] = {"リンク", "", "作成", "ロック", "権限",
                                              "書き込み", "同期", "名前の変更"};

@@ -49,12 +49,14 @@ enum class SaveStep : uint8_t { Create, Write, Sync, Rename };
 using SaveFault = std::function<int(SaveStep step)>;
 
 /// Saves `book` to `file`: the document is written to a temporary file in the same folder
-/// ("<file>.krv-saving", removed on every failure the process survives, and removed by the
-/// next save when a killed save left it), synced and renamed into place, so the old file stays
-/// whole until the new one replaces it (a replaced file keeps its permissions). A symbolic
-/// link is followed: its target is replaced, the link stays. A value the document cannot hold
-/// (a non-finite number, a text that is not UTF-8), a read-only file (no write permission for
-/// anyone) or a failing step raises 1004 naming the file; then the old file is untouched.
+/// ("<file>.krv-new" under a lock on "<file>.krv-saving", both removed on every failure the
+/// process survives, and removed by the next save when a killed save left them), synced and
+/// renamed into place, and the folder synced, so the old file stays whole until the new one
+/// replaces it (a replaced file keeps its permissions). A symbolic link is followed: its target
+/// is replaced, the link stays. A value the document cannot hold (a non-finite number, a text
+/// that is not UTF-8), a read-only file (no write permission for anyone), a file another run is
+/// writing, what is not a regular file or a failing step raises 1004 naming the file; then the
+/// old file is untouched.
 void SaveWorkbook(Workbook& book, const std::string& file, const SaveFault& fault = {});
 
 /// Opens a saved workbook: a new application whose workbook is the file's, with Path the

@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <iconv.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/Assertions.h"
+#include "tests/workbench/OtherUser.h"
 #include "tests/workbench/TempFolder.h"
 
 namespace krv::workbench {
@@ -213,40 +218,130 @@ TEST_F(TextFiles, AReadOnlyFileIsRefused) {
   EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
 }
 
-// The one temporary name of a folder: a writer killed before its Commit leaves it; the next
-// write into that folder, of any file, removes it. While a writer is at work its temporary
-// file is not taken away: a second file in the same folder fails (75) and the first commits.
-TEST_F(TextFiles, OneFixedTemporaryNameRemovedByTheNextWrite) {
-  const std::string temporary = tmp / ".krv-saving";
-  {
-    const host::TextFileRef out = files.CreateTextFile(target);
-    EXPECT_EQ(std::dynamic_pointer_cast<TextFile>(out)->TemporaryPath(), temporary);
-    out->PrintLine("O6014");
-    EXPECT_RUNTIME_ERROR(files.CreateTextFile(tmp / "O6013.txt"), 75);
-    out->Commit();
-  }
-  EXPECT_EQ(FolderEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+// Writes `lines` to `path` through a file system of its own; "ok" when committed.
+std::string WriteFile(const std::string& path, const std::vector<std::string>& lines) {
+  workbench::FileSystem own;
+  const host::TextFileRef out = own.CreateTextFile(path);
+  for (const auto& line : lines) out->PrintLine(line);
+  out->Commit();
+  return "ok";
+}
 
-  // Killed: the child ends without unwinding, as a killed process does.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const host::TextFileRef out = files.CreateTextFile(tmp / "O6012.txt");
-    out->PrintLine("O6012");
-    ::_exit(0);
+std::vector<std::string> SortedEntries(const fs::path& folder) {
+  auto names = FolderEntries(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs that share a folder, each as another user (so that root's privilege to open any file
+// hides nothing): writing different files into one folder, both succeed.
+TEST_F(TextFiles, TwoRunsWriteDifferentFilesIntoOneFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
+  ASSERT_EQ(::chmod(tmp.path.c_str(), 0777), 0);
+  const host::TextFileRef out = files.CreateTextFile(target);
+  out->PrintLine("O6014");
+  EXPECT_EQ(
+      test::InChildAs(test::kNobody, [&] { return WriteFile(tmp / "O6013.txt", {"O6013"}); }),
+      "ok");
+  out->Commit();
+  EXPECT_EQ(test::ReadBytes(target), "O6014\r\n");
+  EXPECT_EQ(test::ReadBytes(tmp / "O6013.txt"), "O6013\r\n");
+  EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6013.txt", "O6014.txt"}));
+}
+
+// Writing the same file: the second run is told that another run is writing it, the first
+// commits, and afterwards the file is free for the next run. The first run's umask would keep
+// every other user from its files; it does not decide who may ask.
+TEST_F(TextFiles, ASecondRunOfTheSameFileIsToldAnotherRunWritesIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
+  ASSERT_EQ(::chmod(tmp.path.c_str(), 0777), 0);
+  test::WriteBytes(target, "old\r\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+  const mode_t mask = ::umask(077);
+  const host::TextFileRef out = files.CreateTextFile(target);
+  ::umask(mask);
+  out->PrintLine("O6014");
+  EXPECT_EQ(test::InChildAs(test::kNobody, [&] { return WriteFile(target, {"O9999"}); }),
+            "raised 70: 書き込みできません。 (" + target + ": 別の実行が書き込み中です)");
+  EXPECT_EQ(test::ReadBytes(target), "old\r\n");
+  out->Commit();
+  EXPECT_EQ(test::ReadBytes(target), "O6014\r\n");
+  EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+  EXPECT_EQ(test::InChildAs(test::kNobody, [&] { return WriteFile(target, {"O6013"}); }), "ok");
+  EXPECT_EQ(test::ReadBytes(target), "O6013\r\n");
+}
+
+// A run killed while writing leaves its temporary files, readable by nobody else (umask 077).
+// They block no later writer of any user who may write the folder, and the next write of that
+// file removes them. In a folder with the sticky bit a user may remove only his own files: the
+// later writer of another user writes beside them and leaves them; the next write by the
+// folder's owner removes them.
+TEST_F(TextFiles, AKilledRunOfAnotherUserBlocksNoLaterWriter) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
+  for (const mode_t folder_mode : {mode_t{0777}, mode_t{01777}}) {
+    SCOPED_TRACE(folder_mode);
+    fs::remove(target);
+    ASSERT_EQ(::chmod(tmp.path.c_str(), folder_mode), 0);
+    const std::string killed = test::InChildAs(test::kNobody, [&]() -> std::string {
+      ::umask(077);
+      workbench::FileSystem own;
+      const host::TextFileRef out = own.CreateTextFile(target);
+      out->PrintLine("O0001");
+      ::raise(SIGKILL);
+      return "not killed";
+    });
+    ASSERT_EQ(killed, "");
+    ASSERT_GT(FolderEntries(tmp.path).size(), 0u);
+    EXPECT_FALSE(fs::exists(target));
+
+    EXPECT_EQ(test::InChildAs(test::kOtherUser, [&] { return WriteFile(target, {"O6014"}); }),
+              "ok");
+    EXPECT_EQ(test::ReadBytes(target), "O6014\r\n");
+    if (folder_mode == 0777) {
+      EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+    } else {
+      EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6014.txt", "O6014.txt.krv-new",
+                                                                   "O6014.txt.krv-saving"}));
+      Write({"O6015"});
+      EXPECT_EQ(test::ReadBytes(target), "O6015\r\n");
+      EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{"O6014.txt"});
+    }
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  auto entries = FolderEntries(tmp.path);
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{".krv-saving", "O6014.txt"}));
-  const host::TextFileRef next = files.CreateTextFile(tmp / "O6011.txt");
-  next->PrintLine("O6011");
-  next->Commit();
-  entries = FolderEntries(tmp.path);
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"O6011.txt", "O6014.txt"}));
+}
+
+// A FIFO, a device or a socket at the file's name is refused as what it is (75), and stays.
+TEST_F(TextFiles, WhatIsNoRegularFileIsRefusedAsWhatItIs) {
+  ASSERT_EQ(::mkfifo((tmp / "fifo.txt").c_str(), 0666), 0);
+  fs::create_symlink("/dev/null", tmp / "device.txt");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = tmp / "socket.txt";
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_directory(tmp / "folder.txt");
+  const struct {
+    const char* name;
+    const char* what;
+  } cases[] = {
+      {"fifo.txt", "FIFO (名前付きパイプ) です (ファイルではありません)"},
+      {"device.txt", "デバイスです (ファイルではありません)"},
+      {"socket.txt", "ソケットです (ファイルではありません)"},
+      {"folder.txt", "フォルダーです (ファイルではありません)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tmp / c.name;
+    EXPECT_RUNTIME_ERROR_DESCRIPTION(files.CreateTextFile(path), 75,
+                                     "パス名が無効です。 (" + path + ": " + c.what + ")");
+  }
+  ::close(sock);
+  EXPECT_TRUE(fs::is_fifo(tmp / "fifo.txt"));
+  EXPECT_TRUE(fs::is_socket(tmp / "socket.txt"));
+  EXPECT_EQ(SortedEntries(tmp.path),
+            (std::vector<std::string>{"device.txt", "fifo.txt", "folder.txt", "socket.txt"}));
 }
 
 // A folder without write permission, for a user without the privilege to override it: the
