@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -31,6 +33,7 @@
 #include "runtime/Checked.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 
 namespace krv::archive {
 
@@ -91,6 +94,26 @@ std::string CannotLoad(int32_t id, std::string_view column) {
          std::string(kAbortLine);
 }
 
+/// The gear's numbers go to the hob sheet, whose calculation reads them as numbers: a text
+/// that is no number (another program wrote the row) is refused here, before any cell is
+/// written, with the database, the table, the column and the ID.
+void CheckGearNumbers(std::string_view table, const StoredJob& j) {
+  const std::span<const std::string_view> columns = database::ColumnsOf(table);
+  for (const auto& [value, name] :
+       {std::pair{&j.z, "z"}, std::pair{&j.mn, "mn"}, std::pair{&j.pa, "pa"},
+        std::pair{&j.beta, "beta"}}) {
+    if (!value->IsString()) continue;
+    try {
+      (void)krv::ToDouble(*value);
+    } catch (const krv::RuntimeError& e) {
+      const auto spelt = std::find_if(columns.begin(), columns.end(), [&](std::string_view c) {
+        return krv::EqualsIgnoringAsciiCase(c, name);
+      });
+      throw database::AtStoredValue(e, table, spelt != columns.end() ? *spelt : name, j.id);
+    }
+  }
+}
+
 /// Reads row `id` of `table`, every list (`lists` of them) split and counted. A missing row
 /// or a short list: the message, nullopt.
 std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_t lists) {
@@ -118,6 +141,7 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
     j.mn = field("mn");
     j.pa = field("pa");
     j.beta = field("beta");
+    CheckGearNumbers(table, j);
     if (lists > 1) j.machine = field("machine");
     const auto columns = ListColumns();
     for (size_t i = 0; i < lists && refused_column.empty(); ++i) {

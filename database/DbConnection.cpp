@@ -18,6 +18,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Dates.h"
 #include "runtime/Errors.h"
+#include "runtime/SqliteDateText.h"
 
 namespace krv::database {
 
@@ -171,52 +172,8 @@ std::string BuildUpdateSql(const std::string& tableName, const krv::Array& field
          Apostrophed(krv::ToText(keyValue)) + ";";
 }
 
-namespace {
-
-/// The digits of `s` from `i`, exactly `count` of them; -1 otherwise.
-int32_t Digits(std::string_view s, std::size_t i, std::size_t count) {
-  if (i + count > s.size()) return -1;
-  int32_t n = 0;
-  for (std::size_t k = i; k < i + count; ++k) {
-    if (s[k] < '0' || s[k] > '9') return -1;
-    n = n * 10 + (s[k] - '0');
-  }
-  return n;
-}
-
-}  // namespace
-
 std::optional<double> SqliteDateText(std::string_view s) {
-  if (s.size() < 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
-  const int32_t y = Digits(s, 0, 4), m = Digits(s, 5, 2), d = Digits(s, 8, 2);
-  // Years before 100 would be read through the two-digit window of the date parser.
-  if (y < 100 || m < 0 || d < 0) return std::nullopt;
-  std::string text = std::to_string(y) + "/" + std::to_string(m) + "/" + std::to_string(d);
-  double fraction = 0;
-  if (s.size() > 10) {
-    if ((s[10] != ' ' && s[10] != 'T') || s.size() < 16 || s[13] != ':') return std::nullopt;
-    const int32_t hh = Digits(s, 11, 2), mm = Digits(s, 14, 2);
-    int32_t ss = 0;
-    std::size_t end = 16;
-    if (s.size() > 16) {
-      if (s[16] != ':' || (ss = Digits(s, 17, 2)) < 0) return std::nullopt;
-      end = 19;
-      if (s.size() > 19) {
-        if (s[19] != '.' || s.size() == 20) return std::nullopt;
-        double scale = 0.1;
-        for (std::size_t k = 20; k < s.size(); ++k, scale /= 10) {
-          if (s[k] < '0' || s[k] > '9') return std::nullopt;
-          fraction += (s[k] - '0') * scale;
-        }
-        end = s.size();
-      }
-    }
-    if (hh < 0 || mm < 0 || end != s.size()) return std::nullopt;
-    text += " " + std::to_string(hh) + ":" + std::to_string(mm) + ":" + std::to_string(ss);
-  }
-  double serial = 0;
-  if (!krv::ParseDate(text, &serial)) return std::nullopt;
-  return serial + fraction / 86400.0;
+  return krv::ParseSqliteDateText(s, krv::SqliteDateForms::Any);
 }
 
 double StoredDate(const krv::Value& v) {
@@ -226,10 +183,31 @@ double StoredDate(const krv::Value& v) {
   return krv::CDate(v);
 }
 
+namespace {
+
+/// The database file of one of the program's tables, as the menu sheet names it; "" when the
+/// cell cannot be read.
+std::string DatabaseFileOf(std::string_view table) noexcept {
+  const bool settings = table == "ENDMIL" || table == "POST_PROGRAM_KRV_E";
+  try {
+    return krv::ToTextOrEmpty(frame::Document(frame::doc::wsMenu)
+                                  ->Cells(settings ? kSettingsPathRow : kMachiningPathRow,
+                                          kPathColumn)
+                                  ->GetValue());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 krv::RuntimeError AtStoredValue(const krv::RuntimeError& e, std::string_view table,
                                 std::string_view column, const krv::Value& id) {
-  return krv::RuntimeError(e.number(), e.description() + "（テーブル " + std::string(table) +
-                                           "、列 " + std::string(column) + "、ID " +
+  const std::string file = DatabaseFileOf(table);
+  return krv::RuntimeError(e.number(), e.description() + "（" +
+                                           (file.empty() ? "" : "データベース " + file + "、") +
+                                           "テーブル " + std::string(table) + "、列 " +
+                                           std::string(column) + "、ID " +
                                            krv::ToTextOrEmpty(id) + "）");
 }
 

@@ -111,7 +111,9 @@ std::optional<double> SqliteDateText(std::string_view s);
 /// text that is no date).
 double StoredDate(const krv::Value& v);
 /// The error of a stored value of the wrong kind with its place: the description followed by
-/// "（テーブル <table>、列 <column>、ID <id>）".
+/// "（データベース <file>、テーブル <table>、列 <column>、ID <id>）", the file as the menu
+/// sheet names the database of that table (K24 for ENDMIL and POST_PROGRAM_KRV_E, K27 for
+/// the job tables; the part left out when the cell cannot be read).
 krv::RuntimeError AtStoredValue(const krv::RuntimeError& e, std::string_view table,
                                 std::string_view column, const krv::Value& id);
 

@@ -15,6 +15,7 @@
 #include "host/Worksheet.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 
 namespace krv::database {
 namespace {
@@ -261,6 +262,10 @@ void AddMasterPost(const MasterPost& master) {
 std::string CreatePostTableSql() { return CreateTableSql(kPostTable, kPostColumns); }
 std::string CreateAllDataTableSql() { return CreateTableSql(kDataTable, kDataColumns); }
 
+bool SameTableName(std::string_view a, std::string_view b) noexcept {
+  return krv::EqualsIgnoringAsciiCase(a, b);
+}
+
 bool TableExists(const std::string& dbKind, const std::string& tableName) {
   std::string path;
   if (dbKind == "POST") {
@@ -286,7 +291,7 @@ bool TableExists(const std::string& dbKind, const std::string& tableName) {
     auto table = std::dynamic_pointer_cast<host::Table>(
         frame::AutoInstance(table_object, frame::kProviderTable));
     if (!table) throw krv::RuntimeError(krv::err::kTypeMismatch);
-    if (table->Type() == "TABLE" && table->Name() == tableName) {
+    if (table->Type() == "TABLE" && SameTableName(table->Name(), tableName)) {
       found = true;
       break;
     }

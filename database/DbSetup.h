@@ -33,11 +33,17 @@ inline constexpr std::string_view kMeldasMasterName = "インテグレックス_
 std::string CreatePostTableSql();
 std::string CreateAllDataTableSql();
 
+/// Whether two names name the same table. SQLite compares table names without regard to
+/// ASCII case ("all_data_krv_e" is the table ALL_DATA_KRV_E: statements on either name reach
+/// it, and a second CREATE TABLE of either fails), and so does every check of the program
+/// whether a table exists.
+bool SameTableName(std::string_view a, std::string_view b) noexcept;
+
 /// Whether the database of `dbKind` ("POST": the settings database of K24, "DATA": the
 /// machining-data database of K27; exact) holds a table (type "TABLE", not a view) named
-/// exactly `tableName`. Reads the catalogue (registry object 8) and its table objects (9),
-/// released at the end; the shared connection is not touched. Another kind has no path and
-/// fails with the provider's error.
+/// `tableName` (SameTableName). Reads the catalogue (registry object 8) and its table objects
+/// (9), released at the end; the shared connection is not touched. Another kind has no path
+/// and fails with the provider's error.
 bool TableExists(const std::string& dbKind, const std::string& tableName);
 
 /// Creates POST_PROGRAM_KRV_E in the settings database: refused with kPostTableReadyMessage

@@ -54,7 +54,8 @@ inline constexpr std::array<std::string_view, 14> kAllDataColumns = {
 
 /// The columns of one of the program's tables (named exactly); empty for any other name.
 std::span<const std::string_view> ColumnsOf(std::string_view table);
-/// A table of the program, named exactly (case-sensitive, as TableExists compares).
+/// A table of the program, named exactly as the program spells it (the names a statement
+/// takes from an argument; whether a table exists in a file is TableExists' question).
 bool IsKnownTable(std::string_view table);
 /// A column of that table; column names compare without regard to ASCII case, as the
 /// database matches them ("z" is ALL_DATA_KRV_E's "Z").

@@ -15,10 +15,26 @@
 // the open waiting for a writer), a device or a directory is refused with what it is. A file
 // whose mode lets nobody write it opens read-only, for root too. A text read from a file that
 // is not valid UTF-8 or holds a NUL character is refused where it is read, with the table,
-// the column and the row in the message.
+// the column and the row in the message; so is a number that is not finite (SQLite keeps
+// infinities, which no column of the program holds).
+//
+// Files of unknown origin: every connection runs SQLite in its defensive mode, trusts no
+// function in the file's schema (views, triggers, checks use only SQLite's harmless
+// functions), takes no attached file, caps the length of one value (kValueLimitBytes), the
+// time of one statement (kStatementTimeLimit, through a progress handler) and the memory of
+// one query's rows (kResultLimitBytes); SQLite's own memory in the process is capped at
+// kSqliteHeapLimitBytes. A statement stopped by a limit ends with kProvider and a text that
+// ends with the line "処理を中止します。"; inside a transaction, SQLite rolls the transaction back.
+//
+// Every failure of an open connection names the database file as the connection text named
+// it and the table the statement names, where it names one ("database <file>, table <name>:
+// <what> (SQLite error <code>)"); a file another program holds locked adds a line saying so
+// and to try again, a read-only file one saying it cannot be written.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -26,6 +42,18 @@
 #include "runtime/Value.h"
 
 namespace krv::provider {
+
+/// How long one statement may run (its rows read, for a query) before the provider stops
+/// it: far beyond any statement of the program (milliseconds on a job table of thousands of
+/// rows), well within the time a user waits for a button.
+inline constexpr std::chrono::milliseconds kStatementTimeLimit{10000};
+/// How much memory the rows of one query may take in the provider (the cells as allocated
+/// and their texts), and how much SQLite may allocate in the whole process: far beyond any
+/// table of the program, so that a view without end stops well before the machine runs short.
+inline constexpr std::size_t kResultLimitBytes = std::size_t{128} << 20;
+inline constexpr int64_t kSqliteHeapLimitBytes = int64_t{64} << 20;
+/// The longest text or blob a statement may read or build (SQLite's SQLITE_LIMIT_LENGTH).
+inline constexpr int kValueLimitBytes = 16 << 20;
 
 /// How connections open their files.
 struct OpenOptions {
@@ -35,6 +63,10 @@ struct OpenOptions {
   /// How long a statement waits for a file that another connection has locked before it
   /// fails with the provider's "database is locked".
   std::chrono::milliseconds busy_timeout{2000};
+  /// How long one statement may run; see kStatementTimeLimit.
+  std::chrono::milliseconds statement_time_limit = kStatementTimeLimit;
+  /// How much memory the rows of one query may take; see kResultLimitBytes.
+  std::size_t result_limit_bytes = kResultLimitBytes;
 };
 
 host::ConnectionRef NewConnection(const OpenOptions& options = {});

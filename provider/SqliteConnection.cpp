@@ -13,9 +13,11 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
+#include "runtime/Utf8.h"
 #include "provider/ConnectionText.h"
 #include "provider/DateText.h"
 #include "provider/SqliteRecordset.h"
@@ -34,16 +36,93 @@ struct DatabaseDeleter {
   void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 };
 
-// The provider's error: SQLite's message and extended result code, after `context`.
-[[noreturn]] void RaiseSqlite(sqlite3* db, int rc, std::string_view context = {}) {
-  std::string text(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-  if (!context.empty()) text += ": " + std::string(context);
+// The last line of a refusal that stopped the work: a limit reached, memory short.
+constexpr std::string_view kStopped = "処理を中止します。";
+
+// What a result code of SQLite means to the user, as a line after the message; empty when
+// the message says it all.
+std::string_view Advice(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "別のプログラムがこのファイルを使用しています。そのプログラムの処理が終わってから、"
+             "もう一度実行してください。";
+    case SQLITE_READONLY:
+      if (code == SQLITE_READONLY_DIRECTORY)
+        return "このファイルのあるフォルダーに書き込めないため、ファイルを書き換えられません。";
+      return "このファイルは読み取り専用のため、書き込めません。";
+    case SQLITE_NOMEM:
+    case SQLITE_TOOBIG:
+      return kStopped;
+    default:
+      return {};
+  }
+}
+
+// How often the progress handler runs (virtual-machine steps), and the depth of triggers that
+// fire triggers.
+constexpr int kProgressSteps = 1000;
+constexpr int kTriggerDepth = 10;
+
+// The provider's error: `place` (the database file, the table), SQLite's message and
+// extended result code, and the advice of that code.
+[[noreturn]] void RaiseSqlite(sqlite3* db, int rc, std::string_view place) {
+  const std::string text(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
-  throw RuntimeError(host::dberr::kProvider, text + " (SQLite error " + std::to_string(code) + ")");
+  std::string message =
+      std::string(place) + ": " + text + " (SQLite error " + std::to_string(code) + ")";
+  if (const std::string_view advice = Advice(code); !advice.empty())
+    message += "\r\n" + std::string(advice);
+  throw RuntimeError(host::dberr::kProvider, std::move(message));
 }
 
 [[noreturn]] void RaiseProvider(std::string text) {
   throw RuntimeError(host::dberr::kProvider, std::move(text));
+}
+
+// A statement of a connection on its way: where it runs, for the messages, and its limits.
+struct Pass {
+  sqlite3* db;
+  std::string_view file;                 // the database file as the connection text named it
+  const std::string* table;              // the table the statement names ("" for none)
+  const bool* timed_out;                 // set once the statement ran past its time limit
+  std::chrono::milliseconds time_limit;
+  std::size_t result_limit;              // bytes
+};
+
+// "database <file>" and ", table <name>" when the statement names one.
+std::string Place(const Pass& pass) {
+  std::string place = "database " + std::string(pass.file);
+  if (!pass.table->empty()) place += ", table " + *pass.table;
+  return place;
+}
+
+// A refusal of the provider's own at the statement's place.
+[[noreturn]] void Refuse(const Pass& pass, std::string_view what, std::string_view advice = {}) {
+  std::string text = Place(pass) + ": " + std::string(what);
+  if (!advice.empty()) text += "\r\n" + std::string(advice);
+  RaiseProvider(std::move(text));
+}
+
+std::string Duration(std::chrono::milliseconds ms) {
+  const auto n = ms.count();
+  return n % 1000 == 0 ? std::to_string(n / 1000) + " s" : std::to_string(n) + " ms";
+}
+
+// The failure of a step: the time limit's when the progress handler stopped it, SQLite's
+// otherwise.
+[[noreturn]] void RaiseStep(const Pass& pass, int rc) {
+  if ((rc & 0xFF) == SQLITE_INTERRUPT && *pass.timed_out)
+    Refuse(pass, "the statement ran longer than its limit of " + Duration(pass.time_limit),
+           kStopped);
+  RaiseSqlite(pass.db, rc, Place(pass));
+}
+
+[[noreturn]] void RaiseTooLarge(const Pass& pass) {
+  Refuse(pass,
+         "the rows of the statement take more than " +
+             std::to_string(pass.result_limit >> 20) + " MB of memory",
+         kStopped);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -62,7 +141,7 @@ bool IsIdentityQuery(std::string_view sql) {
   return krv::EqualsIgnoringAsciiCase(sql, "@@IDENTITY");
 }
 
-void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params) {
+void Bind(const Pass& pass, sqlite3_stmt* stmt, const std::vector<krv::Value>& params) {
   const int count = sqlite3_bind_parameter_count(stmt);
   if (static_cast<std::size_t>(count) != params.size())
     throw RuntimeError(err::kInvalidArgument,
@@ -80,8 +159,8 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params
         // SQLite stores a bound NaN as NULL and infinities as real values: neither is a number
         // the database holds.
         if (!std::isfinite(v.AsDouble()))
-          RaiseProvider("value " + std::to_string(i) + " of the statement: data type mismatch "
-                        "(not a finite number)");
+          Refuse(pass, "value " + std::to_string(i) +
+                           " of the statement: data type mismatch (not a finite number)");
         rc = sqlite3_bind_double(stmt, i, v.AsDouble());
         break;
       case Kind::Date: {
@@ -98,8 +177,8 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params
         // before it: a text holding a NUL character is refused, and every stored text is
         // measured whole.
         if (s.find('\0') != std::string::npos)
-          RaiseProvider("value " + std::to_string(i) +
-                        " of the statement: a text holding a NUL character cannot be stored");
+          Refuse(pass, "value " + std::to_string(i) +
+                           " of the statement: a text holding a NUL character cannot be stored");
         // The Statement outlives the step: SQLite may use the text where it lies.
         rc = sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         break;
@@ -108,7 +187,7 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<krv::Value>& params
         throw RuntimeError(err::kTypeMismatch,
                            "value " + std::to_string(i) + " of the statement cannot be stored");
     }
-    if (rc != SQLITE_OK) RaiseSqlite(db, rc);
+    if (rc != SQLITE_OK) RaiseSqlite(pass.db, rc, Place(pass));
   }
 }
 
@@ -204,9 +283,21 @@ std::string_view FirstKeyword(std::string_view sql) {
 
 // The authorizer of every connection: no statement may attach (and so create) another
 // database file. VACUUM, which SQLite runs without asking the authorizer and whose INTO form
-// writes a new file, is refused before it is prepared.
-int Authorize(void*, int action, const char*, const char*, const char*, const char*) {
-  return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+// writes a new file, is refused before it is prepared. It also notes, in `table` (the
+// connection's, emptied before each statement), the first table the statement itself names:
+// the table it creates, writes or reads, or the view it reads; not the tables inside a view
+// or a trigger, nor SQLite's own.
+int Authorize(void* table, int action, const char* name, const char*, const char*,
+              const char* inside) {
+  if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
+  auto& noted = *static_cast<std::string*>(table);
+  const bool names_table = action == SQLITE_READ || action == SQLITE_INSERT ||
+                           action == SQLITE_UPDATE || action == SQLITE_DELETE ||
+                           action == SQLITE_CREATE_TABLE;
+  if (names_table && noted.empty() && inside == nullptr && name != nullptr && *name != 0 &&
+      !std::string_view(name).starts_with("sqlite_"))
+    noted = name;
+  return SQLITE_OK;
 }
 
 // What a path names when it is no regular file, for the refusal; nullptr for a regular file.
@@ -284,24 +375,11 @@ const char* TextFault(std::string_view s) {
       ++i;
       continue;
     }
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;   // no overlong form
-      if (c == 0xED) hi = 0x9F;   // no surrogate
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;   // nothing beyond U+10FFFF
-    } else {
-      return "the text is not valid UTF-8";
-    }
-    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return "the text is not valid UTF-8";
-    for (std::size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return "the text is not valid UTF-8";
+    // The runtime's rule: a byte at or above 0x80 that starts no well-formed character (a
+    // stray continuation byte, a truncated, overlong or surrogate sequence, anything beyond
+    // U+10FFFF) has the size 1.
+    const std::size_t len = krv::detail::CharSize(s, i);
+    if (len == 1) return "the text is not valid UTF-8";
     i += len;
   }
   return nul ? "the text holds a NUL character" : nullptr;
@@ -359,36 +437,43 @@ std::string FirstColumn(sqlite3* db, const ColumnSource& source) {
   return sqlite3_column_name(stmt.get(), 0);
 }
 
-// The first column's value of a row of `source`'s table whose column holds the same bytes as
-// `bytes`; nullopt when there is none.
+// The first column's value of a row of `source`'s table whose column holds `value`: the same
+// bytes for a text, the same number otherwise; nullopt when there is none.
 std::optional<krv::Value> LookUpRow(sqlite3* db, const ColumnSource& source,
-                                    const std::string& first, std::string_view bytes) {
+                                    const std::string& first, const krv::Value& value) {
+  const bool text = value.IsString();
+  const std::string column = Quoted(source.column);
   const std::string sql = "SELECT " + Quoted(first) + " FROM " + Quoted(source.database) + "." +
-                          Quoted(source.table) + " WHERE CAST(" + Quoted(source.column) +
-                          " AS BLOB) = ?1 LIMIT 1";
+                          Quoted(source.table) + " WHERE " +
+                          (text ? "CAST(" + column + " AS BLOB)" : column) + " = ?1 LIMIT 1";
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
     sqlite3_finalize(raw);
     return std::nullopt;
   }
   const StatementPtr stmt(raw);
-  if (sqlite3_bind_blob(stmt.get(), 1, bytes.data(), static_cast<int>(bytes.size()),
-                        SQLITE_TRANSIENT) != SQLITE_OK ||
-      sqlite3_step(stmt.get()) != SQLITE_ROW)
-    return std::nullopt;
+  const int bound =
+      text ? sqlite3_bind_blob(stmt.get(), 1, value.AsString().data(),
+                               static_cast<int>(value.AsString().size()), SQLITE_TRANSIENT)
+           : sqlite3_bind_double(stmt.get(), 1, value.AsDouble());
+  if (bound != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
   return ReadCell(stmt.get(), 0, TypeOf(sqlite3_column_decltype(stmt.get(), 0)));
 }
 
-// The refusal of cell `col` of the row just read (`row`, its values in `cells`): the table,
-// the column and the row, named by the value of the table's first column.
-std::string Refusal(sqlite3* db, const std::vector<ColumnSource>& sources,
+// The refusal of cell `col` of the row just read (`row`, its values in `cells`): the
+// database file, the table, the column and the row, named by the value of the table's first
+// column.
+std::string Refusal(const Pass& pass, const std::vector<ColumnSource>& sources,
                     const std::vector<std::string>& names, std::span<const krv::Value> cells,
                     std::size_t row, int col, const char* fault) {
+  sqlite3* db = pass.db;
   const ColumnSource& source = sources[static_cast<std::size_t>(col)];
   const std::string nth = "row " + std::to_string(row + 1) + " of the result";
   if (source.table.empty())
-    return "column " + names[static_cast<std::size_t>(col)] + ", " + nth + ": " + fault;
-  std::string place = "table " + source.table + ", column " + source.column + ", row ";
+    return Place(pass) + ", column " + names[static_cast<std::size_t>(col)] + ", " + nth + ": " +
+           fault;
+  std::string place = "database " + std::string(pass.file) + ", table " + source.table +
+                      ", column " + source.column + ", row ";
   const std::string first = FirstColumn(db, source);
   std::optional<krv::Value> key;
   for (std::size_t k = 0; k < sources.size() && !key && !first.empty(); ++k)
@@ -396,14 +481,15 @@ std::string Refusal(sqlite3* db, const std::vector<ColumnSource>& sources,
         krv::EqualsIgnoringAsciiCase(sources[k].column, first))
       key = cells[k];
   if (!key && !first.empty())
-    key = LookUpRow(db, source, first, cells[static_cast<std::size_t>(col)].AsString());
+    key = LookUpRow(db, source, first, cells[static_cast<std::size_t>(col)]);
   place += key ? first + " = " + Shown(*key) : nth;
   return place + ": " + fault;
 }
 
 // The statement ready to step: the identity query and the program's table definitions
 // translated, every value bound. Only one statement may be given.
-StatementPtr Prepare(sqlite3* db, const host::Statement& statement) {
+StatementPtr Prepare(const Pass& pass, const host::Statement& statement) {
+  sqlite3* db = pass.db;
   std::string translated;
   std::string_view sql = statement.text;
   if (IsIdentityQuery(sql)) {
@@ -413,50 +499,74 @@ StatementPtr Prepare(sqlite3* db, const host::Statement& statement) {
     sql = translated;
   }
   if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-    RaiseProvider("the statement is too long");
+    Refuse(pass, "the statement is too long");
   if (krv::EqualsIgnoringAsciiCase(FirstKeyword(sql), "VACUUM"))
-    RaiseProvider("VACUUM is not allowed: the provider never writes another database file");
+    Refuse(pass, "VACUUM is not allowed: the provider never writes another database file");
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
   StatementPtr stmt(raw);
-  if (rc != SQLITE_OK) RaiseSqlite(db, rc);
-  if (!stmt) RaiseProvider("the statement is empty");
+  if (rc != SQLITE_OK) RaiseSqlite(db, rc, Place(pass));
+  if (!stmt) Refuse(pass, "the statement is empty");
   // Nothing but blanks and ";" may follow: a text cannot smuggle in a second statement.
   if (!std::all_of(tail, sql.data() + sql.size(), [](char c) { return IsSpace(c) || c == ';'; }))
-    RaiseProvider("only one statement can be run at a time");
-  Bind(db, stmt.get(), statement.params);
+    Refuse(pass, "only one statement can be run at a time");
+  Bind(pass, stmt.get(), statement.params);
   return stmt;
 }
 
-QueryResult ReadRows(sqlite3* db, sqlite3_stmt* stmt) {
+// Why a cell read from the file cannot be given to the program: nullptr when it can.
+const char* CellFault(const krv::Value& v) {
+  if (v.IsString()) return TextFault(v.AsString());
+  if (v.kind() == Kind::Double && !std::isfinite(v.AsDouble())) return "the number is not finite";
+  return nullptr;
+}
+
+// What a text cell holds besides its bytes (the shared text's block, the allocator's
+// bookkeeping), for the memory limit of a result.
+constexpr std::size_t kTextOverhead = 64;
+
+QueryResult ReadRows(const Pass& pass, sqlite3_stmt* stmt) {
   QueryResult result;
   const int columns = sqlite3_column_count(stmt);
+  const auto width = static_cast<std::size_t>(columns);
   std::vector<ColumnType> types;
   for (int c = 0; c < columns; ++c) {
     result.names.emplace_back(sqlite3_column_name(stmt, c));
     types.push_back(TypeOf(sqlite3_column_decltype(stmt, c)));
   }
-  std::vector<ColumnSource> sources;  // read when a text is refused
+  std::vector<ColumnSource> sources;  // read when a cell is refused
+  std::size_t text_bytes = 0;         // held by the texts read so far
   for (std::size_t row = 0;; ++row) {
     const int step = sqlite3_step(stmt);
     if (step == SQLITE_DONE) break;
-    if (step != SQLITE_ROW) RaiseSqlite(db, step);
+    if (step != SQLITE_ROW) RaiseStep(pass, step);
     const std::size_t start = result.cells.size();
-    for (int c = 0; c < columns; ++c)
+    if (start + width > result.cells.capacity()) {
+      // The cells grow by doubling; while they move, the old and the new array both count.
+      const std::size_t capacity = result.cells.capacity();
+      const std::size_t next = std::max(2 * capacity, start + width);
+      if ((capacity + next) * sizeof(krv::Value) + text_bytes > pass.result_limit)
+        RaiseTooLarge(pass);
+      result.cells.reserve(next);
+    }
+    for (int c = 0; c < columns; ++c) {
       result.cells.push_back(ReadCell(stmt, c, types[static_cast<std::size_t>(c)]));
-    // Every text is checked once, here; a refused one raises where it is read.
+      if (result.cells.back().IsString())
+        text_bytes += result.cells.back().AsString().size() + kTextOverhead;
+    }
+    if (result.cells.capacity() * sizeof(krv::Value) + text_bytes > pass.result_limit)
+      RaiseTooLarge(pass);
+    // Every cell is checked once, here; a refused one raises where it is read.
     for (int c = 0; c < columns; ++c) {
       const krv::Value& v = result.cells[start + static_cast<std::size_t>(c)];
-      if (!v.IsString()) continue;
-      const char* fault = TextFault(v.AsString());
+      const char* fault = CellFault(v);
       if (fault == nullptr) continue;
       if (sources.empty())
         for (int k = 0; k < columns; ++k) sources.push_back(SourceOf(stmt, k));
-      const std::span<const krv::Value> cells(result.cells.data() + start,
-                                              static_cast<std::size_t>(columns));
+      const std::span<const krv::Value> cells(result.cells.data() + start, width);
       result.refused.emplace_back(start + static_cast<std::size_t>(c),
-                                  Refusal(db, sources, result.names, cells, row, c, fault));
+                                  Refusal(pass, sources, result.names, cells, row, c, fault));
     }
   }
   return result;
@@ -485,26 +595,62 @@ void SqliteConnection::Open(std::string_view connection_text) {
   if (!file.header) RaiseProvider("file is not a database: " + settings.data_source);
   const int flags = (options_.read_only || !file.writable ? SQLITE_OPEN_READONLY
                                                            : SQLITE_OPEN_READWRITE);
+  const std::string place = "database " + settings.data_source;
+  // SQLite's memory in the whole process (every connection, its caches and sorters).
+  sqlite3_hard_heap_limit64(kSqliteHeapLimitBytes);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
-  if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, settings.data_source);
+  if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, place);
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), static_cast<int>(options_.busy_timeout.count()));
-  sqlite3_set_authorizer(db.get(), Authorize, nullptr);
+  table_.clear();
+  sqlite3_set_authorizer(db.get(), Authorize, &table_);
+  // A file from elsewhere, as SQLite advises for files of unknown origin: the defensive mode
+  // (no writes to the schema or SQLite's own pages), no function with side effects in the
+  // file's views, triggers and checks, no attached file, and limits on one value and on
+  // recursive triggers.
+  for (const auto& [option, on] : {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1},
+                                  std::pair{SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0}}) {
+    const int set = sqlite3_db_config(db.get(), option, on, static_cast<int*>(nullptr));
+    if (set != SQLITE_OK) RaiseSqlite(db.get(), set, place);
+  }
+  sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kValueLimitBytes);
+  sqlite3_limit(db.get(), SQLITE_LIMIT_TRIGGER_DEPTH, kTriggerDepth);
+  // Every kProgressSteps virtual-machine steps the handler looks at the clock.
+  sqlite3_progress_handler(db.get(), kProgressSteps, &SqliteConnection::OnProgress, this);
+  file_ = settings.data_source;
+  StartClock();
   // Opening reads nothing; the first read tells a database from any other file.
   const int probe = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
-  if (probe != SQLITE_OK) RaiseSqlite(db.get(), probe, settings.data_source);
+  if (probe != SQLITE_OK) RaiseSqlite(db.get(), probe, place);
   db_ = db.release();
+}
+
+void SqliteConnection::StartClock() {
+  timed_out_ = false;
+  deadline_ = std::chrono::steady_clock::now() + options_.statement_time_limit;
+}
+
+int SqliteConnection::OnProgress(void* connection) {
+  auto& self = *static_cast<SqliteConnection*>(connection);
+  if (std::chrono::steady_clock::now() < self.deadline_) return 0;
+  self.timed_out_ = true;
+  return 1;
 }
 
 host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
                                              int32_t* records_affected) {
   RequireOpen();
-  const StatementPtr stmt = Prepare(db_, statement);
+  StartClock();
+  table_.clear();
+  const Pass pass{db_, file_, &table_, &timed_out_, options_.statement_time_limit,
+                  options_.result_limit_bytes};
+  const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) > 0) {
     auto rs = std::make_shared<SqliteRecordset>();
-    rs->Attach(ReadRows(db_, stmt.get()));
+    rs->Attach(ReadRows(pass, stmt.get()));
     Register(rs);
     if (records_affected != nullptr) *records_affected = -1;
     return rs;
@@ -513,7 +659,7 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
   for (;;) {
     const int step = sqlite3_step(stmt.get());
     if (step == SQLITE_DONE) break;
-    if (step != SQLITE_ROW) RaiseSqlite(db_, step);
+    if (step != SQLITE_ROW) RaiseStep(pass, step);
   }
   if (records_affected != nullptr)
     *records_affected = static_cast<int32_t>(sqlite3_total_changes64(db_) - before);
@@ -523,9 +669,13 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
 QueryResult SqliteConnection::Query(const host::Statement& statement,
                                     const std::shared_ptr<SqliteRecordset>& rs) {
   RequireOpen();
-  const StatementPtr stmt = Prepare(db_, statement);
-  if (sqlite3_column_count(stmt.get()) == 0) RaiseProvider("the statement returns no rows");
-  QueryResult result = ReadRows(db_, stmt.get());
+  StartClock();
+  table_.clear();
+  const Pass pass{db_, file_, &table_, &timed_out_, options_.statement_time_limit,
+                  options_.result_limit_bytes};
+  const StatementPtr stmt = Prepare(pass, statement);
+  if (sqlite3_column_count(stmt.get()) == 0) Refuse(pass, "the statement returns no rows");
+  QueryResult result = ReadRows(pass, stmt.get());
   Register(rs);
   return result;
 }
@@ -537,12 +687,16 @@ void SqliteConnection::Register(const std::shared_ptr<SqliteRecordset>& rs) {
 
 void SqliteConnection::Run(const char* sql) {
   RequireOpen();
+  StartClock();
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) RaiseSqlite(db_, rc);
+  const Pass pass{db_, file_, &table_, &timed_out_, options_.statement_time_limit,
+                  options_.result_limit_bytes};
+  if (rc != SQLITE_OK) RaiseStep(pass, rc);
 }
 
 void SqliteConnection::BeginTrans() {
   RequireOpen();
+  table_.clear();
   // A read-only file cannot take the write lock: its transaction begins deferred, so that the
   // first write fails and the rollback of the caller's error handler still finds it open.
   Run(sqlite3_db_readonly(db_, "main") == 1 ? "BEGIN" : "BEGIN IMMEDIATE");

@@ -2,6 +2,7 @@
 // recordsets share. Internal to the provider; the library sees host::Connection.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,10 +57,21 @@ class SqliteConnection final : public host::Connection,
   void Run(const char* sql);
   void Register(const std::shared_ptr<SqliteRecordset>& rs);
   void CloseNow() noexcept;
+  /// Starts the time limit of the statement about to run.
+  void StartClock();
+  /// SQLite's progress handler: non-zero (stop) once the statement is past its limit.
+  static int OnProgress(void* connection);
 
   OpenOptions options_;
   sqlite3* db_ = nullptr;
   std::vector<std::weak_ptr<SqliteRecordset>> recordsets_;
+  /// The database file as the connection text named it, for the messages.
+  std::string file_;
+  /// The table the statement prepared last names (set by the authorizer); the table of a
+  /// transaction's COMMIT is that of its last statement.
+  std::string table_;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool timed_out_ = false;
 };
 static_assert(!std::is_copy_constructible_v<SqliteConnection>);  // owns the database handle
 

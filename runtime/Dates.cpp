@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/Errors.h"
+#include "runtime/SqliteDateText.h"
 
 namespace krv {
 namespace {
@@ -245,6 +246,50 @@ bool ParseDate(std::string_view s, double* serial) {
   const int64_t day = DaysFromCivil(full_year, m, d) - kSerialZeroFromEpoch;
   *serial = Compose(day, fraction);
   return true;
+}
+
+namespace {
+
+// The digits s[i, i + count) as a number; -1 when the text is shorter or one is no digit.
+int32_t FixedDigits(std::string_view s, std::size_t i, std::size_t count) {
+  if (i + count > s.size()) return -1;
+  int32_t n = 0;
+  for (std::size_t k = i; k < i + count; ++k) {
+    if (s[k] < '0' || s[k] > '9') return -1;
+    n = n * 10 + (s[k] - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+std::optional<double> ParseSqliteDateText(std::string_view s, SqliteDateForms forms) {
+  if (forms == SqliteDateForms::Stored && (s.size() != 19 || s[10] != ' ')) return std::nullopt;
+  if (s.size() < 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  const int32_t y = FixedDigits(s, 0, 4), m = FixedDigits(s, 5, 2), d = FixedDigits(s, 8, 2);
+  if (y < 100 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  int32_t hh = 0, mm = 0, ss = 0;
+  double decimals = 0;  // of the second
+  if (s.size() > 10) {
+    if ((s[10] != ' ' && s[10] != 'T') || s.size() < 16 || s[13] != ':') return std::nullopt;
+    hh = FixedDigits(s, 11, 2);
+    mm = FixedDigits(s, 14, 2);
+    if (s.size() > 16) {
+      if (s[16] != ':' || (ss = FixedDigits(s, 17, 2)) < 0) return std::nullopt;
+      if (s.size() > 19) {
+        if (s[19] != '.' || s.size() == 20) return std::nullopt;
+        double scale = 0.1;
+        for (std::size_t k = 20; k < s.size(); ++k, scale /= 10) {
+          if (s[k] < '0' || s[k] > '9') return std::nullopt;
+          decimals += (s[k] - '0') * scale;
+        }
+      }
+    }
+    if (hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss > 59) return std::nullopt;
+  }
+  const int64_t day = DaysFromCivil(y, m, d) - kSerialZeroFromEpoch;
+  const double time = static_cast<double>(hh * 3600 + mm * 60 + ss) / kSecondsPerDay;
+  return Compose(day, decimals == 0 ? time : time + decimals / kSecondsPerDay);
 }
 
 }  // namespace krv

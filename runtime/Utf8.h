@@ -1,4 +1,5 @@
-// runtime/Utf8.h: stepping through UTF-8 texts by character. Internal to the runtime.
+// runtime/Utf8.h: stepping through UTF-8 texts by character. Internal to the runtime and the
+// database provider, which checks the texts it reads from a file by the same rule.
 //
 // A character is one well-formed UTF-8 sequence (one code point). A byte that does not start
 // a well-formed sequence (a stray continuation byte, a truncated, overlong or surrogate

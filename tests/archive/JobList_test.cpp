@@ -61,6 +61,19 @@ TEST_F(JobListSheet, NewestUpdateTimeFirstWithFormatsAndOwnMode) {
   EXPECT_TRUE(ws->ProtectContents());
 }
 
+// A job table another program named in lower case is the job table: the list shows its rows
+// and asks nothing about creating it.
+TEST_F(JobListSheet, AJobTableNamedInLowerCaseIsListed) {
+  Run(machining, "DROP TABLE ALL_DATA_KRV_E;");
+  std::string create = test::kCreateAllDataKrvE;
+  create.replace(create.find("ALL_DATA_KRV_E"), 14, "all_data_krv_e");
+  Run(machining, create);
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));  // the program's name reaches it
+  Call("JobList_FillJobList");
+  EXPECT_TRUE(Prompts().empty());
+  EXPECT_EQ(krv::CLng(List()->Range("B14")->GetValue()), 1);
+}
+
 TEST_F(JobListSheet, NullFieldsAreEmptyCells) {
   Run(machining, "INSERT INTO ALL_DATA_KRV_E(ID) VALUES(5);");
   Call("JobList_FillJobList");

@@ -18,6 +18,7 @@
 #include "host/Form.h"
 #include "host/SheetControl.h"
 #include "tests/archive/ArchiveSession.h"
+#include "tests/archive/ForeignWrites.h"
 #include "tests/support/Assertions.h"
 #include "workbench/Charts.h"
 
@@ -341,6 +342,25 @@ TEST_F(StoredRows, ShortListRefusedBeforeAnyWrite) {
   boxes->Queue(host::vbOK);
   Call("JobList_LoadJob");
   EXPECT_EQ(Prompts().back(), "ID : 1 を読み込めません（disk2）。\r\n処理を中止します。");
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
+  EXPECT_TRUE(services.calls.empty());
+}
+
+// A gear number another program stored as text that is no number: the load button refuses
+// the job before any write, in one box naming the database file, the table, the column and
+// the ID.
+TEST_F(StoredRows, AGearNumberThatIsNoNumberIsNamedWithItsPlace) {
+  test::WriteAsAnotherProgram(machining, "UPDATE ALL_DATA_KRV_E SET Beta = 'abc' WHERE ID = 1;");
+  SelectListRow(14);
+  boxes->Queue(host::vbNo);
+  boxes->Queue(host::vbOK);
+  Call("wsJobList_LoadSelectedJob");
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[1], std::string(kJobUnreadable) + "（テーブル ALL_DATA_KRV_E）。\r\n" +
+                            "型が一致しません。（データベース " + machining.string() +
+                            "、テーブル ALL_DATA_KRV_E、列 Beta、ID 1）");
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
   EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
   EXPECT_TRUE(services.calls.empty());

@@ -303,8 +303,9 @@ TEST_F(JobSave, AStoredValueOfTheWrongKindIsNamedWithItsPlace) {
     EXPECT_FALSE(Save());
     const auto prompts = Prompts();
     ASSERT_EQ(prompts.size(), 2u);
-    EXPECT_EQ(prompts[1], "型が一致しません。（テーブル ALL_DATA_KRV_E、列 " + std::string(c.column) +
-                              "、ID " + std::to_string(id) + "）");
+    EXPECT_EQ(prompts[1], "型が一致しません。（データベース " + machining.string() +
+                              "、テーブル ALL_DATA_KRV_E、列 " + std::string(c.column) + "、ID " +
+                              std::to_string(id) + "）");
     EXPECT_EQ(krv::ToText(Stored(id, "comment")), "初回");
     ExpectNoReferences();
     boxes->ClearBoxes();

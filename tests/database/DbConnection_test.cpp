@@ -10,6 +10,7 @@
 
 #include "database/DbSetup.h"
 #include "host/Constants.h"
+#include "provider/DateText.h"
 #include "runtime/Array.h"
 #include "runtime/Dates.h"
 #include "tests/database/DatabaseSession.h"
@@ -317,6 +318,8 @@ TEST(SqliteDateText, ReadsSqlitesFormsAndNothingElse) {
       {"2024-02-29 13:05:09", day + (13 * 3600 + 5 * 60 + 9) / 86400.0},
       {"2024-02-29T13:05:09.25", day + (13 * 3600 + 5 * 60 + 9.25) / 86400.0},
       {"1899-12-30", 0.0},
+      // Before serial 0 the time, its fraction of a second included, counts away from zero.
+      {"1899-12-29 06:00:00.5", -1.0 - (6 * 3600 + 0.5) / 86400.0},
       {"2023-02-29", std::nullopt},        // no such day
       {"2024-13-01", std::nullopt},
       {"2024-02-29 24:00:00", std::nullopt},
@@ -337,6 +340,14 @@ TEST(SqliteDateText, ReadsSqlitesFormsAndNothingElse) {
     if (got) {
       EXPECT_NEAR(*got, *c.serial, 1e-9);
     }
+  }
+  // The provider's stored form reads the same through both, to the bit.
+  for (const char* text : {"2024-02-29 13:05:09", "1899-12-29 06:00:00", "0100-01-01 00:00:00",
+                           "9999-12-31 23:59:59"}) {
+    SCOPED_TRACE(text);
+    const std::optional<double> stored = provider::StoredTextToDate(text);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(SqliteDateText(text), stored);
   }
   // A stored date: a Date as it is, SQLite's text, the program's own text; anything else 13.
   EXPECT_EQ(StoredDate(krv::Value::Date(day)), day);

@@ -72,10 +72,10 @@ TEST_F(Tables, KindOtherThanTheTwoFailsWithTheProvidersError) {
   EXPECT_EQ(v.AsError(), 2015);
 }
 
-TEST_F(Tables, NameComparedExactlyAndViewsDoNotCount) {
+TEST_F(Tables, NameComparedAsSqliteComparesItAndViewsDoNotCount) {
   Run(settings, test::kCreatePostProgramKrvE);
   EXPECT_TRUE(TableExists("POST", "POST_PROGRAM_KRV_E"));
-  EXPECT_FALSE(TableExists("POST", "post_program_krv_e"));
+  EXPECT_TRUE(TableExists("POST", "post_program_krv_e"));  // SQLite's names ignore ASCII case
   EXPECT_FALSE(TableExists("DATA", "POST_PROGRAM_KRV_E"));  // the other file
 
   Run(machining, "CREATE TABLE Other(a TEXT);");
@@ -97,6 +97,34 @@ TEST_F(Tables, SiblingJobTableDoesNotCountAndIsLeftAlone) {
   EXPECT_TRUE(TableExists("DATA", "ALL_DATA_KRV_E"));
   EXPECT_EQ(RowCount(machining, "ALL_DATA"), 1);
   EXPECT_EQ(Columns(machining, "ALL_DATA").size(), 14u);
+}
+
+// A job table another program created in lower case: statements of the program reach it, so
+// it exists for every check: the set-up refuses a second table with its message instead of
+// failing with SQLite's "already exists".
+TEST_F(Tables, ATableNamedInAnotherCaseIsTheTable) {
+  struct Case {
+    const char* stored;
+    const char* asked;
+    bool same;
+  };
+  const Case cases[] = {
+      {"all_data_krv_e", "ALL_DATA_KRV_E", true}, {"All_Data_Krv_E", "ALL_DATA_KRV_E", true},
+      {"ALL_DATA_KRV_E", "all_data_krv_e", true}, {"ALL_DATA_KRV_E", "ALL_DATA_KRV", false},
+      {"ALL_DATA_KRV_Ｅ", "ALL_DATA_KRV_E", false},  // a full-width letter is another name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(SameTableName(c.stored, c.asked), c.same);
+  }
+  Run(machining, "CREATE TABLE all_data_krv_e(ID COUNTER PRIMARY KEY, Z DOUBLE);");
+  Run(machining, "INSERT INTO ALL_DATA_KRV_E(Z) VALUES(20);");  // SQLite finds the table
+  EXPECT_TRUE(TableExists("DATA", "ALL_DATA_KRV_E"));
+  boxes->Queue(host::vbOK);
+  CreateAllDataTable();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{kDataReady});
+  EXPECT_EQ(RowCount(machining, "all_data_krv_e"), 1);
+  ExpectNoReferences();
 }
 
 // ---- Creation -------------------------------------------------------------------------------

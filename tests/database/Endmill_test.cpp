@@ -182,8 +182,9 @@ TEST_F(Endmill, WithoutTheTableShowsTheProvidersTextAndReturns) {
     EXPECT_TRUE(List(list).empty()) << list;
 }
 
-// Texts another program stored that the program cannot read: the form is not filled from
-// them. One box names the table, the column and the row's model; every list is empty.
+// Texts and numbers another program stored that the program cannot read: the form is not
+// filled from them. One box names the database file, the table, the column and the row's
+// model; every list is empty.
 TEST_F(Endmill, UnreadableTextFillsNoListAndOneBoxNamesItsPlace) {
   struct Case {
     const char* why;
@@ -197,19 +198,30 @@ TEST_F(Endmill, UnreadableTextFillsNoListAndOneBoxNamesItsPlace) {
       {"a maker holding NUL",
        "INSERT INTO ENDMIL(model, type, maker) VALUES('BAD-1', 'スクエア', CAST(x'6d006e' AS TEXT))",
        "table ENDMIL, column maker, row model = \"BAD-1\""},
+      {"an infinite nose radius",
+       "INSERT INTO ENDMIL(model, type, maker, noseR) VALUES('INF-1', 'スクエア', 'm', 1e999)",
+       "table ENDMIL, column noseR, row model = \"INF-1\": the number is not finite"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     workbench::FreshDatabaseFile(settings.string());
     workbench::CreateEndmillTable(settings.string());
     Opened();  // lists filled once
-    Run(settings, c.sql);
+    {
+      // As another program writes: without the checks of the program's table definition.
+      const auto other = Connect(settings);
+      other->Execute("PRAGMA ignore_check_constraints = 1");
+      other->Execute(c.sql);
+    }
     boxes->ClearBoxes();
     boxes->Queue(host::vbOK);
     Call("EndmillTable_InitEndmillForm");
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     const std::string shown = boxes->Boxes()[0].prompt;
     EXPECT_NE(shown.find(c.place), std::string::npos) << shown;
+    EXPECT_NE(shown.find("database " + settings.string() + ", table ENDMIL, column "),
+              std::string::npos)
+        << shown;
     for (const char* list : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5",
                              "ComboBox6", "ComboBox7", "ComboBox18"})
       EXPECT_TRUE(List(list).empty()) << list;
