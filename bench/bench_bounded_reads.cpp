@@ -12,6 +12,7 @@
 //
 // Run: build/x64/bin/bench_bounded_reads     (TMPDIR with about 1 GB free for the shapes)
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,6 @@
 #include <vector>
 
 #include "host/Constants.h"
-#include "host/Database.h"
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Value.h"
@@ -74,10 +74,17 @@ class Session {
   std::unique_ptr<krv::workbench::Host> host_;
 };
 
-krv::host::ConnectionRef Connect(const fs::path& file) {
-  auto c = krv::provider::NewConnection();
-  c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"" + file.string() + "\";");
-  return c;
+/// Runs `sql` on `file` through SQLite itself, as another program writes: the shapes are far
+/// beyond what the program's own connection lets a statement build.
+void RunSql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string error = db != nullptr ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    throw std::runtime_error(error);
+  }
+  sqlite3_close(db);
 }
 
 /// Both database files empty, ALL_DATA_KRV_E created by the program itself.
@@ -97,8 +104,7 @@ std::string Sequence(int64_t n) {
 /// `n` stored jobs: 50 customers, update times in a shuffled order, the lists of a saved job.
 void MakeJobs(const fs::path& dir, int64_t n) {
   MakeFiles(dir);
-  const auto c = Connect(dir / "machining.db");
-  c->Execute(Sequence(n) +
+  RunSql(dir / "machining.db", Sequence(n) +
              "INSERT INTO ALL_DATA_KRV_E(ID, createdDate, updateTime, productionNum, customerName, "
              "partName, partNum, comment, Z, Mn, Pa, Beta, Machine, HobGeneration) "
              "SELECT i, datetime(2460000.5 + i / 1000.0), datetime(2460000.5 + (i * 7919 % " +
@@ -111,8 +117,7 @@ void MakeJobs(const fs::path& dir, int64_t n) {
 /// 40 makers, 20 nose radii and 10 top lands.
 void MakeEndmillView(const fs::path& dir, int64_t n) {
   MakeFiles(dir);
-  const auto c = Connect(dir / "settings.db");
-  c->Execute("CREATE VIEW ENDMIL AS " + Sequence(n) +
+  RunSql(dir / "settings.db", "CREATE VIEW ENDMIL AS " + Sequence(n) +
              "SELECT 'EM-' || i AS model, CASE i % 3 WHEN 0 THEN 'スクエア' WHEN 1 THEN 'ラジアス' "
              "ELSE 'ボール' END AS type, 'メーカー' || (i % 40) AS maker, (i % 20) * 0.1 AS noseR, "
              "(i % 10) * 0.05 AS topland, 20 AS taperAng, 10 AS cutLength, 0 AS shoulderAng, "
@@ -122,11 +127,11 @@ void MakeEndmillView(const fs::path& dir, int64_t n) {
 /// One job whose HobGeneration is `n` characters "0", without a comma.
 void MakeLongHobText(const fs::path& dir, int64_t n) {
   MakeFiles(dir);
-  const auto c = Connect(dir / "machining.db");
-  c->Execute({"INSERT INTO ALL_DATA_KRV_E(ID, createdDate, updateTime, productionNum, Z, Mn, "
-              "Pa, Beta, HobGeneration) VALUES(1, '2024-03-01 10:00:00', '2024-03-01 10:00:00', "
-              "'P-1', 30, 2, 20, 15, substr(hex(zeroblob(?)), 1, ?));",
-              {Value(static_cast<double>((n + 1) / 2)), Value(static_cast<double>(n))}});
+  RunSql(dir / "machining.db",
+         "INSERT INTO ALL_DATA_KRV_E(ID, createdDate, updateTime, productionNum, Z, Mn, Pa, Beta, "
+         "HobGeneration) VALUES(1, '2024-03-01 10:00:00', '2024-03-01 10:00:00', 'P-1', 30, 2, "
+         "20, 15, substr(hex(zeroblob(" + std::to_string((n + 1) / 2) + ")), 1, " +
+         std::to_string(n) + "));");
 }
 
 struct ChildReport {
