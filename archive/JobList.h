@@ -31,9 +31,9 @@ struct JobListModule {
 extern JobListModule job_list;
 
 /// The rows the list shows at most, and the customer names of column R. A sheet has room for
-/// 1,048,563 rows below the header; the list keeps to far fewer, so that a fill stays a
-/// matter of seconds and of tens of megabytes in the host (one row of the list costs about
-/// 0.4 kB of cells, and as much again while it is read).
+/// 1,048,563 rows below the header, but a fill costs about 1.6 kB a row at its peak (the values
+/// read, the block written, the cells), some 1.7 GB for a full sheet; 100,000 rows take about
+/// 160 MB and a few seconds.
 inline constexpr int32_t kJobListRoom = 100000;
 
 /// The list from `table` ("ALL_DATA_KRV_E" or "ALL_DATA") as one block of 13 columns in the
