@@ -29,7 +29,8 @@ inline constexpr int32_t kMaxCellChars = 32767;
 /// length still opens at once and costs well under a megabyte.
 inline constexpr int32_t kFormListRoom = 10000;
 
-/// What a bounded read found: the rows the statement gives and how many of them were read.
+/// What a bounded read found: the rows the statement gives and how many of them were read
+/// (rows the list leaves out, a Null value of a form's list, counted among them).
 struct ListExtent {
   int64_t rows = 0;
   int64_t shown = 0;
