@@ -6,6 +6,7 @@
 
 #include "database/DbConnection.h"
 #include "database/DbSetup.h"
+#include "database/ListRoom.h"
 #include "database/Statements.h"
 #include "frame/Documents.h"
 #include "frame/Guards.h"
@@ -20,6 +21,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 
 namespace krv::archive {
 
@@ -50,6 +52,13 @@ constexpr ListField kFields[kColumns] = {
     {"pa", Conversion::Number},          {"beta", Conversion::Number},
     {"machine", Conversion::Text}};
 
+/// A text longer than a cell holds; the caller adds table, column and ID.
+krv::RuntimeError TextTooLong(const std::string& text) {
+  return krv::RuntimeError(krv::err::kOverflow,
+                           std::to_string(krv::Len(text)) + " 文字のテキストはセルに入りません（上限 " +
+                               std::to_string(database::kMaxCellChars) + " 文字）");
+}
+
 /// A field as the list cell keeps it; Null is an empty cell.
 krv::Value Converted(const krv::Value& v, Conversion conversion) {
   if (v.IsNull()) return krv::Value();
@@ -60,31 +69,41 @@ krv::Value Converted(const krv::Value& v, Conversion conversion) {
       if (v.kind() == krv::Kind::Date) return v;
       if (krv::IsBlank(v)) return krv::Value();
       return krv::Value::Date(database::StoredDate(v));
-    case Conversion::Text:
-      return krv::Value(krv::ToText(v));
+    case Conversion::Text: {
+      krv::Value text(krv::ToText(v));
+      if (krv::Len(text.AsString()) > database::kMaxCellChars) throw TextTooLong(text.AsString());
+      return text;
+    }
   }
   return krv::Value();
 }
 
 host::WorksheetRef ListSheet() { return frame::Document(doc::wsJobList); }
 
+std::string JobListCutNotice(int64_t stored, int32_t shown) {
+  return database::RowsBeyondRoom("保管データ", "一覧", {stored, shown}) + "\r\n新しく追加された " +
+         std::to_string(shown) + " 件（ID の大きいもの）を表示します。";
+}
+
 }  // namespace
 
-JobListBlock ReadJobList(std::string_view table) {
-  database::CheckTable(table);
-  const host::Statement s("SELECT * FROM " + std::string(table) + " ORDER BY ID;");
-  db_connection.sqlText = database::DisplayText(s);
+JobListBlock ReadJobList(std::string_view table, int32_t room) {
+  // The columns the list shows, named as the program names them (whitelisted), newest ID first
+  // so that a table longer than the list keeps its latest jobs.
+  std::string columns;
+  for (const ListField& f : kFields) {
+    database::CheckColumn(table, f.name);
+    columns += (columns.empty() ? "" : ", ") + std::string(f.name);
+  }
+  const host::Statement s("SELECT " + columns + " FROM " + std::string(table) +
+                          " ORDER BY ID DESC;");
   bool with_rs = true;
   database::OpenMachiningDb(with_rs);
-  db_connection.dbRecordset->Open(s, db_connection.dbConnection);
-  const host::RecordsetRef rs = db_connection.dbRecordset;
   std::vector<host::FieldRef> fields;
-  fields.reserve(kColumns);
-  if (!rs->Eof())
-    for (const ListField& f : kFields) fields.push_back(rs->Fields(f.name));
   std::vector<krv::Value> values;
-  int32_t rows = 0;
-  for (; !rs->Eof(); rs->MoveNext()) {
+  const database::ListExtent extent = database::ReadAtMost(s, room, [&](host::Recordset& rs) {
+    if (fields.empty())
+      for (int32_t c = 0; c < kColumns; ++c) fields.push_back(rs.Fields(c));
     const krv::Value id = fields[0]->Value();
     for (int32_t c = 0; c < kColumns; ++c) {
       try {
@@ -95,16 +114,17 @@ JobListBlock ReadJobList(std::string_view table) {
         throw database::AtStoredValue(e, table, kFields[c].name, id);
       }
     }
-    ++rows;
-  }
+  });
   database::CloseDb(with_rs);
   JobListBlock out;
-  out.rows = rows;
-  if (rows > 0) {
-    krv::Array block = krv::Array::Block(rows, kColumns);
-    for (int32_t r = 0; r < rows; ++r)
+  out.rows = static_cast<int32_t>(extent.shown);
+  out.stored = extent.rows;
+  if (out.rows > 0) {
+    // Back into ascending ID order, the order of a list that holds the whole table.
+    krv::Array block = krv::Array::Block(out.rows, kColumns);
+    for (int32_t r = 0; r < out.rows; ++r)
       for (int32_t c = 0; c < kColumns; ++c)
-        block(r + 1, c + 1) = std::move(values[static_cast<size_t>(r) * kColumns + c]);
+        block(out.rows - r, c + 1) = std::move(values[static_cast<size_t>(r) * kColumns + c]);
     out.block = krv::Value(std::move(block));
   }
   return out;
@@ -113,6 +133,7 @@ JobListBlock ReadJobList(std::string_view table) {
 void WriteJobList(const JobListBlock& list) {
   const host::WorksheetRef ws = ListSheet();
   if (list.rows == 0) frame::MsgBox(std::string(kEmptyDatabase));
+  if (list.stored > list.rows) frame::MsgBox(JobListCutNotice(list.stored, list.rows));
   krv::Unprotected unprotected(*ws);
   const host::ListObjectRef table = ws->ListObjects(1);
   if (const host::RangeRef body = table->DataBodyRange()) body->Clear();
@@ -131,24 +152,37 @@ void WriteJobList(const JobListBlock& list) {
   unprotected.Protect(kListPermissions);
 }
 
-std::vector<krv::Value> ReadCustomers(std::string_view table) {
+CustomerList ReadCustomers(std::string_view table, int32_t room) {
   database::CheckTable(table);
   const host::Statement s("SELECT DISTINCT customerName FROM " + std::string(table) + ";");
   bool with_rs = true;
   database::OpenMachiningDb(with_rs);
-  db_connection.sqlText = database::DisplayText(s);
-  db_connection.dbRecordset->Open(s, db_connection.dbConnection);
-  std::vector<krv::Value> names;
-  for (const host::RecordsetRef rs = db_connection.dbRecordset; !rs->Eof(); rs->MoveNext()) {
-    const krv::Value v = rs->Fields("customerName")->Value();
-    names.push_back(v.IsNull() ? krv::Value() : krv::Value(krv::ToText(v)));
-  }
+  CustomerList out;
+  const database::ListExtent extent = database::ReadAtMost(s, room, [&](host::Recordset& rs) {
+    const krv::Value v = rs.Fields("customerName")->Value();
+    if (v.IsNull()) {
+      out.names.emplace_back();
+      return;
+    }
+    try {
+      out.names.push_back(Converted(v, Conversion::Text));
+    } catch (const krv::RuntimeError& e) {
+      throw krv::RuntimeError(e.number(), e.description() + "（テーブル " + std::string(table) +
+                                              "、列 customerName）");
+    }
+  });
+  out.stored = extent.rows;
   database::CloseDb(with_rs);
-  return names;
+  return out;
 }
 
-void WriteCustomers(std::vector<krv::Value> names) {
+void WriteCustomers(CustomerList customers) {
   const host::WorksheetRef ws = ListSheet();
+  std::vector<krv::Value>& names = customers.names;
+  const int64_t shown = static_cast<int64_t>(names.size());
+  if (customers.stored > shown)
+    frame::MsgBox(database::RowsBeyondRoom("顧客名", "顧客リスト", {customers.stored, shown}) +
+                  "\r\n最初の " + std::to_string(shown) + " 件を表示します。");
   // R13:R1000 is unlocked for the list; a longer list goes on below it, so the sheet is
   // unprotected for the write and gets back the protection it had.
   krv::Unprotected unprotected(*ws);
@@ -208,7 +242,7 @@ void FillJobList() {
   // Both lists are read before either is written: a read that fails leaves the sheet as it
   // was, never a new job list beside the old customers.
   const JobListBlock list = ReadJobList("ALL_DATA_KRV_E");
-  std::vector<krv::Value> customers = ReadCustomers("ALL_DATA_KRV_E");
+  CustomerList customers = ReadCustomers("ALL_DATA_KRV_E");
   WriteJobList(list);
   if (list.rows > 0) SortJobListByUpdateTime();
   WriteCustomers(std::move(customers));

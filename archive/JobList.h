@@ -30,21 +30,41 @@ struct JobListModule {
 };
 extern JobListModule job_list;
 
-/// The list from `table` ("ALL_DATA_KRV_E" or "ALL_DATA") as one block of 13 columns, in
-/// the table's ID order; rows = 0 for an empty table. Opens and closes the shared
-/// connection.
+/// The rows the list shows at most, and the customer names of column R. A sheet has room for
+/// 1,048,563 rows below the header, but a fill costs about 1.6 kB a row at its peak (the values
+/// read, the block written, the cells), some 1.7 GB for a full sheet; 100,000 rows take about
+/// 160 MB and a few seconds.
+inline constexpr int32_t kJobListRoom = 100000;
+
+/// The list from `table` ("ALL_DATA_KRV_E" or "ALL_DATA") as one block of 13 columns in the
+/// table's ID order: the whole table, or, when it holds more than `room` rows, the `room` rows
+/// of the highest IDs (the jobs added last), the others counted, not read. rows = 0 for an
+/// empty table. Opens and closes the shared connection. A text field longer than a cell holds
+/// raises 6 naming the table, the column and the ID.
 struct JobListBlock {
   int32_t rows = 0;
-  krv::Value block;  // rows x 13, 1-based, when rows > 0
+  int64_t stored = 0;  // rows of the table
+  krv::Value block;    // rows x 13, 1-based, when rows > 0
 };
-JobListBlock ReadJobList(std::string_view table);
+JobListBlock ReadJobList(std::string_view table, int32_t room = kJobListRoom);
 /// Writes a block read by ReadJobList into the list object (the data body cleared first),
 /// with the formats; or, for an empty table, shows "空のデータベースです。" and clears the
-/// body. Leaves the sheet protected with the list permissions.
+/// body. A block of part of the table first says so:
+///   "保管データが <stored> 件あり、一覧に表示できる <rows> 件を超えています。" CR LF
+///   "新しく追加された <rows> 件（ID の大きいもの）を表示します。"
+/// Leaves the sheet protected with the list permissions.
 void WriteJobList(const JobListBlock& list);
-/// The distinct customerName values of `table` (Null an empty value), read and written.
-std::vector<krv::Value> ReadCustomers(std::string_view table);
-void WriteCustomers(std::vector<krv::Value> names);
+/// The distinct customerName values of `table` (Null an empty value), at most `room` of them
+/// read, and how many there are.
+struct CustomerList {
+  std::vector<krv::Value> names;
+  int64_t stored = 0;
+};
+CustomerList ReadCustomers(std::string_view table, int32_t room = kJobListRoom);
+/// Writes them from R13 down (R13:R1000 and any longer list below cleared first); a list of
+/// part of the names first says so ("顧客名が <stored> 件あり、顧客リストに表示できる <n> 件を
+/// 超えています。" CR LF "最初の <n> 件を表示します。").
+void WriteCustomers(CustomerList customers);
 /// The distinct customerName values of `table`, from R13 down (R13:R1000 cleared first).
 void FillCustomersFrom(std::string_view table);
 

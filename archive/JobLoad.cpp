@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <utility>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "archive/JobRecord.h"
 #include "archive/JobSave.h"
 #include "database/DbConnection.h"
+#include "database/ListRoom.h"
 #include "database/Statements.h"
 #include "frame/Documents.h"
 #include "frame/Guards.h"
@@ -114,6 +114,47 @@ void CheckGearNumbers(std::string_view table, const StoredJob& j) {
   }
 }
 
+/// Measures in the database, before anything is read, every field of row `id` that the load
+/// writes into cells: the refusal (table, column, ID, length and limit) of the first text
+/// longer than its cells hold, one cell or, for a list, its cells and the commas between them;
+/// empty when every field fits or the row is missing. A field the database cannot measure (a
+/// missing column, a value too large for it) raises with the column and the ID.
+std::string OverlongField(std::string_view table, int32_t id, size_t lists) {
+  constexpr int64_t kCell = database::kMaxCellChars;
+  std::vector<std::pair<std::string_view, int64_t>> limits;
+  for (std::string_view name : {"id", "createdDate", "updateTime", "productionNum", "customerName",
+                                "partName", "partNum", "comment", "z", "mn", "pa", "beta"})
+    limits.emplace_back(name, kCell);
+  if (lists > 1) limits.emplace_back("machine", kCell);
+  const auto columns = ListColumns();
+  for (size_t i = 0; i < lists; ++i) {
+    const auto cells = static_cast<int64_t>(columns[i].cells.size());
+    limits.emplace_back(columns[i].name, cells * (kCell + 1) - (columns[i].grid ? 0 : 1));
+  }
+  const std::string id_text = std::to_string(id);
+  for (const auto& [column, limit] : limits) {
+    database::CheckColumn(table, column);
+    const host::Statement s("SELECT length(" + std::string(column) + ") FROM " +
+                                std::string(table) + " WHERE ID = ?;",
+                            {krv::Value(id)});
+    db_connection.sqlText = database::DisplayText(s);
+    krv::Value length;
+    try {
+      const host::RecordsetRef rs = database::SharedConnection().Execute(s);
+      if (rs->Eof()) return {};
+      length = rs->Fields(0)->Value();
+    } catch (const krv::RuntimeError& e) {
+      throw krv::RuntimeError(e.number(), "列 " + std::string(column) + "（ID " + id_text +
+                                              "）を読み込めません。\r\n" + e.description());
+    }
+    if (!length.IsNull() && krv::ToDouble(length) > static_cast<double>(limit))
+      return "ID : " + id_text + " を読み込めません（テーブル " + std::string(table) + "、列 " +
+             std::string(column) + " の " + krv::ToText(length) + " 文字は、書き込むセルに入る " +
+             std::to_string(limit) + " 文字を超えています）。\r\n" + std::string(kAbortLine);
+  }
+  return {};
+}
+
 /// Reads row `id` of `table`, every list (`lists` of them) split and counted. A missing row
 /// or a short list: the message, nullopt.
 std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_t lists) {
@@ -123,6 +164,14 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
   db_connection.sqlText = database::DisplayText(s);
   bool with_rs = true;
   database::OpenMachiningDb(with_rs);
+  // A text no cell can take is refused before it is read at all.
+  if (const std::string refusal = OverlongField(table, id, lists); !refusal.empty()) {
+    bool recordset_unopened = false;  // created by the open, never opened: not closed
+    database::CloseDb(recordset_unopened);
+    frame::MsgBox(refusal);
+    return std::nullopt;
+  }
+  db_connection.sqlText = database::DisplayText(s);
   db_connection.dbRecordset->Open(s, db_connection.dbConnection);
   const host::RecordsetRef rs = db_connection.dbRecordset;
   std::optional<StoredJob> job;

@@ -5,16 +5,22 @@
 // A load reads the row, splits every list and checks its element count before it writes any
 // cell: a missing row or a list shorter than its required cells shows
 //   "ID : <id> を読み込めません（<column>）。" CR LF "処理を中止します。"
-// and nothing is written. A list that ends before its appended cells (archive/JobRecord.h)
-// loads; those cells are cleared, and after the load one box (OK, exclamation) names them:
+// and nothing is written. Before the row is read, the database measures every field the load
+// writes: a text longer than its cells hold (32,767 characters a cell; a list, its cells and the
+// commas between them) is refused without being read,
+//   "ID : <id> を読み込めません（テーブル <table>、列 <column> の <n> 文字は、書き込むセルに入る
+//   <limit> 文字を超えています）。" CR LF "処理を中止します。"
+// and a field the database cannot measure raises with its column and ID. A list that ends
+// before its appended cells (archive/JobRecord.h) loads; those cells are cleared, and after the
+// load one box (OK, exclamation) names them:
 //   "ID : <id> の保存データに無い次のセルを空欄にしました。" CR LF
 //   "「<tab>」<cells>" CR LF ... (one line per sheet, "C13", "G15:G22、G25:G26") CR LF
 //   kEnterNotRestored.
-// The list elements are written as typed input (a number text becomes
-// a number, "TRUE"/"FALSE" a Boolean, "" an empty cell); a Null field is an empty cell. The
-// header C2:C4 is written last: an error after the first write clears C2:C4, so that a later
-// save stores a new row instead of overwriting a stored job with a mixture. Screen updating,
-// events and the protection of each sheet written come back on every exit.
+// The list elements are written as typed input (a number text becomes a number, "TRUE"/"FALSE"
+// a Boolean, "" an empty cell); a Null field is an empty cell. The header C2:C4 is written
+// last: an error after the first write clears C2:C4, so that a later save stores a new row
+// instead of overwriting a stored job with a mixture. Screen updating, events and the
+// protection of each sheet written come back on every exit.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include "database/DbConnection.h"
 #include "database/EndmillForm.h"
+#include "database/ListRoom.h"
 #include "database/Statements.h"
 #include "frame/Documents.h"
 #include "frame/Host.h"
@@ -34,6 +35,7 @@ constexpr ValueControl kValueControls[] = {
     {"shoulderAng", "TextBox5"}, {"shankDia", "TextBox6"},    {"rotation", "TextBox7"},
     {"feed", "TextBox8"},
 };
+constexpr std::string_view kModelList = "名称・型式";
 constexpr const char* kFilterLists[] = {"ComboBox4", "ComboBox5", "ComboBox6", "ComboBox7"};
 constexpr const char* kFilledLists[] = {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4",
                                         "ComboBox5", "ComboBox6", "ComboBox7", "ComboBox18"};
@@ -65,16 +67,32 @@ void OpenQuery(const host::Statement& s) {
   m.dbRecordset->Open(s, m.dbConnection);
 }
 
-/// Adds the first field of every row to a list, Null values left out. Every row is read
-/// before the first is added: a row that cannot be read adds none.
-void AddRows(host::Control& list) {
-  host::Recordset& rs = *db_connection.dbRecordset;
+/// The lists of the form that showed only part of their rows, with the name the user knows.
+using CutLists = std::vector<std::pair<std::string_view, ListExtent>>;
+
+/// Adds the first field of the rows of `s` to a list, at most kFormListRoom, Null values left
+/// out; a list cut short is noted in `cut`. Every row is read before the first is added: a row
+/// that cannot be read adds none.
+void AddRows(host::Control& list, const host::Statement& s, std::string_view name,
+             CutLists& cut) {
   std::vector<krv::Value> items;
-  for (; !rs.Eof(); rs.MoveNext()) {
+  const ListExtent e = ReadAtMost(s, kFormListRoom, [&](host::Recordset& rs) {
     krv::Value v = rs.Fields(0)->Value();
     if (!v.IsNull()) items.push_back(std::move(v));
-  }
+  });
   for (const krv::Value& v : items) list.AddItem(v);
+  if (e.Cut()) cut.emplace_back(name, e);
+}
+
+/// One box for the lists cut short, each on a line of its own.
+void ShowCutLists(const CutLists& cut) {
+  if (cut.empty()) return;
+  std::string text = "ENDMIL の次のリストは、表示できる " + std::to_string(kFormListRoom) +
+                     " 件を超えています。";
+  for (const auto& [name, e] : cut)
+    text += "\r\n" + std::string(name) + ": " + std::to_string(e.rows) + " 件のうち最初の " +
+            std::to_string(e.shown) + " 件を表示します。";
+  frame::MsgBox(text, host::vbOKOnly);
 }
 
 /// The model list of square and radius end mills: the filter's statement with every filter
@@ -86,12 +104,11 @@ host::Statement AllModelsQuery() {
 
 /// A filter list: "全て", then the first field of every row; the recordset is closed after
 /// it unless `last` (CloseDb then closes it with the connection).
-void FillValueFilter(host::Form& form, const char* list_name, const char* statement,
-                     bool last = false) {
+void FillValueFilter(host::Form& form, const char* list_name, std::string_view name,
+                     const char* statement, CutLists& cut, bool last = false) {
   const host::ControlRef list = Control(form, list_name);
   list->AddItem(Text(kAllEntries));
-  OpenQuery(statement);
-  AddRows(*list);
+  AddRows(*list, statement, name, cut);
   if (!last) db_connection.dbRecordset->Close();
   list->SetListIndex(0);
   SetDropDownList(form, list_name);
@@ -206,9 +223,9 @@ void InitEndmillForm() {
     bool with_rs = true;
     OpenSettingsDb(with_rs);
 
+    CutLists cut;
     const host::ControlRef models = Control(*form, "ComboBox1");
-    OpenQuery(AllModelsQuery());
-    AddRows(*models);
+    AddRows(*models, AllModelsQuery(), kModelList, cut);
     db_connection.dbRecordset->Close();
 
     const host::ControlRef types = Control(*form, "ComboBox4");
@@ -216,10 +233,11 @@ void InitEndmillForm() {
     types->SetListIndex(0);
     SetDropDownList(*form, "ComboBox4");
 
-    FillValueFilter(*form, "ComboBox5", "SELECT DISTINCT maker FROM ENDMIL;");
-    FillValueFilter(*form, "ComboBox6", "SELECT DISTINCT noseR FROM ENDMIL order by noseR ;");
-    FillValueFilter(*form, "ComboBox7", "SELECT DISTINCT topland FROM ENDMIL order by topland;",
-                    /*last=*/true);
+    FillValueFilter(*form, "ComboBox5", "メーカー", "SELECT DISTINCT maker FROM ENDMIL;", cut);
+    FillValueFilter(*form, "ComboBox6", "ノーズR",
+                    "SELECT DISTINCT noseR FROM ENDMIL order by noseR ;", cut);
+    FillValueFilter(*form, "ComboBox7", "トップランド",
+                    "SELECT DISTINCT topland FROM ENDMIL order by topland;", cut, /*last=*/true);
     CloseDb(with_rs);
 
     const host::ControlRef kinds = Control(*form, "ComboBox2");
@@ -228,6 +246,7 @@ void InitEndmillForm() {
     FillSlots(*form);
     SetDropDownList(*form, "ComboBox18");
     emptied.filled = true;
+    ShowCutLists(cut);
   });
 }
 
@@ -332,10 +351,11 @@ void FilterEndmillList() {
     s.text += ";";
     bool with_rs = true;
     OpenSettingsDb(with_rs);
-    OpenQuery(s);
-    frame::DebugPrint(db_connection.sqlText);
-    AddRows(*Control(*form, "ComboBox1"));
+    CutLists cut;
+    AddRows(*Control(*form, "ComboBox1"), s, kModelList, cut);
+    frame::DebugPrint(DisplayText(s));
     CloseDb(with_rs);
+    ShowCutLists(cut);
   });
 }
 

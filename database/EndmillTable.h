@@ -38,9 +38,13 @@ inline constexpr std::string_view kDbLinkTab = "DB連携保存";
 /// four filters, each at "全て" (the makers, nose radii and top lands of the table, Null values
 /// left out, numbers ascending), the type list, the makers of the settings-store sheet and
 /// the tool slots of the active sheet by its code name (zero-E and end-mill generation: C3:F3;
-/// rough generation: row 3 of C, E, G, I, K, M; semi-top generation: B3, chosen). Its own
-/// handler shows an error's text (OK only), prints it and sqlText, and returns normally with
-/// every list emptied (none is left half filled).
+/// rough generation: row 3 of C, E, G, I, K, M; semi-top generation: B3, chosen). Each list
+/// of the table holds at most kFormListRoom rows; the rows beyond are counted, not read, and
+/// one box (OK only) names the lists cut short:
+///   "ENDMIL の次のリストは、表示できる 10000 件を超えています。" CR LF
+///   "名称・型式: <rows> 件のうち最初の 10000 件を表示します。" (a line per list)
+/// Its own handler shows an error's text (OK only), prints it and sqlText, and returns
+/// normally with every list emptied (none is left half filled).
 void InitEndmillForm();
 /// Copies the row of ComboBox1's model into ComboBox2, ComboBox3 and TextBox1..8 (a Null
 /// value as the empty text). No handler: errors reach the caller.
@@ -64,7 +68,8 @@ void DeleteEndmill();
 void ClearEndmillForm();
 /// Rebuilds the model list under the four filters, printing its statement, e.g.
 ///   SELECT model FROM ENDMIL where type='スクエア' AND noseR=0.5 AND topland=0.2;
-/// (numbers bound as Doubles read from the list's text). Handler as InitEndmillForm's.
+/// (numbers bound as Doubles read from the list's text); at most kFormListRoom models, a
+/// longer list said so as InitEndmillForm says it. Handler as InitEndmillForm's.
 void FilterEndmillList();
 
 /// The service the end-mill launcher of the generation sheets reaches through

@@ -2,9 +2,11 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "database/DbConnection.h"
+#include "database/ListRoom.h"
 #include "database/Statements.h"
 #include "frame/Host.h"
 #include "frame/Registry.h"
@@ -171,13 +173,19 @@ void FillPostList() {
   list->Clear();
   bool with_recordset = true;
   OpenSettingsDb(with_recordset);
-  Query(std::string("SELECT POST_NAME FROM ") + kTable + ";");
-  // Every name is read before the first is added: a row that cannot be read adds none.
+  // Every name is read before the first is added: a row that cannot be read adds none. The
+  // list holds kFormListRoom names; the rows beyond are counted, not read.
   std::vector<Value> names;
-  for (const host::RecordsetRef rs = Db().dbRecordset; !rs->Eof(); rs->MoveNext())
-    names.emplace_back(ToTextOrEmpty(rs->Fields("POST_NAME")->Value()));
+  const ListExtent e = ReadAtMost(std::string("SELECT POST_NAME FROM ") + kTable + ";",
+                                  kFormListRoom, [&](host::Recordset& rs) {
+                                    names.emplace_back(ToTextOrEmpty(rs.Fields("POST_NAME")->Value()));
+                                  });
   for (const Value& name : names) list->AddItem(name);
   CloseDb(with_recordset);
+  if (e.Cut())
+    frame::MsgBox(RowsBeyondRoom("保存されている設定", "設備（設定）リスト", e) + "\r\n最初の " +
+                      std::to_string(e.shown) + " 件を表示します。",
+                  0);
 }
 
 bool PostNameExists(std::string& name) {

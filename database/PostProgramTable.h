@@ -52,7 +52,10 @@ std::string AddedMessage(const std::string& name);
 std::string DeletedMessage(const std::string& name);
 
 /// Replaces the items of ComboBox_ConfigList by every stored POST_NAME, in the order read;
-/// the text shown stays. The list is cleared before the database is opened.
+/// the text shown stays. The list is cleared before the database is opened. A table of more
+/// than kFormListRoom rows fills the list with the first of them and says so (OK only):
+///   "保存されている設定が <rows> 件あり、設備（設定）リストに表示できる 10000 件を超えています。" CR LF
+///   "最初の 10000 件を表示します。"
 void FillPostList();
 /// True when a stored POST_NAME equals `name` exactly (case and blanks count); a Null name
 /// equals none.

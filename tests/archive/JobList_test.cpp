@@ -178,6 +178,55 @@ TEST_F(JobListSheet, TheMenusRefreshReadsSqliteDateTextsOfATableWithoutColumnTyp
   EXPECT_EQ(krv::ToDouble(ws->Range("J14")->GetValue()), 21.0);
 }
 
+// A table longer than the list: the rows of the highest IDs (the jobs added last) in ID order,
+// and a box that says how many rows there are and how many are shown. The rows beyond are never
+// read: the one that could not be read (ID 1) does not stop the list.
+TEST_F(JobListSheet, ATableLongerThanTheListShowsItsLatestRowsAndSaysSo) {
+  for (int32_t id = 1; id <= 5; ++id) Insert(id, krv::DateSerial(2024, 3, id), krv::Value("A"));
+  test::WriteAsAnotherProgram(
+      machining, "UPDATE ALL_DATA_KRV_E SET comment = CAST(x'41ff' AS TEXT) WHERE ID = 1;");
+  const JobListBlock list = ReadJobList("ALL_DATA_KRV_E", 3);
+  EXPECT_EQ(list.rows, 3);
+  EXPECT_EQ(list.stored, 5);
+  boxes->Queue(host::vbOK);
+  WriteJobList(list);
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "保管データが 5 件あり、一覧に表示できる 3 件を超えています。\r\n"
+                           "新しく追加された 3 件（ID の大きいもの）を表示します。"});
+  const auto ws = List();
+  for (int32_t row = 14; row <= 16; ++row)
+    EXPECT_EQ(krv::CLng(ws->Cells(row, 2)->GetValue()), row - 11) << row;
+  EXPECT_TRUE(ws->Range("B17")->GetValue().IsEmpty());
+}
+
+// A table that just fills the list is shown whole, without a box.
+TEST_F(JobListSheet, ATableThatFillsTheListIsShownWhole) {
+  for (int32_t id = 1; id <= 3; ++id) Insert(id, krv::DateSerial(2024, 3, id), krv::Value("A"));
+  const JobListBlock list = ReadJobList("ALL_DATA_KRV_E", 3);
+  EXPECT_EQ(list.rows, 3);
+  EXPECT_EQ(list.stored, 3);
+  WriteJobList(list);
+  EXPECT_TRUE(Prompts().empty());
+  EXPECT_EQ(krv::CLng(List()->Range("B14")->GetValue()), 1);
+  EXPECT_EQ(krv::CLng(List()->Range("B16")->GetValue()), 3);
+}
+
+// More customers than the customer list holds: the first of them, and a box saying so.
+TEST_F(JobListSheet, MoreCustomersThanTheListHoldsSaysSo) {
+  for (int32_t id = 1; id <= 4; ++id)
+    Insert(id, krv::DateSerial(2024, 3, id), krv::Value("C" + std::to_string(id)));
+  CustomerList customers = ReadCustomers("ALL_DATA_KRV_E", 2);
+  EXPECT_EQ(customers.stored, 4);
+  ASSERT_EQ(customers.names.size(), 2u);
+  boxes->Queue(host::vbOK);
+  WriteCustomers(std::move(customers));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "顧客名が 4 件あり、顧客リストに表示できる 2 件を超えています。\r\n"
+                           "最初の 2 件を表示します。"});
+  EXPECT_FALSE(List()->Range("R14")->GetValue().IsEmpty());
+  EXPECT_TRUE(List()->Range("R15")->GetValue().IsEmpty());
+}
+
 // A refresh from the menu that cannot read the table: one box names the table, the column and
 // the row's ID; the list and the customer list stay as they were.
 TEST_F(JobListSheet, AFailedRefreshNamesTheTableColumnAndIdAndLeavesTheListAsItWas) {
@@ -199,6 +248,9 @@ TEST_F(JobListSheet, AFailedRefreshNamesTheTableColumnAndIdAndLeavesTheListAsItW
       {"a column missing",
        {"ALTER TABLE ALL_DATA_KRV_E DROP COLUMN Machine;"},
        {"ALL_DATA_KRV_E", "machine"}},
+      {"a comment longer than a cell holds (32,767 characters)",
+       {"UPDATE ALL_DATA_KRV_E SET comment = substr(hex(zeroblob(16384)), 1, 32768) WHERE ID = 2;"},
+       {"ALL_DATA_KRV_E", "comment", "ID 2", "32768 文字"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

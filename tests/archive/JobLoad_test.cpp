@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive/JobSave.h"
+#include "database/DbConnection.h"
 #include "host/Chart.h"
 #include "host/Constants.h"
 #include "host/Form.h"
@@ -364,6 +365,52 @@ TEST_F(StoredRows, AGearNumberThatIsNoNumberIsNamedWithItsPlace) {
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
   EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
   EXPECT_TRUE(services.calls.empty());
+// A field longer than the cells it is written to is refused before it is read: the table,
+// the column, the ID, its length and the limit in one box, and no cell written. A comment
+// goes to one cell (32,767 characters); HobGeneration to 21 cells, 21 x 32,767 characters and
+// the 20 commas between them (688,127).
+TEST_F(StoredRows, TextLongerThanItsCellsRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* column;
+    const char* text;  // SQL of the stored text
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"comment", "substr(hex(zeroblob(16384)), 1, 32768)",
+       "ID : 1 を読み込めません（テーブル ALL_DATA_KRV_E、列 comment の 32768 文字は、"
+       "書き込むセルに入る 32767 文字を超えています）。\r\n処理を中止します。"},
+      {"HobGeneration", "'1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,' || hex(zeroblob(350000))",
+       "ID : 1 を読み込めません（テーブル ALL_DATA_KRV_E、列 HobGeneration の 700051 文字は、"
+       "書き込むセルに入る 688127 文字を超えています）。\r\n処理を中止します。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    const krv::Value kept = Stored(1, c.column);
+    test::WriteAsAnotherProgram(machining, std::string("UPDATE ALL_DATA_KRV_E SET ") + c.column +
+                                               " = " + c.text + " WHERE ID = 1;");
+    boxes->ClearBoxes();
+    SelectListRow(14);
+    boxes->Queue(host::vbNo);
+    boxes->Queue(host::vbOK);
+    Call("JobList_LoadJob");
+    EXPECT_EQ(Prompts().back(), c.refusal);
+    EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+    EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_EQ(database::db_connection.dbConnection, nullptr);
+    Run(machining, {std::string("UPDATE ALL_DATA_KRV_E SET ") + c.column + " = ? WHERE ID = 1;",
+                    {kept}});
+  }
+}
+
+// A comment of exactly 32,767 characters fits its cell and loads.
+TEST_F(StoredRows, TextOfACellsLengthLoads) {
+  test::WriteAsAnotherProgram(
+      machining, "UPDATE ALL_DATA_KRV_E SET comment = substr(hex(zeroblob(16384)), 1, 32767) "
+                 "WHERE ID = 1;");
+  SelectListRow(14);
+  LoadWithoutSaving();
+  EXPECT_EQ(krv::ToText(Get("wsJobList", "C9")), std::string(32767, '0'));
 }
 
 TEST_F(StoredRows, FailureAfterTheFirstWriteClearsTheHeaderIds) {

@@ -167,6 +167,73 @@ TEST_F(Endmill, EmptyTable) {
   EXPECT_TRUE(boxes->Boxes().empty());
 }
 
+// A list of the form holds 10,000 entries. The sample's six squares and radii and 9,994 more
+// square end mills fill the model list without a box; one more shows the first 10,000 in table
+// order and says how many there are.
+TEST_F(Endmill, AModelListLongerThanTheFormHoldsShowsItsFirstAndSaysSo) {
+  auto add_squares = [&](int32_t from, int32_t to) {
+    test::ConnectTo(settings)->Execute(
+        {"WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+         "INSERT INTO ENDMIL(model, type, maker, noseR, topland) "
+         "SELECT 'X-' || i, 'スクエア', 'メーカーA', 0.5, 0.2 FROM n;",
+         {krv::Value(from), krv::Value(to)}});
+  };
+  add_squares(1, 9994);
+  Opened();
+  EXPECT_EQ(List("ComboBox1").size(), 10000u);
+  EXPECT_TRUE(boxes->Boxes().empty());
+
+  add_squares(9995, 9995);
+  boxes->Queue(host::vbOK);
+  Opened();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "ENDMIL の次のリストは、表示できる 10000 件を超えています。\r\n"
+                           "名称・型式: 10001 件のうち最初の 10000 件を表示します。"});
+  ExpectOkOnlyBoxes();
+  const std::vector<std::string> models = List("ComboBox1");
+  ASSERT_EQ(models.size(), 10000u);
+  EXPECT_EQ(std::vector<std::string>(models.begin(), models.begin() + 6), kSquaresAndRadii);
+  EXPECT_EQ(models.back(), "X-9994");
+  // The lists not cut are whole, the filters at "全て".
+  EXPECT_EQ(List("ComboBox6"), (std::vector<std::string>{kAll, "0", "0.25", "0.5", "1", "2"}));
+  EXPECT_EQ(Text("ComboBox4"), kAll);
+}
+
+// A value filter cut short is named beside the model list in the one box; a filter run that
+// lists more models than the form holds says so as well.
+TEST_F(Endmill, FilterListsLongerThanTheFormHoldsAreNamed) {
+  workbench::FreshDatabaseFile(settings.string());
+  workbench::CreateEndmillTable(settings.string(), /*with_rows=*/false);
+  test::ConnectTo(settings)->Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10001) "
+      "INSERT INTO ENDMIL(model, type, maker, noseR, topland) "
+      "SELECT 'X-' || i, 'スクエア', 'メーカーA', i / 1000.0, 0.2 FROM n;");
+  boxes->Queue(host::vbOK);
+  workbench::Form& f = Opened();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "ENDMIL の次のリストは、表示できる 10000 件を超えています。\r\n"
+                           "名称・型式: 10001 件のうち最初の 10000 件を表示します。\r\n"
+                           "ノーズR: 10001 件のうち最初の 10000 件を表示します。"});
+  const std::vector<std::string> noses = List("ComboBox6");
+  ASSERT_EQ(noses.size(), 10001u);  // "全て" and the 10,000 smallest radii
+  EXPECT_EQ(noses[1], "0.001");
+  EXPECT_EQ(noses.back(), "10");
+  EXPECT_EQ(List("ComboBox7"), (std::vector<std::string>{kAll, "0.2"}));
+
+  boxes->ClearBoxes();
+  f.Control("ComboBox4").UserChoose(std::string_view("ラジアス"));
+  EXPECT_TRUE(List("ComboBox1").empty());
+  EXPECT_TRUE(boxes->Boxes().empty());
+  boxes->Queue(host::vbOK);
+  f.Control("ComboBox4").UserChoose(std::string_view(kAll));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "ENDMIL の次のリストは、表示できる 10000 件を超えています。\r\n"
+                           "名称・型式: 10001 件のうち最初の 10000 件を表示します。"});
+  EXPECT_EQ(List("ComboBox1").size(), 10000u);
+  EXPECT_EQ(debug.back(),
+            "SELECT model FROM ENDMIL WHERE (type = 'スクエア' OR type = 'ラジアス') ;");
+}
+
 TEST_F(Endmill, WithoutTheTableShowsTheProvidersTextAndReturns) {
   Opened();  // lists filled once
   workbench::FreshDatabaseFile(settings.string());

@@ -132,6 +132,33 @@ TEST_F(PostEditor, OpeningLoadsTheKeptConfigurationAndListsThemAll) {
   EXPECT_FALSE(f.Control("ComboBox1").Visible());
 }
 
+
+// The list holds 10,000 names: the two masters and 9,998 more fill it without a box; one more
+// lists the first 10,000 in table order and says how many there are.
+TEST_F(PostEditor, AListLongerThanTheFormHoldsShowsItsFirstAndSaysSo) {
+  auto add_names = [&](int32_t from, int32_t to) {
+    Exec("WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+         "INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) SELECT '設備-' || i FROM n;",
+         {Value(from), Value(to)});
+  };
+  add_names(1, 9998);
+  Call("PostProgramTable_FillPostList");
+  EXPECT_EQ(ListItems().size(), 10000u);
+  EXPECT_TRUE(boxes->Boxes().empty());
+
+  add_names(9999, 9999);
+  boxes->Queue(host::vbOK);
+  Call("PostProgramTable_FillPostList");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "保存されている設定が 10001 件あり、設備（設定）リストに表示できる "
+                           "10000 件を超えています。\r\n最初の 10000 件を表示します。"});
+  const std::vector<std::string> items = ListItems();
+  ASSERT_EQ(items.size(), 10000u);
+  EXPECT_EQ(items[0], kFanuc);
+  EXPECT_EQ(items[1], kMeldas);
+  EXPECT_EQ(items.back(), "設備-9998");
+  EXPECT_EQ(Text("ComboBox_ConfigList"), kFanuc);  // the text shown stays
+}
 TEST_F(PostEditor, ReopeningWithKeptSettingsRestoresTheGridAsKept) {
   NcForm().UserClose();  // the configuration is unchanged: no question
   ASSERT_TRUE(boxes->Boxes().empty());
