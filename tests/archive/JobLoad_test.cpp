@@ -365,6 +365,8 @@ TEST_F(StoredRows, AGearNumberThatIsNoNumberIsNamedWithItsPlace) {
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
   EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
   EXPECT_TRUE(services.calls.empty());
+}
+
 // A field longer than the cells it is written to is refused before it is read: the table,
 // the column, the ID, its length and the limit in one box, and no cell written. A comment
 // goes to one cell (32,767 characters); HobGeneration to 21 cells, 21 x 32,767 characters and
