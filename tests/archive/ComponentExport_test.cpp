@@ -4,8 +4,6 @@
 // dialog.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,10 +104,10 @@ TEST_F(ComponentExport, AComponentThatFailsIsNamedAndTheOthersGoOn) {
   boxes->Queue(host::vbOK);
   Call("NavigationModule_ExportProjectComponents");
 
-  // The cause as the host reports a file it cannot create: the path/file access error with
-  // the system's text of EISDIR, for the path the export was given.
+  // The cause as the host reports a file it cannot create: the path/file access error, for
+  // the path the export was given, saying that a folder stands at that name.
   const std::string description = "パス名が無効です。 (" + (target / "GearMath.bas").string() +
-                                   ": " + std::strerror(EISDIR) + ")";
+                                   ": フォルダーです (ファイルではありません))";
   const auto errors = DebugLinesStartingWith("エラー発生: ");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "エラー発生: GearMath (" + description + ")");
