@@ -34,11 +34,14 @@ std::shared_ptr<T> Created(std::string_view prog_id) {
 }
 
 void OpenOn(int16_t row, bool with_rs) {
-  const std::string path = krv::ToText(
-      frame::Document(frame::doc::wsMenu)->Cells(row, kPathColumn)->GetValue());
+  const host::WorksheetRef menu = frame::Document(frame::doc::wsMenu);
+  const std::string path = krv::ToText(menu->Cells(row, kPathColumn)->GetValue());
   DbConnectionModule& m = db_connection;
   m.dbConnection = Created<host::Connection>("ADODB.Connection");
   if (with_rs) m.dbRecordset = Created<host::Recordset>("ADODB.Recordset");
+  // The provider would only say that its connection text names no file.
+  if (path.empty())
+    throw krv::RuntimeError(host::dberr::kProvider, NoDatabaseChosenMessage(menu->Name(), row));
   m.dbConnection->Open(ConnectionText(path));
 }
 
@@ -104,6 +107,15 @@ std::optional<std::string> ValueText(const FieldRow& row) {
 }
 
 }  // namespace
+
+std::string NoDatabaseChosenMessage(const std::string& menu_tab, int16_t row) {
+  const bool settings = row == kSettingsPathRow;
+  return "「" + menu_tab + "」の K" + std::to_string(row) + " に" +
+         (settings ? "設定情報" : "加工データ") +
+         "のデータベースファイルが選ばれていません。\r\n「" +
+         (settings ? "設定情報" : "加工データ") +
+         "のデータベースを選択」ボタンでファイルを選んで下さい。";
+}
 
 void OpenSettingsDb(bool& withRs) { OpenOn(kSettingsPathRow, withRs); }
 

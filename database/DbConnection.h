@@ -61,10 +61,15 @@ inline constexpr int16_t kMachiningPathRow = 27;     // K27
 /// The message of a cancelled file dialog.
 inline constexpr std::string_view kCancelledMessage = "キャンセルされました。";
 
+/// "「<menu tab>」の K<row> に設定情報|加工データのデータベースファイルが選ばれていません。"
+/// CR LF "「設定情報|加工データのデータベースを選択」ボタンでファイルを選んで下さい。": the
+/// description of an open whose path cell is empty (row kSettingsPathRow or kMachiningPathRow).
+std::string NoDatabaseChosenMessage(const std::string& menu_tab, int16_t row);
 /// Opens dbConnection on the settings database (the path in K24 of the menu sheet, as text):
 /// a new "ADODB.Connection" through the host, with `withRs` also a new "ADODB.Recordset" in
 /// dbRecordset (otherwise dbRecordset keeps what it holds), then Open with
-/// ConnectionText(path). When Open fails, the new objects are already in place, unopened.
+/// ConnectionText(path). When Open fails, the new objects are already in place, unopened; an
+/// empty path cell fails with dberr::kProvider and NoDatabaseChosenMessage.
 void OpenSettingsDb(bool& withRs);
 /// The same on the machining-data database (K27).
 void OpenMachiningDb(bool& withRs);

@@ -69,9 +69,19 @@ TEST_F(Connection, CloseWithRecordsetClosesBoth) {
 }
 
 TEST_F(Connection, EmptyPathFailsWithTheProvidersErrorAndNoMessage) {
+  SetPath(kMachiningPathRow, "");
+  bool machining_rs = false;
+  // The description names the cell and the menu button that fills it.
+  EXPECT_RUNTIME_ERROR_DESCRIPTION(
+      OpenMachiningDb(machining_rs), host::dberr::kProvider,
+      "「メニュー画面」の K27 に加工データのデータベースファイルが選ばれていません。\r\n"
+      "「加工データのデータベースを選択」ボタンでファイルを選んで下さい。");
   SetPath(kSettingsPathRow, "");
   bool with_rs = true;
-  EXPECT_RUNTIME_ERROR(OpenSettingsDb(with_rs), host::dberr::kProvider);
+  EXPECT_RUNTIME_ERROR_DESCRIPTION(
+      OpenSettingsDb(with_rs), host::dberr::kProvider,
+      "「メニュー画面」の K24 に設定情報のデータベースファイルが選ばれていません。\r\n"
+      "「設定情報のデータベースを選択」ボタンでファイルを選んで下さい。");
   // The new objects are in place, unopened.
   ASSERT_NE(db_connection.dbConnection, nullptr);
   EXPECT_FALSE(db_connection.dbConnection->IsOpen());
