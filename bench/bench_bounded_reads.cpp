@@ -77,6 +77,9 @@ class Session {
 /// Runs `sql` on `file` through SQLite itself, as another program writes: the shapes are far
 /// beyond what the program's own connection lets a statement build.
 void RunSql(const fs::path& file, const std::string& sql) {
+  // Another program has none of the provider's bounds, and the provider's cap on SQLite's
+  // heap holds for the whole process once the program's connection has run here.
+  sqlite3_hard_heap_limit64(0);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
       sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
