@@ -99,9 +99,11 @@ std::string CannotLoad(int32_t id, std::string_view column) {
 /// written, with the database, the table, the column and the ID.
 void CheckGearNumbers(std::string_view table, const StoredJob& j) {
   const std::span<const std::string_view> columns = database::ColumnsOf(table);
-  for (const auto& [value, name] :
+  for (const auto& field :
        {std::pair{&j.z, "z"}, std::pair{&j.mn, "mn"}, std::pair{&j.pa, "pa"},
         std::pair{&j.beta, "beta"}}) {
+    const krv::Value* value = field.first;
+    const std::string_view name = field.second;  // a lambda captures a variable, not a binding
     if (!value->IsString()) continue;
     try {
       (void)krv::ToDouble(*value);
