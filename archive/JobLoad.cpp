@@ -116,6 +116,15 @@ void CheckGearNumbers(std::string_view table, const StoredJob& j) {
   }
 }
 
+/// The refusal of a text longer than the cells it goes to; `what` names the column (and, for
+/// one element of a list, the element and its cell).
+std::string OverlongMessage(int32_t id, std::string_view table, std::string_view what,
+                            const std::string& length, int64_t limit) {
+  return "ID : " + std::to_string(id) + " を読み込めません（テーブル " + std::string(table) +
+         "、列 " + std::string(what) + " の " + length + " 文字は、書き込むセルに入る " +
+         std::to_string(limit) + " 文字を超えています）。\r\n" + std::string(kAbortLine);
+}
+
 /// Measures in the database, before anything is read, every field of row `id` that the load
 /// writes into cells: the refusal (table, column, ID, length and limit) of the first text
 /// longer than its cells hold, one cell or, for a list, its cells and the commas between them;
@@ -150,9 +159,7 @@ std::string OverlongField(std::string_view table, int32_t id, size_t lists) {
                                               "）を読み込めません。\r\n" + e.description());
     }
     if (!length.IsNull() && krv::ToDouble(length) > static_cast<double>(limit))
-      return "ID : " + id_text + " を読み込めません（テーブル " + std::string(table) + "、列 " +
-             std::string(column) + " の " + krv::ToText(length) + " 文字は、書き込むセルに入る " +
-             std::to_string(limit) + " 文字を超えています）。\r\n" + std::string(kAbortLine);
+      return OverlongMessage(id, table, column, krv::ToText(length), limit);
   }
   return {};
 }
@@ -178,6 +185,7 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
   const host::RecordsetRef rs = db_connection.dbRecordset;
   std::optional<StoredJob> job;
   std::string refused_column;
+  std::string overlong;  // the refusal of an element longer than its cell
   if (rs->Eof()) {
     refused_column = "ID";
   } else {
@@ -195,20 +203,33 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
     CheckGearNumbers(table, j);
     if (lists > 1) j.machine = field("machine");
     const auto columns = ListColumns();
-    for (size_t i = 0; i < lists && refused_column.empty(); ++i) {
+    for (size_t i = 0; i < lists && refused_column.empty() && overlong.empty(); ++i) {
       const ListColumn& c = columns[i];
       const krv::Value v = rs->Fields(c.name)->Value();
       std::vector<std::string> parts = SplitAtCommas(krv::ToTextOrEmpty(v));
       const size_t first = c.grid ? 1 : 0;
       if (parts.size() < c.required + first) refused_column = std::string(c.name);
+      // A list within its length can still hold one element longer than its cell.
+      for (size_t k = first; k < std::min(parts.size(), first + c.cells.size()) && overlong.empty();
+           ++k) {
+        const int32_t chars = krv::Len(parts[k]);
+        if (chars <= database::kMaxCellChars) continue;
+        const ListCell& cell = c.cells[k - first];
+        overlong = OverlongMessage(
+            id, table,
+            std::string(c.name) + "（要素 " + std::to_string(k - first) + "、「" +
+                frame::Document(c.document)->Name() + "」" + CellAddress(cell.row, cell.column) +
+                "）",
+            std::to_string(chars), database::kMaxCellChars);
+      }
       for (size_t k = std::max(parts.size() - first, c.required); k < c.cells.size(); ++k)
         j.missing.emplace_back(c.document, c.cells[k]);
       j.lists.push_back(std::move(parts));
     }
-    if (refused_column.empty()) job = std::move(j);
+    if (refused_column.empty() && overlong.empty()) job = std::move(j);
   }
   database::CloseDb(with_rs);
-  if (!job) frame::MsgBox(CannotLoad(id, refused_column));
+  if (!job) frame::MsgBox(overlong.empty() ? CannotLoad(id, refused_column) : overlong);
   return job;
 }
 

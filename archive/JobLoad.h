@@ -10,7 +10,9 @@
 // commas between them) is refused without being read,
 //   "ID : <id> を読み込めません（テーブル <table>、列 <column> の <n> 文字は、書き込むセルに入る
 //   <limit> 文字を超えています）。" CR LF "処理を中止します。"
-// and a field the database cannot measure raises with its column and ID. A list that ends
+// and a field the database cannot measure raises with its column and ID; an element of a list
+// longer than its cell is refused the same way after the read, naming the element and its cell
+// ("列 <column>（要素 <k>、「<tab>」<cell>） の <n> 文字は…"), before any cell is written. A list that ends
 // before its appended cells (archive/JobRecord.h) loads; those cells are cleared, and after the
 // load one box (OK, exclamation) names them:
 //   "ID : <id> の保存データに無い次のセルを空欄にしました。" CR LF

@@ -384,6 +384,13 @@ TEST_F(StoredRows, TextLongerThanItsCellsRefusedBeforeAnyWrite) {
       {"HobGeneration", "'1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,' || hex(zeroblob(350000))",
        "ID : 1 を読み込めません（テーブル ALL_DATA_KRV_E、列 HobGeneration の 700051 文字は、"
        "書き込むセルに入る 688127 文字を超えています）。\r\n処理を中止します。"},
+      // Within the list's length, one element (C12 of the hob sheet) longer than its cell.
+      {"HobGeneration",
+       "'0,1,20,' || substr(hex(zeroblob(16384)), 1, 32768) || "
+       "',1,2,1.25,0.38,0,0,0,0,0,0,0,0,0,0,0,0,0'",
+       "ID : 1 を読み込めません（テーブル ALL_DATA_KRV_E、列 HobGeneration（要素 3、"
+       "「ホブ創成図」C12） の 32768 文字は、書き込むセルに入る 32767 文字を超えています）。"
+       "\r\n処理を中止します。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
