@@ -113,8 +113,7 @@ bool CheckNcInputs(const Array& names) {
     for (int r : rows)
       flank = flank || ProcessCategory(ControlText("ComboBox" + std::to_string(r))) != "歯合わせ";
     const host::WorksheetRef generation = frame::Document(frame::doc::wsZeroEGeneration);
-    if (flank && IsBlank(generation->Range("C13")->GetValue()))
-      throw RuntimeError(err::kTypeMismatch, EmptyCellMessage(generation->Name(), "C13"));
+    if (flank) (void)TypedNumber(generation->Range("C13")->GetValue(), generation->Name(), "C13");
   }
 
   // Every flank stage planned, with a whole pass count (the hand and the cells the main program
