@@ -15,6 +15,7 @@
 #include "runtime/Convert.h"
 #include "tests/archive/MenuHost.h"
 #include "tests/support/DamagedDatabase.h"
+#include "tests/support/PostSettings.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
 
@@ -324,16 +325,14 @@ class PostSettings : public Menu {
   void SetUp() override {
     Menu::SetUp();
     const auto settings = folder.path / "settings.db";
-    provider::CreateEmptyDatabase(settings);
     auto menu = Sheet("wsMenu");
     menu->Unprotect();
     menu->Range("K24")->SetValue(krv::Value(settings.string()));
     menu->Range("AB24")->SetValue(krv::Value(kMeldas));
-    for (const char* setup : {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost",
-                              "DbSetup_AddMeldasMasterPost"}) {
+    test::MakePostSettings(settings, [&](const char* setup) {
       boxes->Queue(host::vbOK);
       Call(setup);
-    }
+    });
   }
   std::shared_ptr<workbench::Form> NcForm() {
     for (const auto& f : host->FormsPackage().LoadedForms())
@@ -442,13 +441,10 @@ TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    std::filesystem::remove(settings);
-    provider::CreateEmptyDatabase(settings);
-    for (const char* setup : {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost",
-                              "DbSetup_AddMeldasMasterPost"}) {
+    test::MakePostSettings(settings, [&](const char* setup) {
       boxes->Queue(host::vbOK);
       Call(setup);
-    }
+    });
     c.damage();
     const auto shown = boxes->Boxes().size();
     boxes->Queue(host::vbOK);

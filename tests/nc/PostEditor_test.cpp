@@ -19,6 +19,7 @@
 #include "runtime/Convert.h"
 #include "tests/nc/NcHost.h"
 #include "tests/support/DamagedDatabase.h"
+#include "tests/support/PostSettings.h"
 #include "workbench/Forms.h"
 
 namespace krv::nc {
@@ -453,13 +454,10 @@ class FormOpen : public test::NcHost {
     Sheet("wsMenu")->Cells(24, 11)->SetValue(Value(settings.string()));
   }
   void MakeSettings() {
-    std::filesystem::remove(settings);
-    provider::CreateEmptyDatabase(settings);
-    for (const char* setup : {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost",
-                              "DbSetup_AddMeldasMasterPost"}) {
+    test::MakePostSettings(settings, [&](const char* setup) {
       boxes->Queue(host::vbOK);
       Call(setup);
-    }
+    });
   }
   void Exec(const std::string& sql) {
     auto c = provider::NewConnection();
