@@ -134,7 +134,8 @@ bool CheckNcInputs(const Array& names) {
     for (int r : rows)
       flank = flank || ProcessCategory(ControlText("ComboBox" + std::to_string(r))) != "歯合わせ";
     const host::WorksheetRef generation = frame::Document(frame::doc::wsZeroEGeneration);
-    if (flank) (void)NumberBlankRefused(generation->Range("C13")->GetValue(), generation->Name(), "C13");
+    if (flank)
+      (void)NumberBlankRefused(generation->Range("C13")->GetValue(), generation->Name(), "C13");
   }
 
   // The cells the pass plan reads, named before the plan is calculated from them; then every
