@@ -99,6 +99,10 @@ std::string UnusableHandMessage(const std::string& sheet, const std::string& tex
          "」は RH でも LH でもありません。";
 }
 
+void ShowUnusableHand(const std::string& sheet, const std::string& text) {
+  frame::MsgBox(UnusableHandMessage(sheet, text) + "\r\n処理を中止します｡", host::vbCritical);
+}
+
 double HelixHandSign(const std::string& hand) {
   if (!IsHelixHand(hand)) throw krv::RuntimeError(krv::err::kInvalidArgument);
   return hand == "LH" ? 1 : -1;

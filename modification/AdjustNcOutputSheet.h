@@ -35,6 +35,9 @@ bool IsHelixHand(const std::string& text);
 /// "「" & sheet & "」のC4（ねじれ方向）「" & text & "」は RH でも LH でもありません。", the text
 /// with its control characters escaped (krv::EscapedText).
 std::string UnusableHandMessage(const std::string& sheet, const std::string& text);
+/// The box of that refusal, one for every command that needs the hand (the lead sheet's
+/// reflect, the NC creation): UnusableHandMessage, CR LF, "処理を中止します｡", critical icon.
+void ShowUnusableHand(const std::string& sheet, const std::string& text);
 /// The sign of the lead of a hand, as the lead formula O15 uses it: 1 for "LH", −1 for "RH";
 /// any other text raises 5 (the worksheet function gives #VALUE!).
 double HelixHandSign(const std::string& hand);

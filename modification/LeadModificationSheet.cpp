@@ -152,9 +152,7 @@ void CheckLeadRange() {
   // The hand as the NC programs and the lead formula read it: a text that is neither hand
   // would otherwise give left-hand leads.
   if (!IsHelixHand(f.HelixHand)) {
-    frame::MsgBox(UnusableHandMessage(adjust->Name(), f.HelixHand) + "\r\n" +
-                      std::string(kAbortLine),
-                  0);
+    ShowUnusableHand(adjust->Name(), f.HelixHand);
     m.checkFailed = true;
     return;
   }

@@ -21,7 +21,6 @@ inline constexpr std::string_view kLeadRangeMismatchMessage =
     "「調整&NCプログラム出力」のクラウニング・リード評価歯幅と。\r\n"
     "「歯車測定入力項目」の歯スジ判定範囲がアンマッチです。\r\n"
     "見直して、再度計算を行ってください。";
-inline constexpr std::string_view kAbortLine = "処理を中止します。";
 inline constexpr std::string_view kProfileCountMessage =
     "歯形修正のデータ数が不整合です。計算を見直してください。\r\n処理を中止します。";
 
@@ -52,7 +51,7 @@ extern LeadModificationSheetModule lead_modification_sheet;
 /// Both checks, then every table computed, then written (nothing written when one fails).
 void ReflectMeasurement();
 /// A new flankMod with its 27 fields from the cells; a hand in C4 of the adjustment sheet
-/// other than "RH" or "LH": UnusableHandMessage, a line break and kAbortLine, and checkFailed;
+/// other than "RH" or "LH": ShowUnusableHand (the NC creation's box of it), and checkFailed;
 /// otherwise |(U10 − U11) − U5| > 1e-8: the mismatch notice and checkFailed.
 void CheckLeadRange();
 /// The n = C15 (zero-E sheet) profile points must be the numbers of S6:S(5 + n) of the profile

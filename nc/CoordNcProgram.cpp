@@ -13,6 +13,7 @@
 #include "host/Workbook.h"
 #include "host/Worksheet.h"
 #include "nc/NcOutputForm.h"
+#include "nc/TypedCells.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Format.h"
@@ -31,6 +32,8 @@ constexpr std::string_view kCoordSheetTab = "座標情報NCﾌﾟﾛｸﾞﾗﾑ
 constexpr std::string_view kDbLinkTab = "DB連携保存";
 constexpr std::string_view kAdjustTab = "調整&NCプログラム出力";
 constexpr std::string_view kDivider = "(***********************************)";
+/// The profile sheet's macro that computes its point table.
+constexpr std::string_view kProfileShapeCommand = "CalculateProfileShape";
 
 struct KindRow {
   std::string_view stage;
@@ -364,9 +367,19 @@ void CheckProfileCount(std::string& side) {
   int32_t m = 0;
   for (int32_t r = 1; r <= a.Extent(1); ++r)
     if (a(r, 1).IsNumber()) ++m;
+  // An empty column is the profile calculation's result cleared by a job load: named with the
+  // rows the program reads and the macro that fills them, never read as no modification.
+  const int32_t passes = M().passCount[kind];
+  if (m == 0 && passes > 0) {
+    const std::string letter = left ? "V" : "X";
+    throw RuntimeError(err::kTypeMismatch,
+                       EmptyResultMessage(ws->Name(),
+                                          letter + "6:" + letter + std::to_string(5 + passes),
+                                          kProfileShapeCommand));
+  }
   bool contiguous = true;
   for (int32_t j = 1; j <= m; ++j) contiguous = contiguous && a(j, 1).IsNumber();
-  if (m != positions || m != M().passCount[kind] || !contiguous) {
+  if (m != positions || m != passes || !contiguous) {
     Abort(kProfileCountMessage);
     return;
   }

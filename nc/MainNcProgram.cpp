@@ -19,6 +19,7 @@
 #include "nc/NcOutputSettings.h"
 #include "nc/NcWordReader.h"
 #include "nc/ProcessConditions.h"
+#include "nc/TypedCells.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Format.h"
@@ -34,6 +35,10 @@ MainNcProgramModule& M() { return main_nc_program; }
 constexpr std::string_view kMainSheetTab = "ﾒｲﾝNCﾌﾟﾛｸﾞﾗﾑ";
 constexpr std::string_view kCoordSheetTab = "座標情報NCﾌﾟﾛｸﾞﾗﾑ";
 constexpr std::string_view kAlignmentCategory = "歯合わせ";
+/// The bias leads at the tip and the root of both flanks, and the lead sheet's macro that
+/// computes them.
+constexpr std::string_view kBiasLeadCells = "E16:F17";
+constexpr std::string_view kBiasLeadCommand = "ReflectMeasurement";
 
 host::WorksheetRef SheetByTab(std::string_view tab) {
   return frame::ThisWorkbook()->Worksheets(tab);
@@ -96,6 +101,11 @@ std::string ProcessBlockLabel(const std::string& name) {
   return ToTextOrEmpty(ws->Cells(s->label_row, 11)->GetValue()) + s->suffix;
 }
 
+int StageKind(const std::string& name) {
+  const Stage* s = FindStage(name);
+  return s == nullptr ? 0 : s->kind;
+}
+
 std::string ProcessCategory(const std::string& name) {
   const Stage* s = FindStage(name);
   if (s == nullptr) return {};
@@ -156,15 +166,18 @@ void CollectMainProgramInputs() {
     const std::string sheet = ws->Name();
     // The lead in O15 has the sign of this hand; the lead sheet reads it the same way.
     const std::string hand = ToTextOrEmpty(ws->Range("C4")->GetValue());
-    if (!modification::IsHelixHand(hand))
-      throw RuntimeError(err::kTypeMismatch, modification::UnusableHandMessage(sheet, hand));
+    if (!modification::IsHelixHand(hand)) {
+      modification::ShowUnusableHand(sheet, hand);
+      throw RuntimeError::Announced(err::kTypeMismatch,
+                                    modification::UnusableHandMessage(sheet, hand));
+    }
     const Value o = ws->Range("O5:O15")->GetValue();
     const Value c = ws->Range("C7:C8")->GetValue();
     const Value g = ws->Range("G15:G26")->GetValue();
     const Array &oa = o.AsArray(), &ca = c.AsArray(), &ga = g.AsArray();
     // Cell (i, 1) of a block read from row `top` of `column`, as a number.
     auto number = [&](const Array& a, const char* column, int32_t top, int32_t i) {
-      return NeededNumber(a(i, 1), sheet, column + std::to_string(top + i - 1));
+      return NumberBlankAsZero(a(i, 1), sheet, column + std::to_string(top + i - 1));
     };
     M().toothCount = number(oa, "O", 5, 1);
     M().normalModule = number(oa, "O", 5, 2);
@@ -176,7 +189,7 @@ void CollectMainProgramInputs() {
     M().zPositionMinus = number(ca, "C", 7, 2);
     // The adjustments are the engineer's entries: an empty one is named, not read as 0.
     auto typed = [&](int32_t i) {
-      return TypedNumber(ga(i, 1), sheet, "G" + std::to_string(15 + i - 1));
+      return NumberBlankRefused(ga(i, 1), sheet, "G" + std::to_string(15 + i - 1));
     };
     for (int i = 0; i < 8; ++i) M().leadAdjust[i] = typed(1 + i);
     M().profileAdjust[0] = typed(11);
@@ -223,9 +236,17 @@ void CollectMainProgramInputs() {
     const std::string sheet = ws->Name();
     const Value e = ws->Range("E16:F18")->GetValue();
     const Array& a = e.AsArray();
-    M().biasAdjust = {NeededNumber(a(1, 1), sheet, "E16"), NeededNumber(a(2, 1), sheet, "E17"),
-                      NeededNumber(a(1, 2), sheet, "F16"), NeededNumber(a(2, 2), sheet, "F17"),
-                      NeededNumber(a(3, 1), sheet, "E18")};
+    // The bias leads are the lead sheet's results, which a job load clears: with the bias box
+    // ticked an empty one is named, with the macro that computes them, rather than written as 0.
+    if (IsOn(Control("CheckBox_isBias")->Value()) &&
+        (IsBlank(a(1, 1)) || IsBlank(a(2, 1)) || IsBlank(a(1, 2)) || IsBlank(a(2, 2))))
+      throw RuntimeError(err::kTypeMismatch,
+                         EmptyResultMessage(sheet, kBiasLeadCells, kBiasLeadCommand));
+    M().biasAdjust = {NumberBlankAsZero(a(1, 1), sheet, "E16"),
+                      NumberBlankAsZero(a(2, 1), sheet, "E17"),
+                      NumberBlankAsZero(a(1, 2), sheet, "F16"),
+                      NumberBlankAsZero(a(2, 2), sheet, "F17"),
+                      NumberBlankAsZero(a(3, 1), sheet, "E18")};
   }
 }
 

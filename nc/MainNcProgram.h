@@ -58,9 +58,11 @@ extern MainNcProgramModule main_nc_program;
 /// selected in every case.
 void CreateMainNcProgram(krv::Array& names);
 /// The inputs of the program into the module state. A hand in C4 of the adjustment sheet other
-/// than "RH" or "LH" raises 13 with UnusableHandMessage; a cell read as a number that holds
-/// none raises 13 with NotANumberMessage (NeededNumber), and an empty adjustment G15:G22, G25 or
-/// G26 raises 13 with EmptyCellMessage (TypedNumber), before anything is read from the form.
+/// than "RH" or "LH" is shown (modification::ShowUnusableHand) and raises 13 as announced; a cell read as a number that holds
+/// none raises 13 with NotANumberMessage (NumberBlankAsZero), and an empty adjustment G15:G22,
+/// G25 or G26 raises 13 with EmptyCellMessage (NumberBlankRefused), before anything is read
+/// from the form; with CheckBox_isBias ticked an empty bias lead E16:F17 of the lead sheet
+/// raises 13 with EmptyResultMessage (the lead sheet's ReflectMeasurement computes them).
 void CollectMainProgramInputs();
 void WriteMainNcProgram(krv::Array& names);
 /// Appends the body of the tooth-alignment program of process k (rows 5 to the last line but
@@ -77,6 +79,9 @@ bool ProgramNumbersMatch(const std::string& coordProgram, const std::string& hea
                          const std::string& controller);
 /// K4..K10 & "_1" / "_2" by stage; anything else "" after kBadStageMessage.
 std::string ProcessBlockLabel(const std::string& name);
+/// The coordinate program kind (1..7, as CoordNcProgram numbers them) whose program a grid row
+/// of this stage calls or copies: both stages of a process share its kind; 0 for any other name.
+int StageKind(const std::string& name);
 /// "歯合わせ", "歯面仕上げ_左歯面", "歯面仕上げ_右歯面" or "".
 std::string ProcessCategory(const std::string& name);
 /// "0" 往復, "1" ダウンカット, "2" アップカット, else Empty.

@@ -14,6 +14,7 @@
 #include "nc/NcFileExport.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
+#include "nc/TypedCells.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 
@@ -59,14 +60,34 @@ std::string UnusableNcTextMessage(const std::string& text) {
   return "「" + text + "」はNCプログラムに使えません。\r\n" + std::string(kAbortNc);
 }
 
-std::string UnwrittenProgramMessage(int row, const std::string& number) {
-  return "工程 " + std::to_string(row) + " の座標プログラム番号「" + number +
+namespace {
+/// "工程 " & row & "（" & stage & "）"
+std::string RowOf(int row, const std::string& stage) {
+  return "工程 " + std::to_string(row) + "（" + stage + "）";
+}
+}  // namespace
+
+std::string UnwrittenProgramMessage(int row, const std::string& stage, const std::string& number) {
+  return RowOf(row, stage) + "の座標プログラム番号「" + number +
          "」は作成する座標プログラムに有りません。\r\n" + std::string(kAbortNc);
 }
 
-std::string SharedProgramNumberMessage(int row, int other_row, const std::string& number) {
-  return "工程 " + std::to_string(row) + " と工程 " + std::to_string(other_row) +
-         " の座標プログラム番号「" + number + "」が重複しています。\r\n" + std::string(kAbortNc);
+std::string ForeignProgramMessage(int row, const std::string& stage, const std::string& number,
+                                  const std::string& own) {
+  return RowOf(row, stage) + "の座標プログラム番号「" + number + "」は、この工程の座標プログラム「" +
+         own + "」の番号ではありません。\r\n" + std::string(kAbortNc);
+}
+
+std::string SharedProgramNumberMessage(int row, const std::string& stage, int other_row,
+                                       const std::string& other_stage, const std::string& number) {
+  return RowOf(row, stage) + "と" + RowOf(other_row, other_stage) + "の座標プログラム番号「" +
+         number + "」が重複しています。\r\n" + std::string(kAbortNc);
+}
+
+std::string MainProgramNumberSharedMessage(int row, const std::string& stage,
+                                           const std::string& number) {
+  return RowOf(row, stage) + "の座標プログラム番号「" + number +
+         "」はメインプログラムの番号と重複しています。\r\n" + std::string(kAbortNc);
 }
 
 bool CheckNcInputs(const Array& names) {
@@ -113,11 +134,14 @@ bool CheckNcInputs(const Array& names) {
     for (int r : rows)
       flank = flank || ProcessCategory(ControlText("ComboBox" + std::to_string(r))) != "歯合わせ";
     const host::WorksheetRef generation = frame::Document(frame::doc::wsZeroEGeneration);
-    if (flank) (void)TypedNumber(generation->Range("C13")->GetValue(), generation->Name(), "C13");
+    if (flank)
+      (void)NumberBlankRefused(generation->Range("C13")->GetValue(), generation->Name(), "C13");
   }
 
-  // Every flank stage planned, with a whole pass count (the hand and the cells the main program
-  // reads as numbers raise their own messages here).
+  // The cells the pass plan reads, named before the plan is calculated from them; then every
+  // flank stage planned, with a whole pass count (the hand and the cells the main program reads
+  // as numbers raise their own messages here).
+  CheckPlanCells();
   CollectMainProgramInputs();
   const MainNcProgramModule& main = main_nc_program;
   for (int k = 1; k <= main.processCount; ++k) {
@@ -144,9 +168,9 @@ bool CheckNcInputs(const Array& names) {
     if (ControlText("TextBox" + std::to_string(r + 40)).empty())
       return Refuse(std::string(kMissingProgramNumberMessage));
 
-  // Each row calls a program about to be written: a flank row one that the export writes to a
-  // file, a tooth-alignment row one whose body the main program copies; both look for it as
-  // ProgramNumbersMatch does.
+  // Each row calls the program written for its own stage's kind (a flank row one that the
+  // export writes to a file, a tooth-alignment row one whose body the main program copies),
+  // looked for as ProgramNumbersMatch does.
   struct Written {
     int kind;
     std::string header;
@@ -161,28 +185,39 @@ bool CheckNcInputs(const Array& names) {
   }
   for (int k = 1; k <= main.processCount; ++k) {
     const auto& p = main.process[k];
+    const int kind = StageKind(p.stageName);
     const bool alignment = p.category == "歯合わせ";
-    bool found = false;
+    const std::string number = ControlText("TextBox" + std::to_string(k + 40));
+    const Written* own = nullptr;
     for (const Written& w : written)
-      found = found || ((alignment || w.file) &&
-                        ProgramNumbersMatch(p.coordProgram, w.header, controller));
-    if (!found)
-      return Refuse(UnwrittenProgramMessage(k, ControlText("TextBox" + std::to_string(k + 40))));
+      if (w.kind == kind && (alignment || w.file)) own = &w;
+    if (own == nullptr) return Refuse(UnwrittenProgramMessage(k, p.stageName, number));
+    if (!ProgramNumbersMatch(p.coordProgram, own->header, controller))
+      return Refuse(ForeignProgramMessage(k, p.stageName, number,
+                                          coord_nc_program.programNumber[kind]));
   }
-  // No two programs under one number: one file would replace the other, and a call or a copied
-  // body would reach the first only.
+  // No two programs under one number, the main program's included: one file would replace the
+  // other, and a call or a copied body would reach the first only (the main program itself).
   auto row_of = [&](int kind) {
     for (int r : rows)
       if (ControlText("ComboBox" + std::to_string(r)) == CoordKindStage(kind)) return r;
     return 0;
   };
-  for (std::size_t a = 0; a < written.size(); ++a)
+  const std::string main_name = ProgramNameOfHeader(ControlText("TextBox_MP"));
+  for (std::size_t a = 0; a < written.size(); ++a) {
+    const std::string name = ProgramNameOfHeader(written[a].header);
+    const int kind = written[a].kind;
+    if (!name.empty() && name == main_name)
+      return Refuse(MainProgramNumberSharedMessage(row_of(kind), std::string(CoordKindStage(kind)),
+                                                   coord_nc_program.programNumber[kind]));
     for (std::size_t b = a + 1; b < written.size(); ++b) {
-      const std::string name = ProgramNameOfHeader(written[b].header);
-      if (!name.empty() && name == ProgramNameOfHeader(written[a].header))
-        return Refuse(SharedProgramNumberMessage(row_of(written[a].kind), row_of(written[b].kind),
-                                                 coord_nc_program.programNumber[written[b].kind]));
+      const int other = written[b].kind;
+      if (!name.empty() && name == ProgramNameOfHeader(written[b].header))
+        return Refuse(SharedProgramNumberMessage(
+            row_of(kind), std::string(CoordKindStage(kind)), row_of(other),
+            std::string(CoordKindStage(other)), coord_nc_program.programNumber[other]));
     }
+  }
   return true;
 }
 

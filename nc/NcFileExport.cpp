@@ -200,9 +200,18 @@ void WriteNcFile(Value& folder, std::string& sheetName, int16_t& row, int16_t& c
   WriteProgramFile(folder, sheetName, row, column, percentFirst, percentLast, prefixO, extension);
 }
 
+std::string NoProgramMessage(std::string_view program) {
+  return std::string(program) + "が作成されていません。\r\n" + std::string(kCreateButtonLine) +
+         "\r\n" + std::string(kAbortMessage);
+}
+
 void ExportMainNcProgram() {
   M().exportCancelled = false;
   EnsureFormShown();
+  if (IsBlank(frame::App().Worksheets(kMainSheetTab)->Cells(3, 2)->GetValue())) {
+    frame::MsgBox(NoProgramMessage(kMainProgramName), 16);
+    return;
+  }
   M().exportMode = "main";
   ChooseNcFolder();
   if (M().exportCancelled) return;
@@ -225,14 +234,20 @@ void ExportMainNcProgram() {
 void ExportCoordNcPrograms() {
   M().exportCancelled = false;
   EnsureFormShown();
+  const host::WorksheetRef ws = frame::App().Worksheets(kCoordSheetTab);
+  const int32_t last_column = ws->Cells(2, ws->ColumnsCount())->End(host::xlToLeft)->Column();
+  bool any = false;
+  for (int32_t c = 2; c <= last_column && !any; c += 2) any = !IsBlank(ws->Cells(2, c)->GetValue());
+  if (!any) {
+    frame::MsgBox(NoProgramMessage(kCoordProgramName), 16);
+    return;
+  }
   M().exportMode = "position";
   ChooseNcFolder();
   if (M().exportCancelled) return;
   std::string first = Setting("ToggleButton1"), last = Setting("ToggleButton2"),
               prefix = Setting("ToggleButton3");
   std::string extension = ToTextOrEmpty(Control("ComboBox15")->Value());
-  const host::WorksheetRef ws = frame::App().Worksheets(kCoordSheetTab);
-  const int32_t last_column = ws->Cells(2, ws->ColumnsCount())->End(host::xlToLeft)->Column();
   for (int32_t c = 2; c <= last_column; c += 2) {
     int16_t row = 2, column = static_cast<int16_t>(c);
     if (IsAlignmentProgramColumn(row, column)) continue;

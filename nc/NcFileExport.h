@@ -30,6 +30,16 @@ inline constexpr std::string_view kMainFolderPrompt =
     "メインNCプログラムを格納するフォルダを選んでください";
 inline constexpr std::string_view kCoordFolderPrompt =
     "座標情報NCプログラムを格納するフォルダを選んでください";
+/// The programs the two export commands write, and where they are made.
+inline constexpr std::string_view kMainProgramName = "メインNCプログラム";
+inline constexpr std::string_view kCoordProgramName = "座標情報NCプログラム";
+inline constexpr std::string_view kCreateButtonLine =
+    "NC出力フォームの「NCプログラム作成」ボタンで作成して下さい。";
+/// program & "が作成されていません。" CR LF kCreateButtonLine CR LF "処理を中止します。": the
+/// export of a program sheet that holds no program (B3 of the main sheet empty, no header in
+/// row 2 of the coordinate sheet's program columns, as a job load leaves them), shown with
+/// the critical icon before any folder is asked for.
+std::string NoProgramMessage(std::string_view program);
 /// "ファイル名「name.ext」は使えません。" CR LF "処理を中止します。"
 std::string UnusableFileNameMessage(const std::string& name, const std::string& extension);
 /// True when the name (not empty, not "." or "..") and the extension hold only letters,

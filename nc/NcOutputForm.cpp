@@ -156,12 +156,18 @@ void Notice(std::string_view text) { frame::MsgBox(std::string(text), 0); }
 }  // namespace
 
 void OnLoadPost(NcOutputForm& self) {
-  ListButton(self, [&](const std::string&) {
-    if (self.recordMissing)
-      Notice(database::kPostNotStoredMessage);
-    else
-      database::LoadPost();
-  });
+  try {
+    ListButton(self, [&](const std::string&) {
+      if (self.recordMissing)
+        Notice(database::kPostNotStoredMessage);
+      else
+        database::LoadPost();
+    });
+  } catch (const RuntimeError& e) {
+    // The same report as the form's open: the table (or the file) and the cause, one box.
+    self.recordMissing = false;
+    database::ReportPostTableFailure(e);
+  }
 }
 
 void OnAddPost(NcOutputForm& self) {

@@ -82,7 +82,9 @@ void OnCenteringChange(NcOutputForm& self);
 //   save    not stored: message A          stored: question C; Yes SavePost, No message F
 //   delete  not stored: question D; Yes message G and ClearPostForm, No message F
 //           stored: question E; Yes DeletePost, No message F
-// and resets recordMissing. The texts are database/PostProgramTable.h's.
+// and resets recordMissing. The texts are database/PostProgramTable.h's. The load button
+// reports a configuration that cannot be read (no table or column, a damaged or missing file)
+// as the form's open does, database::ReportPostTableFailure: one box, the fields unchanged.
 
 /// recordMissing := False, then True when the settings database's `table` has no row whose
 /// `field` equals `value` (the database's own comparison; the value bound). Table and field

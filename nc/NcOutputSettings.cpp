@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/PostProgramTable.h"
@@ -15,6 +16,7 @@
 #include "host/Worksheet.h"
 #include "nc/NcOutputForm.h"
 #include "nc/ProcessConditions.h"
+#include "nc/TypedCells.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 
@@ -128,28 +130,6 @@ std::string UnusableSetMessage(const std::string& name) {
 std::string BlankMacroNameMessage(const std::string& name, int32_t k) {
   return "マクロ変数セット「" + name + "」の変数 " + std::to_string(k) +
          " に名前がありません。\r\n処理を中止します｡";
-}
-
-std::string NotANumberMessage(const std::string& sheet, std::string_view address) {
-  return "「" + sheet + "」の" + std::string(address) + "が数値ではありません。";
-}
-
-std::string EmptyCellMessage(const std::string& sheet, std::string_view address) {
-  return "「" + sheet + "」の" + std::string(address) + "が空欄です。";
-}
-
-double NeededNumber(const Value& cell, const std::string& sheet, std::string_view address) {
-  try {
-    return ToDouble(cell);
-  } catch (const RuntimeError&) {
-    // The conversion's own text would name neither the sheet nor the cell.
-    throw RuntimeError(err::kTypeMismatch, NotANumberMessage(sheet, address));
-  }
-}
-
-double TypedNumber(const Value& cell, const std::string& sheet, std::string_view address) {
-  if (IsBlank(cell)) throw RuntimeError(err::kTypeMismatch, EmptyCellMessage(sheet, address));
-  return NeededNumber(cell, sheet, address);
 }
 
 std::string FormNotOpenedMessage(const std::string& cause) {
@@ -350,7 +330,7 @@ void ReadPlanInputs(ProcessConditions& plan) {
   const Array& cells = block.AsArray();
   auto cell = [&](int32_t sheet_row, int32_t column) { return cells(sheet_row - 12, column); };
   constexpr int32_t kS = 1, kR1 = 2, kR2 = 3;
-  plan.StartValue = NeededNumber(cell(13, kS), ws->Name(), "C13");
+  plan.StartValue = NumberBlankAsZero(cell(13, kS), ws->Name(), "C13");
   plan.FinalValueS = cell(14, kS);
   plan.FinalValueR1 = cell(14, kR1);
   plan.FinalValueR2 = cell(14, kR2);
@@ -372,6 +352,40 @@ void ReadPlanInputs(ProcessConditions& plan) {
   plan.SetCut2S(cell(26, kS));
   plan.SetCut2R1(cell(26, kR1));
   plan.SetCut2R2(cell(26, kR2));
+}
+
+void CheckPlanCells() {
+  const host::FormRef form = NcOutputFormInstance();
+  const host::WorksheetRef ws = frame::Document(frame::doc::wsZeroEGeneration);
+  const std::string sheet = ws->Name();
+  const Value block = ws->Range("C13:E26")->GetValue();
+  const Array& cells = block.AsArray();
+  // Columns C, D, E of the block (1, 2, 3) with the box that makes their process take part.
+  constexpr std::pair<int32_t, const char*> kColumns[] = {
+      {3, "CheckBox1"}, {2, "CheckBox2"}, {1, "CheckBox3"}};
+  for (const auto& [column, box] : kColumns) {
+    if (!IsOn(Get(*form, box))) continue;
+    const std::string letter(1, static_cast<char>('C' + column - 1));
+    auto cell = [&](int32_t row) -> const Value& { return cells(row - 12, column); };
+    auto address = [&](int32_t row) { return letter + std::to_string(row); };
+    (void)NumberBlankRefused(cell(14), sheet, address(14));
+    const std::string stages = ToTextOrEmpty(cell(22));
+    if (stages != kTwoStages && stages != kOneStage)
+      throw RuntimeError(err::kTypeMismatch,
+                         NeitherChoiceMessage(sheet, address(22), kTwoStages, kOneStage));
+    // Blank cells are filled in by the plan; a cut given is a divisor of the pass count.
+    auto optional = [&](int32_t row, bool divisor) {
+      if (IsBlank(cell(row))) return;
+      if (NumberBlankAsZero(cell(row), sheet, address(row)) <= 0 && divisor)
+        throw RuntimeError(err::kTypeMismatch, NotPositiveMessage(sheet, address(row)));
+    };
+    optional(23, true);
+    optional(24, false);
+    if (stages == kTwoStages) {
+      optional(25, false);
+      optional(26, true);
+    }
+  }
 }
 
 void ShowPassPlan() {

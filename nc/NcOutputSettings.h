@@ -15,7 +15,7 @@
 //
 // Errors: a host error (a missing sheet or control, a value that cannot be converted) ends the
 // procedure and reaches the export, which ends quietly; the start value C13 that is no number
-// raises 13 with NotANumberMessage. ShowNcOutputForm and ReadMacroVariableNames show their
+// raises 13 with NotANumberMessage (nc/TypedCells.h). ShowNcOutputForm and ReadMacroVariableNames show their
 // failures.
 #pragma once
 
@@ -59,18 +59,6 @@ std::string UnusableSetMessage(const std::string& name);
 /// The message of a set that leaves variable k, which a program uses, without a name.
 std::string BlankMacroNameMessage(const std::string& name, int32_t k);
 
-/// "「" & sheet & "」の" & address & "が数値ではありません。"
-std::string NotANumberMessage(const std::string& sheet, std::string_view address);
-/// "「" & sheet & "」の" & address & "が空欄です。"
-std::string EmptyCellMessage(const std::string& sheet, std::string_view address);
-/// A cell of `sheet` at `address` that the NC programs read as a number: what krv::ToDouble
-/// makes of it (Empty 0, a numeric text its number); a value that is no number (a text, an
-/// error value) raises 13 with NotANumberMessage as its description.
-double NeededNumber(const krv::Value& cell, const std::string& sheet, std::string_view address);
-/// A cell the engineer types and no default stands for (the adjustments that a job record of
-/// the older layout does not hold, so its load leaves them empty): as NeededNumber, but an
-/// empty cell raises 13 with EmptyCellMessage rather than reading as 0.
-double TypedNumber(const krv::Value& cell, const std::string& sheet, std::string_view address);
 /// "NC出力フォームを開けません。" CR LF cause: the open of the form failed after the
 /// configurations were read.
 std::string FormNotOpenedMessage(const std::string& cause);
@@ -142,8 +130,17 @@ void ShowPassPlan();
 
 /// Sets the plan inputs of `plan` (all but the three Use flags) from C13:E26 of the zero-E
 /// generation sheet, read in one block: columns C, D, E are finishing, rough 1 and rough 2.
-/// The start value C13 is a NeededNumber (empty: 0).
+/// The start value C13 is a NumberBlankAsZero.
 void ReadPlanInputs(ProcessConditions& plan);
+
+/// The cells of C13:E26 of the zero-E generation sheet that the plan of each process taking
+/// part (CheckBox1 rough 2 column E, CheckBox2 rough 1 D, CheckBox3 finishing C) reads, checked
+/// before a plan is calculated from them: the final value (row 14) a number, not blank; the
+/// switch (row 22) "あり" or "なし"; cut 1 (row 23) and start 1 (row 24), and with two stages
+/// the switch value (row 25) and cut 2 (row 26), blank or a number; a cut given is above 0.
+/// The first cell that fails raises 13 with EmptyCellMessage, NotANumberMessage,
+/// NeitherChoiceMessage or NotPositiveMessage (nc/TypedCells.h).
+void CheckPlanCells();
 
 /// names := the macro-variable names of the set named in ComboBox17 (entry k from row 4 + k
 /// of the last set column whose row 3 holds the name; at least entries 0 to 53, blank ones

@@ -274,8 +274,8 @@ TEST_F(LeadSheet, AHandOtherThanRhOrLhIsNamedAndWritesNothing) {
     ASSERT_EQ(msgbox->boxes.size(), 1u);
     EXPECT_EQ(msgbox->boxes[0].prompt, std::string("「調整&NCプログラム出力」のC4（ねじれ方向）「") +
                                            c.shown +
-                                           "」は RH でも LH でもありません。\r\n処理を中止します。");
-    EXPECT_EQ(msgbox->boxes[0].style, 0);
+                                           "」は RH でも LH でもありません。\r\n処理を中止します｡");
+    EXPECT_EQ(msgbox->boxes[0].style, 16);  // the NC creation's box of the same refusal
     EXPECT_TRUE(lead_modification_sheet.checkFailed);
     EXPECT_EQ(krv::ToDouble(Cell(*lead, "E16")), tip_lead);
     EXPECT_EQ(krv::ToDouble(Cell(*data, "AM6")), nominal);

@@ -30,16 +30,21 @@ class NcCreate : public test::NcProgramHost {
     Set("ComboBox17", Value("デフォルト"));
     Set("CheckBox_integrat", Value(false));
     SetPasses("wsZeroECoords", 14, {{12.3456, 45.6789, 0.1234}, {12.3, 45.6, 0.1}});
+    RoughTwoRow();
+    SetCell("wsCoordNcProgram", "B2", Value("previous coordinate"));
+    SetCell("wsMainNcProgram", "B3", Value("previous main"));
+    Sheet("wsCoordNcProgram")->SetVisible(0);
+    boxes->ClearBoxes();
+  }
+  /// The grid of the baseline: rough 2 alone in row 1 (a process box's change handler refills
+  /// the grid, so a case that ticks one puts this back).
+  void RoughTwoRow() {
     ChooseStages({"歯面粗2_1"});
     Set("TextBox41", Value("O6014"));
     Set("TextBox1", Value("T01"));
     Set("TextBox11", Value("D01"));
     Set("TextBox21", Value("1200"));
     Set("TextBox31", Value("300"));
-    SetCell("wsCoordNcProgram", "B2", Value("previous coordinate"));
-    SetCell("wsMainNcProgram", "B3", Value("previous main"));
-    Sheet("wsCoordNcProgram")->SetVisible(0);
-    boxes->ClearBoxes();
   }
   void Create() {
     Call("NcOutputForm_CreateNcPrograms", ObjectRef(NcForm().shared_from_this()));
@@ -103,8 +108,8 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
        "プログラム番号が入力されていません。" + kAbort},
       {"no coordinate program number", [&] { Set("TextBox41", Value("")); },
        "プログラム番号が入力されていません。" + kAbort},
-      {"the stage not planned", [&] { SetCell("wsZeroEGeneration", "E14", Value()); },
-       kNotComputed},
+      {"the stage's final value empty", [&] { SetCell("wsZeroEGeneration", "E14", Value()); },
+       "「ゼロ_E創成図」のE14が空欄です。" + kAbort},
       {"no coordinate table", [&] { SetPasses("wsZeroECoords", 14, {}); }, kNotComputed},
       {"an unknown macro-variable set", [&] { Set("ComboBox17", Value("")); },
        "マクロ変数セット「」が使えません。" + kAbort},
@@ -140,8 +145,9 @@ TEST_F(NcCreate, AnAlignmentNumberNotWrittenIsRefusedFirst) {
     const char* message;  // nullptr: written
   };
   const Case cases[] = {
-      {"O6099", "工程 2 の座標プログラム番号「O6099」は作成する座標プログラムに有りません。"},
-      {"O6013", "工程 2 の座標プログラム番号「O6013」は作成する座標プログラムに有りません。"},
+      {"O6099", "工程 2（歯合わせ_粗2_1）の座標プログラム番号「O6099」は、この工程の座標プログラム「O6021」の番号ではありません。"},
+      {"O6013", "工程 2（歯合わせ_粗2_1）の座標プログラム番号「O6013」は、この工程の座標プログラム「O6021」の番号ではありません。"},
+      {"O6014", "工程 2（歯合わせ_粗2_1）の座標プログラム番号「O6014」は、この工程の座標プログラム「O6021」の番号ではありません。"},
       {"O6021", nullptr},
   };
   for (const Case& c : cases) {
@@ -206,6 +212,10 @@ class FlankTable : public NcCreate {
     SetCell("wsZeroEGeneration", "C21", Value("ダウンカット"));
     SetCell("wsZeroEGeneration", "C22", Value("なし"));
     SetCell("wsZeroEGeneration", "C23", Value(0.05));
+    // The bias leads as the lead sheet's calculation leaves them.
+    const std::pair<const char*, double> leads[] = {
+        {"E16", -726.6255}, {"E17", -726.2104}, {"F16", -727.0312}, {"F17", -726.9001}};
+    for (const auto& [a, v] : leads) SetCell("wsLeadModification", a, Value(v));
   }
   /// The grid: rough 2, then the chosen flanks.
   void Flanks(bool left, bool right) {
@@ -304,8 +314,9 @@ TEST_F(FlankTable, EachFinishingProgramCarriesItsOwnFlanksProfile) {
 }
 
 
-// Every grid row's program is one the export writes, and no two programs share a number,
-// checked before either sheet is cleared; the message names the row and the number. The grid
+// Every grid row calls the program written for its own stage's kind, which the export writes,
+// and no two programs (the main program's number included) share a number, checked before
+// either sheet is cleared; the message names the row, its stage and the number. The grid
 // is rough 2 (O6014), the left flank (O6011) and the right flank (O6012), as kept, while the
 // configuration page may have been changed since.
 TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
@@ -318,32 +329,44 @@ TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
       {"the grid as kept", [] {}, nullptr},
       {"the left flank renumbered on the configuration page",
        [&] { Set("TextBox_C_FINISH_L", Value("O7011")); },
-       "工程 2 の座標プログラム番号「O6011」は作成する座標プログラムに有りません。"},
+       "工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O6011」は、この工程の座標プログラム「O7011」の番号ではありません。"},
       {"the right flank given the left flank's number, the grid kept",
        [&] { Set("TextBox_C_FINISH_R", Value("O6011")); },
-       "工程 3 の座標プログラム番号「O6012」は作成する座標プログラムに有りません。"},
+       "工程 3（歯面仕上げ_右歯面_1）の座標プログラム番号「O6012」は、この工程の座標プログラム「O6011」の番号ではありません。"},
       {"both flanks under one number, the grid following",
        [&] {
          Set("TextBox_C_FINISH_R", Value("O6011"));
          Set("TextBox43", Value("O6011"));
        },
-       "工程 2 と工程 3 の座標プログラム番号「O6011」が重複しています。"},
+       "工程 2（歯面仕上げ_左歯面_1）と工程 3（歯面仕上げ_右歯面_1）の座標プログラム番号「O6011」が重複しています。"},
       {"rough 2 under the left flank's number",
        [&] {
          Set("TextBox_C_ROUGH2", Value("O6011"));
          Set("TextBox41", Value("O6011"));
        },
-       "工程 1 と工程 2 の座標プログラム番号「O6011」が重複しています。"},
+       "工程 1（歯面粗2_1）と工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O6011」が重複しています。"},
       {"a rough row calling a program of no process",
        [&] { Set("TextBox41", Value("O6099")); },
-       "工程 1 の座標プログラム番号「O6099」は作成する座標プログラムに有りません。"},
+       "工程 1（歯面粗2_1）の座標プログラム番号「O6099」は、この工程の座標プログラム「O6014」の番号ではありません。"},
+      {"a rough row calling the left flank's program",
+       [&] { Set("TextBox41", Value("O6011")); },
+       "工程 1（歯面粗2_1）の座標プログラム番号「O6011」は、この工程の座標プログラム「O6014」の番号ではありません。"},
+      {"the left flank given the main program's number, the grid following",
+       [&] {
+         Set("TextBox_C_FINISH_L", Value("O6000"));
+         Set("TextBox42", Value("O6000"));
+       },
+       "工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O6000」はメインプログラムの番号と重複しています。"},
+      {"the main program given rough 2's number",
+       [&] { Set("TextBox_MP", Value("O6014")); },
+       "工程 1（歯面粗2_1）の座標プログラム番号「O6014」はメインプログラムの番号と重複しています。"},
       {"a flank program numbered like a tooth-alignment program, which the export skips",
        [&] {
          Set("TextBox_C_CENT_ROUGH2", Value("O6021"));
          Set("TextBox_C_FINISH_L", Value("O6021"));
          Set("TextBox42", Value("O6021"));
        },
-       "工程 2 の座標プログラム番号「O6021」は作成する座標プログラムに有りません。"},
+       "工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O6021」は作成する座標プログラムに有りません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -356,6 +379,141 @@ TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
       EXPECT_NE(ProgramColumn("O6011"), 0);
       EXPECT_NE(ProgramColumn("O6012"), 0);
       EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
+    }
+  }
+}
+
+// A result of a calculation that the job load clears (the bias leads E16:F17 of the lead sheet,
+// the profile columns V and X of the profile sheet) is never read as 0: with its box ticked and
+// the result empty, the creation stops before either sheet is cleared, naming the sheet, the
+// cells and the macro that computes them (critical icon, as every cell that cannot be read).
+TEST_F(FlankTable, AnEmptyResultOfACalculationIsNamedNotReadAsZero) {
+  const std::string lead = Sheet("wsLeadModification")->Name();
+  const std::string profile = Sheet("wsProfileModification")->Name();
+  const std::string reflect =
+      "\r\nマクロ「ReflectMeasurement」で計算してから、NCプログラムを作成して下さい。";
+  const std::string shape =
+      "\r\nマクロ「CalculateProfileShape」で計算してから、NCプログラムを作成して下さい。";
+  auto clear = [&](const char* code_name, const char* range) {
+    return [this, code_name, range] {
+      Sheet(code_name)->Unprotect();
+      Sheet(code_name)->Range(range)->ClearContents();
+    };
+  };
+  struct Case {
+    const char* why;
+    bool bias, profile;
+    std::function<void()> change;
+    std::string message;  // empty: written
+  };
+  const std::vector<Case> cases = {
+      {"bias, the leads as computed", true, false, [] {}, ""},
+      {"bias, the leads cleared by a load", true, false, clear("wsLeadModification", "E16:F17"),
+       "「" + lead + "」のE16:F17が空欄です。" + reflect},
+      {"bias, one lead empty", true, false, clear("wsLeadModification", "F17"),
+       "「" + lead + "」のE16:F17が空欄です。" + reflect},
+      {"no bias, the leads cleared", false, false, clear("wsLeadModification", "E16:F17"), ""},
+      {"profile, the table cleared by a load", false, true,
+       clear("wsProfileModification", "Q6:Y1006"),
+       "「" + profile + "」のV6:V8が空欄です。" + shape},
+      {"profile, the right flank's column empty", false, true,
+       clear("wsProfileModification", "X6:X8"), "「" + profile + "」のX6:X8が空欄です。" + shape},
+      {"no profile, the table cleared", false, false, clear("wsProfileModification", "Q6:Y1006"),
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Finishing();
+    Flanks(true, true);
+    Set("CheckBox_isBias", Value(c.bias));
+    Set("CheckBox_isProfile", Value(c.profile));
+    c.change();
+    if (!c.message.empty()) {
+      CreateExpecting(c.message + kAbort, 16);
+      continue;
+    }
+    CreateExpecting("");
+    const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 30);
+    ASSERT_EQ(main[2], "O6000(GEAR)");
+    if (c.bias) {
+      EXPECT_EQ(main[21], "#547=-726.6255(BIAS ADJUST LEAD TIP LEFT)");
+      EXPECT_EQ(main[22], "#548=-726.2104(BIAS ADJUST LEAD ROOT LEFT)");
+      EXPECT_EQ(main[24], "#552=-727.0312(BIAS ADJUST LEAD TIP RIGHT)");
+      EXPECT_EQ(main[25], "#553=-726.9001(BIAS ADJUST LEAD ROOT RIGHT)");
+    } else {
+      EXPECT_EQ(main[20], "(PROFILE ADJUST)");
+    }
+  }
+}
+
+// A cell of rows 13 to 26 of the zero-E sheet that the pass plan reads, and that is no number,
+// or is 0 or less where the plan divides by it, or is neither switch text, is named with what is
+// wrong; "not computed" is left to a process that is not computed. The baseline plans rough 2
+// (column E) in one stage; rough 1 (D) and finishing (C) take part where a case ticks them.
+TEST_F(NcCreate, APassPlanCellIsNamed) {
+  const std::string tab = Sheet("wsZeroEGeneration")->Name();
+  auto cell = [&](const char* address, Value v) {
+    return [this, address, v] { SetCell("wsZeroEGeneration", address, v); };
+  };
+  auto with = [&](std::vector<std::function<void()>> steps) {
+    return [this, steps] {
+      for (const auto& step : steps) step();
+      RoughTwoRow();
+    };
+  };
+  auto rough1 = [&](Value cut2) {
+    return with({[this] { Set("CheckBox2", Value(true)); }, cell("D14", Value(0.1)),
+                 cell("D21", Value("往復")), cell("D22", Value("あり")), cell("D23", Value(0.05)),
+                 cell("D26", cut2)});
+  };
+  struct Case {
+    const char* why;
+    std::function<void()> change;
+    std::string message;  // empty: written
+  };
+  const std::vector<Case> cases = {
+      {"a cut that is a text", cell("E23", Value("abc")), "E23が数値ではありません。"},
+      {"a cut of 0", cell("E23", Value(0.0)), "E23が0以下です。"},
+      {"a negative cut", cell("E23", Value(-0.1)), "E23が0以下です。"},
+      {"no final value", cell("E14", Value()), "E14が空欄です。"},
+      {"a final value that is a text", cell("E14", Value("x")), "E14が数値ではありません。"},
+      {"a stage-1 start that is a text", cell("E24", Value("abc")), "E24が数値ではありません。"},
+      {"neither one nor two stages", cell("E22", Value()),
+       "E22が「あり」でも「なし」でもありません。"},
+      {"two stages, a switch value that is a text",
+       with({cell("E22", Value("あり")), cell("E25", Value("y"))}), "E25が数値ではありません。"},
+      {"two stages, a second cut that is a text",
+       with({cell("E22", Value("あり")), cell("E26", Value("x"))}), "E26が数値ではありません。"},
+      {"two stages, a second cut of 0", with({cell("E22", Value("あり")), cell("E26", Value(0.0))}),
+       "E26が0以下です。"},
+      {"rough 1 taking part, its cut a text",
+       with({rough1(Value()), cell("D23", Value("abc"))}), "D23が数値ではありません。"},
+      {"rough 1 taking part, its second cut a text", rough1(Value("x")),
+       "D26が数値ではありません。"},
+      {"finishing taking part without a final value",
+       with({[this] { Set("CheckBox3", Value(true)); }, cell("C21", Value("往復")),
+             cell("C22", Value("なし"))}),
+       "C14が空欄です。"},
+      {"one stage: the second cut is not read", cell("E26", Value("x")), ""},
+      {"rough 1 not taking part: its cells are not read", cell("D23", Value("abc")), ""},
+      {"rough 1 taking part, planned", rough1(Value(0.05)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Set("CheckBox2", Value(false));
+    Set("CheckBox3", Value(false));
+    RoughTwoRow();
+    for (const char* a : {"C14", "C21", "C22", "C23", "C24", "C25", "C26", "D14", "D21", "D22",
+                          "D23", "D24", "D25", "D26", "E24", "E25", "E26"})
+      SetCell("wsZeroEGeneration", a, Value());
+    c.change();
+    if (c.message.empty()) {
+      CreateExpecting("");
+      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
+    } else {
+      CreateExpecting("「" + tab + "」の" + c.message + kAbort, 16);
     }
   }
 }

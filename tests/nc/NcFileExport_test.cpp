@@ -71,6 +71,33 @@ TEST_F(NcExport, CoordinateProgramFileEqualsTheGolden) {
   EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), 0);
 }
 
+// A program sheet with no program (as a job load leaves both) is not exported: one box says
+// that no program has been created and names the create button; no folder is asked for and
+// no file is written.
+TEST_F(NcExport, AnEmptyProgramSheetSaysNoProgramWasCreated) {
+  const std::string kCreate =
+      "が作成されていません。\r\nNC出力フォームの「NCプログラム作成」ボタンで作成して下さい。"
+      "\r\n処理を中止します。";
+  Sheet("wsCoordNcProgram")->Unprotect();
+  Sheet("wsCoordNcProgram")->Range("B1:X100")->ClearContents();
+  struct Case {
+    const char* command;
+    const char* program;
+  };
+  for (const Case c : {Case{"NcFileExport_ExportCoordNcPrograms", "座標情報NCプログラム"},
+                       Case{"NcFileExport_ExportMainNcProgram", "メインNCプログラム"}}) {
+    SCOPED_TRACE(c.command);
+    boxes->ClearBoxes();
+    host->Dialogs().Choose(out.string());
+    Call(c.command);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{c.program + kCreate});
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_EQ(boxes->Boxes()[0].style, 16);
+    EXPECT_TRUE(host->Dialogs().Calls().empty());
+    EXPECT_TRUE(Files().empty());
+  }
+}
+
 TEST_F(NcExport, NoToOverwritingKeepsTheFile) {
   workbench::test::WriteBytes((out / "O6014.txt").string(), "old\r\n");
   boxes->Queue(host::vbNo);

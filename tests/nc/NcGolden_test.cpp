@@ -135,7 +135,9 @@ const GoldenCase kCases[] = {
        const double v[] = {-0.003, 0, 0.0025};
        for (int j = 0; j < 3; ++j)
          g.SetCell("wsProfileModification", ("V" + std::to_string(6 + j)).c_str(), Value(v[j]));
+       // The lead sheet's bias leads, each computed (a blank one is refused, not read as 0).
        g.SetCell("wsLeadModification", "E16", Value(0.001));
+       for (const char* a : {"E17", "F16", "F17"}) g.SetCell("wsLeadModification", a, Value(0.0));
        g.SetCell("wsLeadModification", "E18", Value(12.5));
      },
      true, false},

@@ -206,6 +206,42 @@ TEST_F(PostEditor, LoadNotStoredShowsAAndChangesNothing) {
   EXPECT_EQ(boxes->Boxes().size(), 2u);  // a stored name loads without a box
 }
 
+// The 読込 button on a configuration that cannot be read shows one box that names the table
+// and the cause, as the form's open does; no field of the form changes.
+TEST_F(PostEditor, LoadOfAConfigurationThatCannotBeReadIsNamedInOneBox) {
+  struct Case {
+    const char* why;
+    std::function<void()> damage;
+    std::vector<std::string> named;
+  };
+  const std::vector<Case> cases = {
+      {"the controller column missing",
+       [&] { Exec("ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice"); },
+       {"POST_PROGRAM_KRV_E", "NCdevice"}},
+      {"a damaged page", [&] { test::DamageTablePages(settings); },
+       {"POST_PROGRAM_KRV_E", "malformed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    test::MakePostSettings(settings, [&](const char* setup) {
+      boxes->Queue(host::vbOK);
+      Call(setup);
+    });
+    c.damage();
+    Type("TextBox_PP1", "edited");
+    Type("ComboBox_ConfigList", kFanuc);
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Click("LoadPost");
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    const std::string prompt = boxes->Boxes()[0].prompt;
+    for (const std::string& part : c.named)
+      EXPECT_NE(prompt.find(part), std::string::npos) << part << " in " << prompt;
+    EXPECT_EQ(boxes->Boxes()[0].style, host::vbOKOnly);
+    EXPECT_EQ(Text("TextBox_PP1"), "edited");
+  }
+}
+
 TEST_F(PostEditor, AddRefusesAStoredNameAndAddsANewOneWithEveryField) {
   boxes->Queue(host::vbOK);
   Click("AddPost");

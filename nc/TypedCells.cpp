@@ -1,0 +1,52 @@
+#include "nc/TypedCells.h"
+
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+
+namespace krv::nc {
+
+namespace {
+std::string Named(const std::string& sheet, std::string_view address) {
+  return "「" + sheet + "」の" + std::string(address);
+}
+}  // namespace
+
+std::string NotANumberMessage(const std::string& sheet, std::string_view address) {
+  return Named(sheet, address) + "が数値ではありません。";
+}
+
+std::string EmptyCellMessage(const std::string& sheet, std::string_view address) {
+  return Named(sheet, address) + "が空欄です。";
+}
+
+std::string NotPositiveMessage(const std::string& sheet, std::string_view address) {
+  return Named(sheet, address) + "が0以下です。";
+}
+
+std::string NeitherChoiceMessage(const std::string& sheet, std::string_view address,
+                                 std::string_view first, std::string_view second) {
+  return Named(sheet, address) + "が「" + std::string(first) + "」でも「" + std::string(second) +
+         "」でもありません。";
+}
+
+std::string EmptyResultMessage(const std::string& sheet, std::string_view cells,
+                               std::string_view command) {
+  return EmptyCellMessage(sheet, cells) + "\r\nマクロ「" + std::string(command) +
+         "」で計算してから、NCプログラムを作成して下さい。";
+}
+
+double NumberBlankAsZero(const Value& cell, const std::string& sheet, std::string_view address) {
+  try {
+    return ToDouble(cell);
+  } catch (const RuntimeError&) {
+    // The conversion's own text would name neither the sheet nor the cell.
+    throw RuntimeError(err::kTypeMismatch, NotANumberMessage(sheet, address));
+  }
+}
+
+double NumberBlankRefused(const Value& cell, const std::string& sheet, std::string_view address) {
+  if (IsBlank(cell)) throw RuntimeError(err::kTypeMismatch, EmptyCellMessage(sheet, address));
+  return NumberBlankAsZero(cell, sheet, address);
+}
+
+}  // namespace krv::nc
