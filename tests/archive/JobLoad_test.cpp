@@ -278,41 +278,6 @@ TEST_F(JobLoad, SecondStageCellsFollowTheLoadedSwitches) {
   EXPECT_EQ(krv::ToDouble(ws->Range("D25")->GetValue()), 0.3);
 }
 
-// A row whose lists end with the layout's first elements (no start value, no adjustments)
-// loads; the cells it does not hold are cleared, and one box names them.
-TEST_F(JobLoad, RowWithoutTheAppendedCellsClearsAndNamesThem) {
-  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value));
-  Put("wsAdjustNcOutput", "F8", krv::Value(5.0));
-  Put("wsZeroEGeneration", "C14", krv::Value(0.2));
-  SaveNew();
-  auto first_elements = [](const std::string& list, size_t n) {
-    size_t at = 0;
-    for (size_t i = 0; i < n; ++i) at = list.find(',', at) + 1;
-    return list.substr(0, at - 1);
-  };
-  for (const auto& [column, n] : {std::pair{"makeProgram", 16}, std::pair{"disk1", 24}})
-    Run(machining, {std::string("UPDATE ALL_DATA_KRV_E SET ") + column + " = ? WHERE ID = 1;",
-                    {krv::Value(first_elements(krv::ToText(Stored(1, column)), n))}});
-  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value + 1));
-  Put("wsAdjustNcOutput", "F8", krv::Value(6.0));
-  SelectListRow(14);
-  boxes->Queue(host::vbNo);
-  boxes->Queue(host::vbOK);
-  Call("JobList_LoadJob");
-  for (const KeptCell& k : kProgramInputs)
-    EXPECT_TRUE(Get(k.sheet, k.address).IsEmpty()) << k.sheet << "!" << k.address;
-  EXPECT_EQ(krv::ToDouble(Get("wsAdjustNcOutput", "F8")), 5.0);
-  EXPECT_EQ(krv::ToDouble(Get("wsZeroEGeneration", "C14")), 0.2);
-  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
-  ASSERT_EQ(boxes->Boxes().size(), 2u);
-  EXPECT_EQ(boxes->Boxes()[1].prompt,
-            "ID : 1 の保存データに無い次のセルを空欄にしました。\r\n"
-            "「ゼロ_E創成図」C13\r\n"
-            "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
-            "値を入力してから、NCプログラムを作成して下さい。");
-  EXPECT_EQ(boxes->Boxes()[1].style, host::vbOKOnly + host::vbExclamation);
-}
-
 // The inputs of the calculations a user runs after a load, each with the job's own value and
 // another job's: the lead calculation's (E8, F8 and column U of the lead sheet), the profile
 // points' diameters (C5:C7 of the profile sheet); and the tooth-alignment tool kinds.
@@ -373,11 +338,15 @@ TEST_F(JobLoad, KeepsTheInputsOfTheCalculationsRunAfterALoad) {
   }
 }
 
-// A row whose bias, profile and tooth-alignment lists end with their first elements: the
-// appended cells are cleared, the check box unticked, and the box names them sheet by sheet.
-TEST_F(JobLoad, RowWithoutTheAppendedCalculationInputsClearsAndNamesThem) {
+// A row whose lists end with the layout's first elements (no start value, no adjustments, no
+// inputs of the calculations, no tooth-alignment tool kinds) loads; the cells it does not hold
+// are cleared, the check box unticked, and one box names them sheet by sheet.
+TEST_F(JobLoad, RowWithoutTheAppendedCellsClearsAndNamesThem) {
+  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value));
   for (const CalculationInput& c : kCalculationInputs) Put(c.sheet, c.address, c.own);
   ReflectProfileBox()->SetValue(krv::Value(true));
+  Put("wsAdjustNcOutput", "F8", krv::Value(5.0));
+  Put("wsZeroEGeneration", "C14", krv::Value(0.2));
   Put("wsLeadModification", "F7", krv::Value(0.009));
   SaveNew();
   auto first_elements = [](const std::string& list, size_t n) {
@@ -385,29 +354,39 @@ TEST_F(JobLoad, RowWithoutTheAppendedCalculationInputsClearsAndNamesThem) {
     for (size_t i = 0; i < n; ++i) at = list.find(',', at) + 1;
     return list.substr(0, at - 1);
   };
-  for (const auto& [column, n] : {std::pair{"biasAdjust", 6}, std::pair{"profileAdjust", 10},
-                                  std::pair{"disk1C", 14}, std::pair{"disk2C", 14},
-                                  std::pair{"disk3C", 14}})
+  for (const auto& [column, n] :
+       {std::pair{"makeProgram", 16}, std::pair{"disk1", 24}, std::pair{"biasAdjust", 6},
+        std::pair{"profileAdjust", 10}, std::pair{"disk1C", 14}, std::pair{"disk2C", 14},
+        std::pair{"disk3C", 14}})
     Run(machining, {std::string("UPDATE ALL_DATA_KRV_E SET ") + column + " = ? WHERE ID = 1;",
                     {krv::Value(first_elements(krv::ToText(Stored(1, column)), n))}});
+  for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value + 1));
   for (const CalculationInput& c : kCalculationInputs) Put(c.sheet, c.address, c.other);
+  Put("wsAdjustNcOutput", "F8", krv::Value(6.0));
   SelectListRow(14);
   boxes->Queue(host::vbNo);
   boxes->Queue(host::vbOK);
   Call("JobList_LoadJob");
+  for (const KeptCell& k : kProgramInputs)
+    EXPECT_TRUE(Get(k.sheet, k.address).IsEmpty()) << k.sheet << "!" << k.address;
   for (const CalculationInput& c : kCalculationInputs)
     EXPECT_TRUE(Get(c.sheet, c.address).IsEmpty()) << c.sheet << "!" << c.address;
   EXPECT_FALSE(krv::CBool(ReflectProfileBox()->Value()));
+  EXPECT_EQ(krv::ToDouble(Get("wsAdjustNcOutput", "F8")), 5.0);
+  EXPECT_EQ(krv::ToDouble(Get("wsZeroEGeneration", "C14")), 0.2);
   EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "F7")), 0.009);
   EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_EQ(boxes->Boxes()[1].prompt,
             "ID : 1 の保存データに無い次のセルを空欄にしました。\r\n"
+            "「ゼロ_E創成図」C13\r\n"
             "「加工による歯合わせ」C4、D4、E4\r\n"
             "「wsProfileModification」C5:C7\r\n"
             "「wsLeadModification」E8、F8、U4:U7、U10:U11、U26:U28、"
             "チェックボックス「歯形修整を反映」（オフ）\r\n"
+            "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
             "値を入力してから、NCプログラムを作成して下さい。");
+  EXPECT_EQ(boxes->Boxes()[1].style, host::vbOKOnly + host::vbExclamation);
 }
 
 // The programs created for the job that was open before the load are gone from both program
