@@ -579,6 +579,7 @@ void LoadTzbJob() {
   JobLoadServices& services = InstalledJobLoadServices();
   bool header_written = false;
   try {
+    ClearProgramSheets();
     WriteHeaderTexts(*job);
     WriteHob(*job);
     frame::Document(doc::wsHobGeneration)->Select();

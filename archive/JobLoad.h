@@ -103,7 +103,8 @@ void ShowTzbListBanner();
 /// GetSelectedJobId with the sibling flag.
 void GetSelectedTzbJobId(int32_t& id);
 /// LoadTzbJob: the header and the gear and hob data of the selected sibling job, without its
-/// ID (the next save stores a new row); the drawings' generated data cleared.
+/// ID (the next save stores a new row); the drawings' generated data and the program sheets
+/// cleared.
 void LoadTzbJob();
 
 inline constexpr std::string_view kSaveQuestion = "データベースに現在のデータを保存しますか？";

@@ -689,9 +689,14 @@ TEST_F(Sibling, ListShowsTheSiblingBanner) {
 }
 
 TEST_F(Sibling, LoadLeavesTheIdEmptyAndTheNextSaveAddsAnOwnRow) {
+  Put("wsMainNcProgram", "B3", krv::Value("O6000(OTHER JOB)"));
+  Put("wsCoordNcProgram", "B2", krv::Value("O6011(OTHER JOB)"));
   Call("NavigationModule_FillTzbJobList");
   SelectListRow(14);
   LoadWithoutSaving("NavigationModule_LoadTzbJob");
+  // No program of the job open before is left to export under the sibling's job.
+  EXPECT_TRUE(Get("wsMainNcProgram", "B3").IsEmpty());
+  EXPECT_TRUE(Get("wsCoordNcProgram", "B2").IsEmpty());
   EXPECT_TRUE(krv::IsBlank(Get("wsJobList", "C2")));
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "TZB-4");
   EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C5")), 40.0);
