@@ -29,6 +29,8 @@
 #include "host/Range.h"
 #include "host/SheetControl.h"
 #include "host/Worksheet.h"
+#include "nc/CoordNcProgram.h"
+#include "nc/MainNcProgram.h"
 #include "runtime/Array.h"
 #include "runtime/Checked.h"
 #include "runtime/Convert.h"
@@ -73,8 +75,9 @@ struct StoredJob {
   krv::Value z, mn, pa, beta, machine;
   /// The split lists, in the order of ListColumns() (only HobGeneration for a sibling job).
   std::vector<std::vector<std::string>> lists;
-  /// The appended cells the row's lists end before, in list order: the load clears them.
-  std::vector<std::pair<int32_t, ListCell>> missing;  // document, cell
+  /// The appended elements the row's lists end before, in list order: the load clears their
+  /// cells (and unticks a check box).
+  std::vector<std::pair<size_t, size_t>> missing;  // list index, element
 };
 
 /// A Null field is an empty cell.
@@ -92,6 +95,14 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 std::string CannotLoad(int32_t id, std::string_view column) {
   return "ID : " + std::to_string(id) + " を読み込めません（" + std::string(column) + "）。\r\n" +
          std::string(kAbortLine);
+}
+
+/// A list with more elements than its first ones and fewer than all of them: written
+/// elsewhere with a stray element (a comma in a value), which would shift every later one.
+std::string StrayElementsMessage(int32_t id, const ListColumn& c, size_t count) {
+  return "ID : " + std::to_string(id) + " を読み込めません（列 " + std::string(c.name) +
+         " の要素数 " + std::to_string(count) + " は、" + std::to_string(c.required) + " でも " +
+         std::to_string(c.elements()) + " 以上でもありません）。\r\n" + std::string(kAbortLine);
 }
 
 /// The gear's numbers go to the hob sheet, whose calculation reads them as numbers: a text
@@ -139,7 +150,7 @@ std::string OverlongField(std::string_view table, int32_t id, size_t lists) {
   if (lists > 1) limits.emplace_back("machine", kCell);
   const auto columns = ListColumns();
   for (size_t i = 0; i < lists; ++i) {
-    const auto cells = static_cast<int64_t>(columns[i].cells.size());
+    const auto cells = static_cast<int64_t>(columns[i].elements());
     limits.emplace_back(columns[i].name, cells * (kCell + 1) - (columns[i].grid ? 0 : 1));
   }
   const std::string id_text = std::to_string(id);
@@ -184,10 +195,9 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
   db_connection.dbRecordset->Open(s, db_connection.dbConnection);
   const host::RecordsetRef rs = db_connection.dbRecordset;
   std::optional<StoredJob> job;
-  std::string refused_column;
-  std::string overlong;  // the refusal of an element longer than its cell
+  std::string refusal;
   if (rs->Eof()) {
-    refused_column = "ID";
+    refusal = CannotLoad(id, "ID");
   } else {
     StoredJob j;
     auto field = [&](std::string_view name) { return Delivered(rs->Fields(name)->Value()); };
@@ -203,48 +213,63 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
     CheckGearNumbers(table, j);
     if (lists > 1) j.machine = field("machine");
     const auto columns = ListColumns();
-    for (size_t i = 0; i < lists && refused_column.empty() && overlong.empty(); ++i) {
+    for (size_t i = 0; i < lists && refusal.empty(); ++i) {
       const ListColumn& c = columns[i];
       const krv::Value v = rs->Fields(c.name)->Value();
       std::vector<std::string> parts = SplitAtCommas(krv::ToTextOrEmpty(v));
       const size_t first = c.grid ? 1 : 0;
-      if (parts.size() < c.required + first) refused_column = std::string(c.name);
+      const size_t count = parts.size() - first;
+      if (count < c.required) refusal = CannotLoad(id, c.name);
+      else if (count > c.required && count < c.elements()) refusal = StrayElementsMessage(id, c, count);
       // A list within its length can still hold one element longer than its cell.
-      for (size_t k = first; k < std::min(parts.size(), first + c.cells.size()) && overlong.empty();
+      for (size_t k = first; k < std::min(parts.size(), first + c.cells.size()) && refusal.empty();
            ++k) {
         const int32_t chars = krv::Len(parts[k]);
         if (chars <= database::kMaxCellChars) continue;
         const ListCell& cell = c.cells[k - first];
-        overlong = OverlongMessage(
+        refusal = OverlongMessage(
             id, table,
             std::string(c.name) + "（要素 " + std::to_string(k - first) + "、「" +
                 frame::Document(c.document)->Name() + "」" + CellAddress(cell.row, cell.column) +
                 "）",
             std::to_string(chars), database::kMaxCellChars);
       }
-      for (size_t k = std::max(parts.size() - first, c.required); k < c.cells.size(); ++k)
-        j.missing.emplace_back(c.document, c.cells[k]);
+      for (size_t k = std::max(count, c.required); k < c.elements(); ++k) j.missing.emplace_back(i, k);
       j.lists.push_back(std::move(parts));
     }
-    if (refused_column.empty() && overlong.empty()) job = std::move(j);
+    if (refusal.empty()) job = std::move(j);
   }
   database::CloseDb(with_rs);
-  if (!job) frame::MsgBox(overlong.empty() ? CannotLoad(id, refused_column) : overlong);
+  if (!job) frame::MsgBox(refusal);
   return job;
 }
 
+/// The end of the run of cells that starts at `from`: the cells after it while each stands in
+/// its column one row below the one before.
+size_t RunEnd(std::span<const ListCell> cells, size_t from) {
+  size_t end = from + 1;
+  while (end < cells.size() && cells[end].column == cells[from].column &&
+         cells[end].row == cells[end - 1].row + 1)
+    ++end;
+  return end;
+}
+
+bool TrueAsTextOrBoolean(const std::string& element) {
+  std::string lower;
+  for (const char ch : element) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower == "true";
+}
+
 /// Writes list column `index` of `job` back into its cells, one typed block per run of
-/// neighbouring cells of a column; an appended cell the stored list ends before is cleared.
+/// neighbouring cells of a column, and its check box; an appended cell the stored list ends
+/// before is cleared, an appended check box unticked.
 void WriteList(host::Worksheet& ws, const StoredJob& job, size_t index) {
   const ListColumn& c = ListColumns()[index];
   const std::vector<std::string>& parts = job.lists[index];
   const size_t first = c.grid ? 1 : 0;
   size_t k = 0;
   while (k < c.cells.size()) {
-    size_t end = k + 1;
-    while (end < c.cells.size() && c.cells[end].column == c.cells[k].column &&
-           c.cells[end].row == c.cells[end - 1].row + 1)
-      ++end;
+    const size_t end = RunEnd(c.cells, k);
     const int32_t n = static_cast<int32_t>(end - k);
     krv::Array block = krv::Array::Block(n, 1);
     for (int32_t i = 0; i < n; ++i) {
@@ -256,29 +281,46 @@ void WriteList(host::Worksheet& ws, const StoredJob& job, size_t index) {
         ->SetValueTyped(krv::Value(std::move(block)));
     k = end;
   }
+  if (!c.control.empty()) {
+    const size_t element = first + c.cells.size();
+    ws.OLEObjects(c.control)->Object()->SetValue(
+        krv::Value(element < parts.size() && TrueAsTextOrBoolean(parts[element])));
+  }
 }
 
 /// The cells a load cleared because the stored row does not hold them, one line per sheet:
-/// 「tab」 and the addresses, neighbouring rows of a column joined as a range ("G15:G22").
-std::string NotRestoredMessage(int32_t id, const std::vector<std::pair<int32_t, ListCell>>& cells) {
+/// 「tab」 and the addresses, neighbouring rows of a column joined as a range ("G15:G22"),
+/// then the check boxes it unticked by their captions.
+std::string NotRestoredMessage(int32_t id, const std::vector<std::pair<size_t, size_t>>& missing) {
+  const auto columns = ListColumns();
   std::string lines;
   size_t i = 0;
-  while (i < cells.size()) {
-    const int32_t document = cells[i].first;
-    lines += "\r\n「" + frame::Document(document)->Name() + "」";
+  while (i < missing.size()) {
+    const int32_t document = columns[missing[i].first].document;
+    const host::WorksheetRef ws = frame::Document(document);
+    std::vector<ListCell> cells;
+    std::vector<std::string> boxes;
+    for (; i < missing.size() && columns[missing[i].first].document == document; ++i) {
+      const ListColumn& c = columns[missing[i].first];
+      const size_t element = missing[i].second;
+      if (element < c.cells.size()) {
+        cells.push_back(c.cells[element]);
+      } else {
+        boxes.push_back("チェックボックス「" + ws->OLEObjects(c.control)->Object()->Caption() +
+                        "」（オフ）");
+      }
+    }
+    lines += "\r\n「" + ws->Name() + "」";
     bool first = true;
-    while (i < cells.size() && cells[i].first == document) {
-      size_t end = i + 1;
-      while (end < cells.size() && cells[end].first == document &&
-             cells[end].second.column == cells[i].second.column &&
-             cells[end].second.row == cells[end - 1].second.row + 1)
-        ++end;
-      const ListCell& a = cells[i].second;
-      const ListCell& b = cells[end - 1].second;
-      lines += (first ? "" : "、") + CellAddress(a.row, a.column);
-      if (end - i > 1) lines += ":" + CellAddress(b.row, b.column);
+    for (size_t k = 0; k < cells.size(); first = false) {
+      const size_t end = RunEnd(cells, k);
+      lines += (first ? "" : "、") + CellAddress(cells[k].row, cells[k].column);
+      if (end - k > 1) lines += ":" + CellAddress(cells[end - 1].row, cells[end - 1].column);
+      k = end;
+    }
+    for (const std::string& box : boxes) {
+      lines += (first ? "" : "、") + box;
       first = false;
-      i = end;
     }
   }
   return "ID : " + std::to_string(id) + " の保存データに無い次のセルを空欄にしました。" + lines +
@@ -290,12 +332,6 @@ size_t ListIndex(std::string_view name) {
   for (size_t i = 0; i < columns.size(); ++i)
     if (columns[i].name == name) return i;
   throw krv::RuntimeError(krv::err::kInvalidArgument);
-}
-
-bool TrueAsTextOrBoolean(const std::string& element) {
-  std::string lower;
-  for (const char ch : element) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return lower == "true";
 }
 
 /// The open job's header: C5:C9 now, C2:C4 last (through WriteHeaderIds).
@@ -350,6 +386,18 @@ void WriteSheetLists(int32_t document, const StoredJob& job,
   for (std::string_view c : columns) WriteList(*ws, job, ListIndex(c));
   if (extra) extra(*ws);
   unprotected.Protect();
+}
+
+/// The main and coordinate program sheets emptied, each sheet's protection as found: what an
+/// export writes after a load can only come from programs created for the loaded job.
+void ClearProgramSheets() {
+  for (const auto& [document, clear] :
+       {std::pair{doc::wsMainNcProgram, &nc::ClearMainNcProgramSheet},
+        std::pair{doc::wsCoordNcProgram, &nc::ClearCoordNcProgramSheet}}) {
+    const host::WorksheetRef ws = frame::Document(document);
+    const krv::Unprotected unprotected(*ws);
+    clear(*ws);
+  }
 }
 
 int32_t SelectedId(int16_t& abort) {
@@ -438,6 +486,7 @@ void LoadJob() {
   JobLoadServices& services = InstalledJobLoadServices();
   bool header_written = false;
   try {
+    ClearProgramSheets();
     WriteHeaderTexts(*job);
     WriteHob(*job);
     services.RunHobProfile();
@@ -530,6 +579,7 @@ void LoadTzbJob() {
   JobLoadServices& services = InstalledJobLoadServices();
   bool header_written = false;
   try {
+    ClearProgramSheets();
     WriteHeaderTexts(*job);
     WriteHob(*job);
     frame::Document(doc::wsHobGeneration)->Select();

@@ -5,6 +5,10 @@
 // A load reads the row, splits every list and checks its element count before it writes any
 // cell: a missing row or a list shorter than its required cells shows
 //   "ID : <id> を読み込めません（<column>）。" CR LF "処理を中止します。"
+// a list longer than its required elements and shorter than all of them (a stray comma would
+// shift every later element) shows
+//   "ID : <id> を読み込めません（列 <column> の要素数 <n> は、<required> でも <all> 以上でも
+//   ありません）。" CR LF "処理を中止します。"
 // and nothing is written. Before the row is read, the database measures every field the load
 // writes: a text longer than its cells hold (32,767 characters a cell; a list, its cells and the
 // commas between them) is refused without being read,
@@ -16,8 +20,10 @@
 // before its appended cells (archive/JobRecord.h) loads; those cells are cleared, and after the
 // load one box (OK, exclamation) names them:
 //   "ID : <id> の保存データに無い次のセルを空欄にしました。" CR LF
-//   "「<tab>」<cells>" CR LF ... (one line per sheet, "C13", "G15:G22、G25:G26") CR LF
-//   kEnterNotRestored.
+//   "「<tab>」<cells>" CR LF ... (one line per sheet, "C13", "G15:G22、G25:G26", an unticked
+//   check box as "チェックボックス「<caption>」（オフ）") CR LF kEnterNotRestored.
+// The load empties the main and coordinate program sheets first (their protection as found),
+// so that no export writes another job's programs under the loaded one.
 // The list elements are written as typed input (a number text becomes a number, "TRUE"/"FALSE"
 // a Boolean, "" an empty cell); a Null field is an empty cell. The header C2:C4 is written
 // last: an error after the first write clears C2:C4, so that a later save stores a new row
@@ -97,7 +103,8 @@ void ShowTzbListBanner();
 /// GetSelectedJobId with the sibling flag.
 void GetSelectedTzbJobId(int32_t& id);
 /// LoadTzbJob: the header and the gear and hob data of the selected sibling job, without its
-/// ID (the next save stores a new row); the drawings' generated data cleared.
+/// ID (the next save stores a new row); the drawings' generated data and the program sheets
+/// cleared.
 void LoadTzbJob();
 
 inline constexpr std::string_view kSaveQuestion = "データベースに現在のデータを保存しますか？";

@@ -1,10 +1,13 @@
 #include "archive/JobRecord.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "frame/Documents.h"
 #include "frame/Host.h"
+#include "host/Form.h"
 #include "host/Range.h"
+#include "host/SheetControl.h"
 #include "host/Worksheet.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
@@ -18,7 +21,7 @@ namespace doc = frame::doc;
 namespace {
 
 constexpr int32_t C = 3, D = 4, E = 5, F = 6, G = 7, J = 10, K = 11, L = 12, M = 13, N = 14,
-                  O = 15, S = 19;
+                  O = 15, S = 19, U = 21;
 
 constexpr ListCell kHob[] = {{9, C},  {10, C}, {11, C}, {12, C}, {13, C}, {14, C}, {17, C},
                              {18, C}, {19, C}, {20, C}, {21, C}, {22, C}, {23, C}, {24, C},
@@ -46,15 +49,23 @@ constexpr std::array<ListCell, Size + 1> Appended(const std::array<ListCell, Siz
 constexpr auto kDisk1 = Appended(InColumn<C>(kZeroERows), {13, C});
 constexpr auto kDisk2 = InColumn<D>(kZeroERows);
 constexpr auto kDisk3 = InColumn<E>(kZeroERows);
-constexpr auto kDisk1C = InColumn<C>(kCenteringRows);
-constexpr auto kDisk2C = InColumn<D>(kCenteringRows);
-constexpr auto kDisk3C = InColumn<E>(kCenteringRows);
+// Each tooth-alignment column also keeps row 4, its tool kind.
+constexpr auto kDisk1C = Appended(InColumn<C>(kCenteringRows), {4, C});
+constexpr auto kDisk2C = Appended(InColumn<D>(kCenteringRows), {4, D});
+constexpr auto kDisk3C = Appended(InColumn<E>(kCenteringRows), {4, E});
 
 constexpr ListCell kJudge[] = {{6, D},  {7, D},  {8, D},  {9, D},  {10, D}, {18, D}, {19, D},
                                {21, D}, {22, D}, {23, D}, {26, D}, {27, D}, {28, D}};
 constexpr ListCell kProfile[] = {{5, E}, {6, E},  {7, E},  {5, F},  {6, F},
-                                 {7, F}, {10, C}, {11, C}, {10, D}, {11, D}};
-constexpr ListCell kBias[] = {{5, E}, {6, E}, {7, E}, {5, F}, {6, F}, {7, F}};
+                                 {7, F}, {10, C}, {11, C}, {10, D}, {11, D},
+                                 // The diameters of the three profile points.
+                                 {5, C}, {6, C},  {7, C}};
+constexpr ListCell kBias[] = {{5, E}, {6, E}, {7, E}, {5, F}, {6, F}, {7, F},
+                              // The third helix slopes and the lead calculation's face widths,
+                              // crowning ends, judgement range and section positions; the
+                              // check box CheckBox_reflectPA follows them.
+                              {8, E}, {8, F}, {4, U}, {5, U}, {6, U}, {7, U}, {10, U}, {11, U},
+                              {26, U}, {27, U}, {28, U}};
 constexpr ListCell kMakeProgram[] = {{4, C},  {5, C},  {6, C},  {7, C},  {8, C},  {11, C},
                                      {12, C}, {13, C}, {14, C}, {17, C}, {18, C}, {19, C},
                                      {20, C}, {25, C}, {26, C}, {8, F},
@@ -71,17 +82,18 @@ constexpr auto kOffsetN = InColumn<M>(kGridRows);
 constexpr auto kRotation = InColumn<N>(kGridRows);
 constexpr auto kFeed = InColumn<O>(kGridRows);
 
-const ListColumn kColumns[] = {
+constexpr ListColumn kColumns[] = {
     {"HobGeneration", doc::wsHobGeneration, "C9:S29", 9, C, kHob, 21, false},
     {"disk1", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk1, 24, false},
     {"disk2", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk2, 24, false},
     {"disk3", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk3, 24, false},
-    {"disk1C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk1C, 14, false},
-    {"disk2C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk2C, 14, false},
-    {"disk3C", doc::wsCenteringGeneration, "C6:E28", 6, C, kDisk3C, 14, false},
+    {"disk1C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk1C, 14, false},
+    {"disk2C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk2C, 14, false},
+    {"disk3C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk3C, 14, false},
     {"gearJudgeRange", doc::wsMeasurementInput, "D6:D28", 6, D, kJudge, 13, false},
     {"profileAdjust", doc::wsProfileModification, "C5:F11", 5, C, kProfile, 10, false},
-    {"biasAdjust", doc::wsLeadModification, "E5:F7", 5, E, kBias, 6, false},
+    {"biasAdjust", doc::wsLeadModification, "E4:U28", 4, E, kBias, 6, false,
+     "CheckBox_reflectPA"},
     {"makeProgram", doc::wsAdjustNcOutput, "C4:G26", 4, C, kMakeProgram, 16, false},
     {"programInfo", doc::wsDbLink, "J13:O34", 13, J, kProgramInfo, 6, false},
     {"process", doc::wsDbLink, "J13:O34", 13, J, kProcess, 9, true},
@@ -92,6 +104,10 @@ const ListColumn kColumns[] = {
     {"feed", doc::wsDbLink, "J13:O34", 13, J, kFeed, 9, true},
 };
 static_assert(std::size(kColumns) == std::tuple_size_v<decltype(JobRecord::lists)>);
+// A stored row holds at least the first `required` elements of each list, and each of them
+// is a cell.
+static_assert(std::ranges::all_of(kColumns,
+                                  [](const ListColumn& c) { return c.required <= c.cells.size(); }));
 
 }  // namespace
 
@@ -168,6 +184,8 @@ void GatherJobCellsNotingComma(std::optional<CommaCell>* comma) {
       text += t;
       first = false;
     }
+    if (!col.control.empty())
+      text += "," + CellText(sheet->OLEObjects(col.control)->Object()->Value());
     r.lists[i] = std::move(text);
   }
 }

@@ -9,12 +9,20 @@
 // "True"/"False", a date its date text, a blank cell "". Because commas separate the
 // elements, a list cell whose text holds "," cannot be stored (the save refuses it).
 //
-// Two lists carry, after their first elements, cells that the NC programs read and that are
-// typed with the job: disk1 ends with wsZeroEGeneration C13 (the start value of the pass
-// plan, element 24), makeProgram with wsAdjustNcOutput G15 .. G22, G25, G26 (the crowning,
-// lead and pressure-angle adjustments, elements 16 to 25). A reader that takes only the
-// first elements of a list reads these rows as before; a stored row whose list ends before
-// the appended cells still loads, and the load clears those cells and names them.
+// Some lists carry, after their first elements, cells typed with the job that the NC programs
+// read, directly or through a calculation the user runs after a load:
+//   disk1          + wsZeroEGeneration C13 (the start value of the pass plan, element 24);
+//   disk1C .. 3C   + wsCenteringGeneration C4 / D4 / E4 (the tool kind, element 14);
+//   profileAdjust  + wsProfileModification C5, C6, C7 (the diameters of the three profile
+//                    points, elements 10 to 12);
+//   biasAdjust     + wsLeadModification E8, F8, U4 .. U7, U10, U11, U26 .. U28 (elements 6 to
+//                    16) and the check box CheckBox_reflectPA ("True"/"False", element 17);
+//   makeProgram    + wsAdjustNcOutput G15 .. G22, G25, G26 (the crowning, lead and
+//                    pressure-angle adjustments, elements 16 to 25).
+// A reader that takes only the first elements of a list reads these rows as before. A stored
+// list of exactly its first elements still loads: the load clears the appended cells (and
+// unticks the check box) and names them. A list longer than its first elements but shorter
+// than all of them is refused, and a longer one loads its elements and ignores the rest.
 #pragma once
 
 #include <array>
@@ -47,6 +55,12 @@ struct ListColumn {
   /// cells, which a stored row may lack.
   size_t required;
   bool grid;  // grid list (leading comma) rather than joined list
+  /// A check box of the sheet whose value is the list's last element, after the cells; empty
+  /// when the list holds cells only.
+  std::string_view control = {};
+
+  /// The number of elements: the cells and the check box.
+  constexpr size_t elements() const { return cells.size() + (control.empty() ? 0 : 1); }
 };
 
 /// The eighteen list columns in row order: HobGeneration, disk1 .. disk3C, gearJudgeRange,

@@ -161,7 +161,7 @@ void WriteCoordNcPrograms(Array& names) {
   if (M().abortFlag == -1) return;
   const host::WorksheetRef ws = SheetByTab(kCoordSheetTab);
   ws->Unprotect();
-  ws->Range("B1:X100000")->ClearContents();
+  ClearCoordNcProgramSheet(*ws);
   SheetByTab(kAdjustTab)->Select();
   M().passSubProgram[1] = M().subProgramNumber[2];
   M().passSubProgram[2] = M().subProgramNumber[3];
@@ -171,6 +171,8 @@ void WriteCoordNcPrograms(Array& names) {
     if (M().abortFlag == -1) break;
   }
 }
+
+void ClearCoordNcProgramSheet(host::Worksheet& ws) { ws.Range("B1:X100000")->ClearContents(); }
 
 void WriteCoordKind(int16_t& kind, Array& names) {
   if (kind < 1 || kind > kCoordKinds || !M().kindSelected[kind]) return;

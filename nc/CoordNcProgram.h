@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Fwd.h"
 #include "modification/LeadModificationSheet.h"
 #include "runtime/Array.h"
 #include "runtime/Value.h"
@@ -86,6 +87,9 @@ void CreateCoordNcPrograms(krv::Array& names, int16_t& abortResult);
 /// CollectCoordInputs; unless aborted: the sheet unprotected and B1:X100000 cleared,
 /// "調整&NCプログラム出力" selected, Q1/Q2 from P2/P3, every selected kind written.
 void WriteCoordNcPrograms(krv::Array& names);
+/// Empties the program columns of the coordinate program sheet, B1:X100000 (the title in A1
+/// stays), as WriteCoordNcPrograms does before it writes; `ws` is that sheet, unprotected.
+void ClearCoordNcProgramSheet(host::Worksheet& ws);
 /// One kind when it is selected (its column taken, then written).
 void WriteCoordKind(int16_t& kind, krv::Array& names);
 void WriteRoughCoordProgram(int16_t& kind, krv::Array& names);

@@ -354,13 +354,15 @@ void WriteMainNcProgram(Array& names) {
 
   const host::WorksheetRef ws = SheetByTab(kMainSheetTab);
   ws->Unprotect();
-  ws->Range("B1:B90000")->ClearContents();
+  ClearMainNcProgramSheet(*ws);
   const int32_t rows = static_cast<int32_t>(M().lines.size());
   Array block = Array::Block(rows, 1);
   for (int32_t i = 0; i < rows; ++i) block(i + 1, 1) = std::move(M().lines[i]);
   M().lines.clear();
   ws->Range(ws->Cells(1, 2), ws->Cells(rows, 2))->SetValue(Value(std::move(block)));
 }
+
+void ClearMainNcProgramSheet(host::Worksheet& ws) { ws.Range("B1:B90000")->ClearContents(); }
 
 bool ProgramNumbersMatch(const std::string& coordProgram, const std::string& header,
                          const std::string& controller) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Fwd.h"
 #include "runtime/Array.h"
 #include "runtime/Value.h"
 
@@ -65,6 +66,9 @@ void CreateMainNcProgram(krv::Array& names);
 /// raises 13 with EmptyResultMessage (the lead sheet's ReflectMeasurement computes them).
 void CollectMainProgramInputs();
 void WriteMainNcProgram(krv::Array& names);
+/// Empties the lines of the main program sheet, B1:B90000 (the title in A1 stays), as
+/// WriteMainNcProgram does before it writes; `ws` is that sheet, unprotected.
+void ClearMainNcProgramSheet(host::Worksheet& ws);
 /// Appends the body of the tooth-alignment program of process k (rows 5 to the last line but
 /// three of the matching program column) after `row` and advances `row`; the column is the
 /// first of columns 2, 4, .., 2·count whose header number equals the process's coordinate

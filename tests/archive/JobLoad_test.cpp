@@ -111,6 +111,11 @@ class JobLoad : public ArchiveSession {
     Call(export_name);
   }
 
+  /// The lead sheet's check box that adds the profile modification to the lead calculation.
+  host::ControlRef ReflectProfileBox() {
+    return Sheet("wsLeadModification")->OLEObjects("CheckBox_reflectPA")->Object();
+  }
+
   RecordingServices services;
   JobLoadServices* library_services = nullptr;
 };
@@ -273,22 +278,90 @@ TEST_F(JobLoad, SecondStageCellsFollowTheLoadedSwitches) {
   EXPECT_EQ(krv::ToDouble(ws->Range("D25")->GetValue()), 0.3);
 }
 
-// A row whose lists end with the layout's first elements (no start value, no adjustments)
-// loads; the cells it does not hold are cleared, and one box names them.
+// The inputs of the calculations a user runs after a load, each with the job's own value and
+// another job's: the lead calculation's (E8, F8 and column U of the lead sheet), the profile
+// points' diameters (C5:C7 of the profile sheet); and the tooth-alignment tool kinds.
+struct CalculationInput {
+  const char* sheet;
+  const char* address;
+  krv::Value own;
+  krv::Value other;
+};
+const CalculationInput kCalculationInputs[] = {
+    {"wsLeadModification", "E8", krv::Value(0.006), krv::Value(0.001)},
+    {"wsLeadModification", "F8", krv::Value(-0.003), krv::Value(0.002)},
+    {"wsLeadModification", "U4", krv::Value(24.0), krv::Value(21.0)},
+    {"wsLeadModification", "U5", krv::Value(20.0), krv::Value(17.0)},
+    {"wsLeadModification", "U6", krv::Value(-2.0), krv::Value(-1.0)},
+    {"wsLeadModification", "U7", krv::Value(-22.0), krv::Value(-19.0)},
+    {"wsLeadModification", "U10", krv::Value(-2.5), krv::Value(-1.0)},
+    {"wsLeadModification", "U11", krv::Value(-22.5), krv::Value(-18.0)},
+    {"wsLeadModification", "U26", krv::Value(-5.0), krv::Value(-4.0)},
+    {"wsLeadModification", "U27", krv::Value(-12.0), krv::Value(-9.0)},
+    {"wsLeadModification", "U28", krv::Value(-19.0), krv::Value(-15.0)},
+    {"wsProfileModification", "C5", krv::Value(66.2), krv::Value(65.5)},
+    {"wsProfileModification", "C6", krv::Value(64.8), krv::Value(64.5)},
+    {"wsProfileModification", "C7", krv::Value(61.2), krv::Value(62.0)},
+    {"wsCenteringGeneration", "C4", krv::Value("ボール"), krv::Value("スクエア")},
+    {"wsCenteringGeneration", "D4", krv::Value("ラジアス"), krv::Value("ボール")},
+    {"wsCenteringGeneration", "E4", krv::Value("スクエア"), krv::Value("ラジアス")},
+};
+
+TEST_F(JobLoad, KeepsTheInputsOfTheCalculationsRunAfterALoad) {
+  for (const CalculationInput& c : kCalculationInputs) Put(c.sheet, c.address, c.own);
+  ReflectProfileBox()->SetValue(krv::Value(true));
+  SaveNew();
+  for (const CalculationInput& c : kCalculationInputs) Put(c.sheet, c.address, c.other);
+  ReflectProfileBox()->SetValue(krv::Value(false));
+  SelectListRow(14);
+  LoadWithoutSaving();
+  for (const CalculationInput& c : kCalculationInputs) {
+    const krv::Value v = Get(c.sheet, c.address);
+    EXPECT_EQ(v.kind(), c.own.kind()) << c.sheet << "!" << c.address;
+    EXPECT_EQ(krv::ToText(v), krv::ToText(c.own)) << c.sheet << "!" << c.address;
+  }
+  EXPECT_TRUE(krv::CBool(ReflectProfileBox()->Value()));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{std::string(kSaveQuestion)});
+
+  // Appended after the first elements, which keep their places.
+  const std::string bias = krv::ToText(Stored(1, "biasAdjust"));
+  EXPECT_TRUE(bias.ends_with(",0.006,-0.003,24,20,-2,-22,-2.5,-22.5,-5,-12,-19,True")) << bias;
+  EXPECT_EQ(std::count(bias.begin(), bias.end(), ','), 17);
+  const std::string profile = krv::ToText(Stored(1, "profileAdjust"));
+  EXPECT_TRUE(profile.ends_with(",66.2,64.8,61.2")) << profile;
+  EXPECT_EQ(std::count(profile.begin(), profile.end(), ','), 12);
+  for (const auto& [column, kind] :
+       {std::pair{"disk1C", ",ボール"}, std::pair{"disk2C", ",ラジアス"}, std::pair{"disk3C", ",スクエア"}}) {
+    const std::string list = krv::ToText(Stored(1, column));
+    EXPECT_TRUE(list.ends_with(kind)) << list;
+    EXPECT_EQ(std::count(list.begin(), list.end(), ','), 14) << list;
+  }
+}
+
+// A row whose lists end with the layout's first elements (no start value, no adjustments, no
+// inputs of the calculations, no tooth-alignment tool kinds) loads; the cells it does not hold
+// are cleared, the check box unticked, and one box names them sheet by sheet.
 TEST_F(JobLoad, RowWithoutTheAppendedCellsClearsAndNamesThem) {
   for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value));
+  for (const CalculationInput& c : kCalculationInputs) Put(c.sheet, c.address, c.own);
+  ReflectProfileBox()->SetValue(krv::Value(true));
   Put("wsAdjustNcOutput", "F8", krv::Value(5.0));
   Put("wsZeroEGeneration", "C14", krv::Value(0.2));
+  Put("wsLeadModification", "F7", krv::Value(0.009));
   SaveNew();
   auto first_elements = [](const std::string& list, size_t n) {
     size_t at = 0;
     for (size_t i = 0; i < n; ++i) at = list.find(',', at) + 1;
     return list.substr(0, at - 1);
   };
-  for (const auto& [column, n] : {std::pair{"makeProgram", 16}, std::pair{"disk1", 24}})
+  for (const auto& [column, n] :
+       {std::pair{"makeProgram", 16}, std::pair{"disk1", 24}, std::pair{"biasAdjust", 6},
+        std::pair{"profileAdjust", 10}, std::pair{"disk1C", 14}, std::pair{"disk2C", 14},
+        std::pair{"disk3C", 14}})
     Run(machining, {std::string("UPDATE ALL_DATA_KRV_E SET ") + column + " = ? WHERE ID = 1;",
                     {krv::Value(first_elements(krv::ToText(Stored(1, column)), n))}});
   for (const KeptCell& k : kProgramInputs) Put(k.sheet, k.address, krv::Value(k.value + 1));
+  for (const CalculationInput& c : kCalculationInputs) Put(c.sheet, c.address, c.other);
   Put("wsAdjustNcOutput", "F8", krv::Value(6.0));
   SelectListRow(14);
   boxes->Queue(host::vbNo);
@@ -296,16 +369,48 @@ TEST_F(JobLoad, RowWithoutTheAppendedCellsClearsAndNamesThem) {
   Call("JobList_LoadJob");
   for (const KeptCell& k : kProgramInputs)
     EXPECT_TRUE(Get(k.sheet, k.address).IsEmpty()) << k.sheet << "!" << k.address;
+  for (const CalculationInput& c : kCalculationInputs)
+    EXPECT_TRUE(Get(c.sheet, c.address).IsEmpty()) << c.sheet << "!" << c.address;
+  EXPECT_FALSE(krv::CBool(ReflectProfileBox()->Value()));
   EXPECT_EQ(krv::ToDouble(Get("wsAdjustNcOutput", "F8")), 5.0);
   EXPECT_EQ(krv::ToDouble(Get("wsZeroEGeneration", "C14")), 0.2);
+  EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "F7")), 0.009);
   EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_EQ(boxes->Boxes()[1].prompt,
             "ID : 1 の保存データに無い次のセルを空欄にしました。\r\n"
             "「ゼロ_E創成図」C13\r\n"
+            "「加工による歯合わせ」C4、D4、E4\r\n"
+            "「wsProfileModification」C5:C7\r\n"
+            "「wsLeadModification」E8、F8、U4:U7、U10:U11、U26:U28、"
+            "チェックボックス「歯形修整を反映」（オフ）\r\n"
             "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
             "値を入力してから、NCプログラムを作成して下さい。");
   EXPECT_EQ(boxes->Boxes()[1].style, host::vbOKOnly + host::vbExclamation);
+}
+
+// The programs created for the job that was open before the load are gone from both program
+// sheets (the sheets' titles and protection stay), so no export can write them under the
+// loaded job.
+TEST_F(JobLoad, EmptiesTheProgramSheets) {
+  SaveNew();
+  // The corners of the two program areas and lines between them.
+  const std::pair<const char*, const char*> lines[] = {
+      {"wsMainNcProgram", "B1"},      {"wsMainNcProgram", "B3"},   {"wsMainNcProgram", "B90000"},
+      {"wsCoordNcProgram", "B1"},     {"wsCoordNcProgram", "B2"},  {"wsCoordNcProgram", "D40"},
+      {"wsCoordNcProgram", "X100000"}};
+  for (const auto& [sheet, address] : lines) Put(sheet, address, krv::Value("O6000(OTHER JOB)"));
+  const bool main_protected = Sheet("wsMainNcProgram")->ProtectContents();
+  const bool coord_protected = Sheet("wsCoordNcProgram")->ProtectContents();
+  SelectListRow(14);
+  LoadWithoutSaving();
+  for (const auto& [sheet, address] : lines)
+    EXPECT_TRUE(Get(sheet, address).IsEmpty()) << sheet << "!" << address;
+  EXPECT_FALSE(Get("wsMainNcProgram", "A1").IsEmpty());
+  EXPECT_FALSE(Get("wsCoordNcProgram", "A1").IsEmpty());
+  EXPECT_EQ(Sheet("wsMainNcProgram")->ProtectContents(), main_protected);
+  EXPECT_EQ(Sheet("wsCoordNcProgram")->ProtectContents(), coord_protected);
+  EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
 }
 
 // ... the helper of the next tests: a stored row written directly.
@@ -346,6 +451,62 @@ TEST_F(StoredRows, ShortListRefusedBeforeAnyWrite) {
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
   EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
   EXPECT_TRUE(services.calls.empty());
+}
+
+// A list longer than its first elements and shorter than all of them holds a stray element
+// (a comma in a value written elsewhere) that would shift every later one: refused before any
+// write, naming the column and both counts. A list longer than all of them loads its elements.
+TEST_F(StoredRows, StrayElementsRefusedBeforeAnyWrite) {
+  auto list_of = [](size_t n) {
+    std::string list;
+    for (size_t i = 0; i < n; ++i) list += (i ? "," : "") + std::to_string(i + 1);
+    return list;
+  };
+  struct Case {
+    const char* column;
+    size_t elements;
+    const char* refusal;  // empty: loads
+  };
+  const Case cases[] = {
+      {"makeProgram", 17,
+       "ID : 1 を読み込めません（列 makeProgram の要素数 17 は、16 でも 26 以上でもありません）。"
+       "\r\n処理を中止します。"},
+      {"makeProgram", 25,
+       "ID : 1 を読み込めません（列 makeProgram の要素数 25 は、16 でも 26 以上でもありません）。"
+       "\r\n処理を中止します。"},
+      {"biasAdjust", 7,
+       "ID : 1 を読み込めません（列 biasAdjust の要素数 7 は、6 でも 18 以上でもありません）。"
+       "\r\n処理を中止します。"},
+      {"profileAdjust", 12,
+       "ID : 1 を読み込めません（列 profileAdjust の要素数 12 は、10 でも 13 以上でもありません）。"
+       "\r\n処理を中止します。"},
+      {"biasAdjust", 19, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.elements));
+    const krv::Value kept = Stored(1, c.column);
+    SetColumn(c.column, list_of(c.elements));
+    boxes->ClearBoxes();
+    services.calls.clear();
+    SelectListRow(14);
+    boxes->Queue(host::vbNo);
+    if (*c.refusal) boxes->Queue(host::vbOK);
+    Call("JobList_LoadJob");
+    if (*c.refusal) {
+      EXPECT_EQ(Prompts().back(), c.refusal);
+      EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+      EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
+      EXPECT_TRUE(services.calls.empty());
+    } else {
+      EXPECT_EQ(Prompts(), std::vector<std::string>{std::string(kSaveQuestion)});
+      EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "E8")), 7.0);
+      EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "U28")), 17.0);
+      EXPECT_FALSE(krv::CBool(ReflectProfileBox()->Value()));  // "18" is no True
+      Put("wsJobList", "C5", krv::Value("open job"));
+      Put("wsHobGeneration", "C10", krv::Value(1.0));
+    }
+    SetColumn(c.column, krv::ToText(kept));
+  }
 }
 
 // A gear number another program stored as text that is no number: the load button refuses
@@ -528,9 +689,14 @@ TEST_F(Sibling, ListShowsTheSiblingBanner) {
 }
 
 TEST_F(Sibling, LoadLeavesTheIdEmptyAndTheNextSaveAddsAnOwnRow) {
+  Put("wsMainNcProgram", "B3", krv::Value("O6000(OTHER JOB)"));
+  Put("wsCoordNcProgram", "B2", krv::Value("O6011(OTHER JOB)"));
   Call("NavigationModule_FillTzbJobList");
   SelectListRow(14);
   LoadWithoutSaving("NavigationModule_LoadTzbJob");
+  // No program of the job open before is left to export under the sibling's job.
+  EXPECT_TRUE(Get("wsMainNcProgram", "B3").IsEmpty());
+  EXPECT_TRUE(Get("wsCoordNcProgram", "B2").IsEmpty());
   EXPECT_TRUE(krv::IsBlank(Get("wsJobList", "C2")));
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "TZB-4");
   EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C5")), 40.0);

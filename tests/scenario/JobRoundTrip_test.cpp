@@ -1,8 +1,10 @@
 // A saved job gives its own NC programs again: the demo's job with its own start value and
 // adjustments, its programs created and exported, saved; then loaded into a new workbook and
 // into one that holds another job's values, its processes generated and its programs created
-// and exported again: every NC file equal byte for byte to the first export. A row stored
-// without the appended cells loads with them cleared and named, and creation is refused.
+// and exported again: every NC file equal byte for byte to the first export, also with the
+// profile and bias options and the inputs of the profile shape and the lead reflection typed to
+// the job's own values. A row stored without the appended cells loads with them cleared and
+// named, and creation is refused; an export right after a load writes no other job's program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +21,13 @@
 #include "host/Constants.h"
 #include "host/Database.h"
 #include "host/MessageBox.h"
+#include "host/Form.h"
 #include "host/Range.h"
+#include "host/SheetControl.h"
 #include "runtime/Convert.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/workbench/TempFolder.h"
+#include "workbench/Address.h"
 #include "workbench/Application.h"
 #include "workbench/DatabaseFiles.h"
 #include "workbench/Demo.h"
@@ -74,6 +79,20 @@ constexpr ProgramInput kProgramInputs[] = {
     {"wsAdjustNcOutput", "G26", -0.002, -0.01},
 };
 
+// The inputs of the calculations a user runs after a load, typed with the job's own values
+// when the profile and bias options are used: the lead calculation's (E8, F8 and column U of
+// the lead sheet) and the diameters of the three profile points.
+constexpr ProgramInput kCalculationInputs[] = {
+    {"wsLeadModification", "E8", 0.006, 0.001},     {"wsLeadModification", "F8", -0.003, 0.002},
+    {"wsLeadModification", "U4", 24, 21},           {"wsLeadModification", "U5", 20, 17},
+    {"wsLeadModification", "U6", -2, -1},           {"wsLeadModification", "U7", -22, -19},
+    {"wsLeadModification", "U10", -2, -1},          {"wsLeadModification", "U11", -22, -18},
+    {"wsLeadModification", "U26", -5, -4},          {"wsLeadModification", "U27", -12, -9},
+    {"wsLeadModification", "U28", -19, -15},        {"wsProfileModification", "C5", 66.2, 65.5},
+    {"wsProfileModification", "C6", 64.8, 64.5},    {"wsProfileModification", "C7", 61.2, 62},
+};
+constexpr const char* kReflectProfileBox = "CheckBox_reflectPA";
+
 // What the NC programs read besides these, set to another job's values in the other
 // workbook: cells the job record restores and the results the load clears.
 struct OtherValue {
@@ -88,6 +107,44 @@ const OtherValue kOtherJob[] = {
     {"wsLeadModification", "E16", krv::Value(0.5)},  {"wsLeadModification", "F17", krv::Value(-0.5)},
     {"wsProfileModification", "V6", krv::Value(0.7)},
 };
+
+// Every cell the job keeps, by blocks of input cells. The other workbook holds another value in
+// each before the load (AnotherValue), so a cell the load left alone would carry it into the
+// programs.
+struct KeptBlock {
+  const char* sheet;
+  const char* cells;
+};
+constexpr KeptBlock kKeptCells[] = {
+    {"wsJobList", "C5:C9"},
+    {"wsHobGeneration", "C5:C14"},         {"wsHobGeneration", "C17:C29"},
+    {"wsHobGeneration", "S17:S18"},        {"wsZeroEGeneration", "C4:E7"},
+    {"wsZeroEGeneration", "C13"},          {"wsZeroEGeneration", "C14:E19"},
+    {"wsZeroEGeneration", "C21:E26"},      {"wsZeroEGeneration", "C28:E35"},
+    {"wsCenteringGeneration", "C4:E4"},    {"wsCenteringGeneration", "C6:E7"},
+    {"wsCenteringGeneration", "C14:E15"},  {"wsCenteringGeneration", "C19:E28"},
+    {"wsMeasurementInput", "D6:D10"},      {"wsMeasurementInput", "D18:D19"},
+    {"wsMeasurementInput", "D21:D23"},     {"wsMeasurementInput", "D26:D28"},
+    {"wsProfileModification", "C5:C7"},    {"wsProfileModification", "E5:F7"},
+    {"wsProfileModification", "C10:D11"},  {"wsLeadModification", "E5:F8"},
+    {"wsLeadModification", "U4:U7"},       {"wsLeadModification", "U10:U11"},
+    {"wsLeadModification", "U26:U28"},     {"wsAdjustNcOutput", "C4:C8"},
+    {"wsAdjustNcOutput", "C11:C14"},       {"wsAdjustNcOutput", "C17:C20"},
+    {"wsAdjustNcOutput", "C25:C26"},       {"wsAdjustNcOutput", "F8"},
+    {"wsAdjustNcOutput", "G15:G22"},       {"wsAdjustNcOutput", "G25:G26"},
+    {"wsDbLink", "K13:K14"},               {"wsDbLink", "K16"},
+    {"wsDbLink", "L17:L18"},               {"wsDbLink", "K33:K34"},
+    {"wsDbLink", "J22:O30"},
+};
+
+/// Another value of the same kind: a number plus 1, a text with "X" after it, the other truth
+/// value; an empty cell gets 1.
+krv::Value AnotherValue(const krv::Value& v) {
+  if (v.kind() == krv::Kind::Boolean) return krv::Value(!v.AsBoolean());
+  if (v.IsNumber()) return krv::Value(krv::ToDouble(v) + 1);
+  if (v.IsString() && !v.AsString().empty()) return krv::Value(v.AsString() + "X");
+  return krv::Value(1.0);
+}
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -122,6 +179,22 @@ struct Session {
   void Type(const char* sheet, const char* address, const krv::Value& v) const {
     Sheet(sheet)->Range(address)->SetValueTyped(v);
     app->AfterCommand();
+  }
+  /// Ticks or clears a check box of a sheet.
+  void Tick(const char* sheet, const char* box, bool on) const {
+    Sheet(sheet)->OLEObjects(box)->Object()->SetValue(krv::Value(on));
+  }
+  /// Puts AnotherValue into every cell of the block, whatever the sheet's protection.
+  void PutAnotherValue(const char* sheet, const char* cells) const {
+    const auto ws = Sheet(sheet);
+    const std::optional<Rect> r = ParseRectAddress(cells);
+    ASSERT_TRUE(r) << cells;
+    const bool was = ws->ProtectContents();
+    ws->Unprotect();
+    for (int32_t row = r->top; row <= r->bottom; ++row)
+      for (int32_t column = r->left; column <= r->right; ++column)
+        ws->Cells(row, column)->SetValue(AnotherValue(ws->Cells(row, column)->GetValue()));
+    if (was) ws->Protect();
   }
   /// Writes a cell whatever its protection (a value another job's work left there).
   void Put(const char* sheet, const char* address, const krv::Value& v) const {
@@ -218,6 +291,10 @@ class JobRoundTrip : public ::testing::Test {
     a.host->RaiseOpen();
     RunDemo(*a.host);
     for (const ProgramInput& p : kProgramInputs) a.Type(p.sheet, p.address, krv::Value(p.own));
+    if (options) {
+      for (const ProgramInput& p : kCalculationInputs) a.Type(p.sheet, p.address, krv::Value(p.own));
+      a.Tick("wsLeadModification", kReflectProfileBox, true);
+    }
     a.Generate(options);
     const std::vector<std::string> refusals = a.CreateAndExport(first, options);
     ASSERT_TRUE(refusals.empty()) << refusals.front();
@@ -231,7 +308,10 @@ class JobRoundTrip : public ::testing::Test {
                                          std::vector<std::string>* load_boxes = nullptr) {
     Session b(folder.path / name);
     if (other) {
+      for (const KeptBlock& k : kKeptCells) b.PutAnotherValue(k.sheet, k.cells);
+      b.Tick("wsLeadModification", kReflectProfileBox, !options);
       for (const ProgramInput& p : kProgramInputs) b.Put(p.sheet, p.address, krv::Value(p.other));
+      for (const ProgramInput& p : kCalculationInputs) b.Put(p.sheet, p.address, krv::Value(p.other));
       for (const OtherValue& v : kOtherJob) b.Put(v.sheet, v.address, v.value);
     }
     EXPECT_EQ(b.host->Bind(), 1);
@@ -274,9 +354,14 @@ TEST_F(JobRoundTrip, LoadedJobGivesItsOwnPrograms) {
   }
 }
 
+// With the profile and bias options the programs also hold the results of the calculations a
+// user runs after a load (the profile shape, the lead reflection), whose inputs the job keeps:
+// the bias leads of the main program and the profile passes of the flank programs.
 TEST_F(JobRoundTrip, LoadedJobGivesItsOwnProgramsWithProfileAndBias) {
   ASSERT_NO_FATAL_FAILURE(SaveOwnJob(/*options=*/true));
-  EXPECT_NE(Bytes(first / "O6000.txt").find("(BIAS CONTROL)"), std::string::npos);
+  const std::string main = Bytes(first / "O6000.txt");
+  EXPECT_NE(main.find("(BIAS CONTROL)"), std::string::npos);
+  EXPECT_EQ(main.find("=0.0000(BIAS ADJUST LEAD TIP LEFT)"), std::string::npos) << main;
   for (const auto& [name, other] : {std::pair{"new", false}, std::pair{"other", true}}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> refusals = LoadAndCreate(name, other, true);
@@ -291,7 +376,10 @@ TEST_F(JobRoundTrip, RowWithoutTheAppendedCellsIsNamedAndNotCreated) {
   ASSERT_NO_FATAL_FAILURE(SaveOwnJob(/*options=*/false));
   {
     const host::ConnectionRef c = ConnectDatabase(folder / "a/machining.db");
-    for (const auto& [column, elements] : {std::pair{"disk1", 24}, std::pair{"makeProgram", 16}}) {
+    for (const auto& [column, elements] :
+         {std::pair{"disk1", 24}, std::pair{"disk1C", 14}, std::pair{"disk2C", 14},
+          std::pair{"disk3C", 14}, std::pair{"profileAdjust", 10}, std::pair{"biasAdjust", 6},
+          std::pair{"makeProgram", 16}}) {
       const host::RecordsetRef rs = c->Execute(
           host::Statement(std::string("SELECT ") + column + " FROM ALL_DATA_KRV_E WHERE ID = 1;", {}));
       const std::string list = krv::ToText(rs->Fields(0)->Value());
@@ -309,10 +397,40 @@ TEST_F(JobRoundTrip, RowWithoutTheAppendedCellsIsNamedAndNotCreated) {
   EXPECT_EQ(load_boxes[1],
             "ID : 1 の保存データに無い次のセルを空欄にしました。\r\n"
             "「ゼロ_E創成図」C13\r\n"
+            "「加工による歯合わせ」C4、D4、E4\r\n"
+            "「wsProfileModification」C5:C7\r\n"
+            "「wsLeadModification」E8、F8、U4:U7、U10:U11、U26:U28、"
+            "チェックボックス「歯形修整を反映」（オフ）\r\n"
             "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
             "値を入力してから、NCプログラムを作成して下さい。");
-  EXPECT_FALSE(refusals.empty());
+  // The first empty cell creation reads, named with the sheet.
+  EXPECT_EQ(refusals, std::vector<std::string>{"「ゼロ_E創成図」のC13が空欄です。\r\n処理を中止します｡"});
   EXPECT_TRUE(Files(folder.path / "other" / "nc").empty());
+}
+
+// The programs created for the job that was open before a load stay off the files: an export
+// right after the load writes no program, so nothing exported can come from another job.
+TEST_F(JobRoundTrip, ExportRightAfterALoadWritesNoProgramOfTheJobBefore) {
+  ASSERT_NO_FATAL_FAILURE(SaveOwnJob(/*options=*/false));
+  Session b(folder.path / "other");
+  // Another job's programs, as its create action left them on the two program sheets.
+  const std::pair<const char*, const char*> lines[] = {
+      {"B3", "O6000(OTHER JOB)"}, {"B4", "#517=0.0000(CROWNING RADIUS LEFT)"}, {"B5", "M30"}};
+  for (const auto& [address, line] : lines) b.Put("wsMainNcProgram", address, krv::Value(line));
+  b.Put("wsCoordNcProgram", "B2", krv::Value("O6011(OTHER JOB)"));
+  b.Put("wsCoordNcProgram", "B3", krv::Value("M99"));
+  ASSERT_EQ(b.host->Bind(), 1);
+  b.host->RaiseOpen();
+  b.Load(folder / "a/settings.db", folder / "a/machining.db");
+  ASSERT_EQ(krv::CLng(b.Sheet("wsJobList")->Range("C2")->GetValue()), 1);
+  const fs::path nc = folder.path / "other" / "nc";
+  fs::create_directories(nc);
+  for (const char* command : {"NcFileExport_ExportMainNcProgram", "NcFileExport_ExportCoordNcPrograms"}) {
+    b.host->Dialogs().Choose(nc.string());
+    b.Run(command);
+  }
+  EXPECT_TRUE(Files(nc).empty());
+  for (const std::string& box : b.boxes->shown) EXPECT_EQ(box.find(kWrittenNotice), std::string::npos) << box;
 }
 
 }  // namespace
