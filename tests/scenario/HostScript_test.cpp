@@ -1,6 +1,7 @@
 // The command's arguments, printed values and scripts, on the built library in-process.
 #include "workbench/HostScript.h"
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -223,6 +224,43 @@ TEST_F(ScriptedHost, SetWithoutAValueIsRefusedAndAnEmptyTextClears) {
   EXPECT_EQ(hob->Range("C5")->GetValue().AsDouble(), 30.0);
   Run("set ホブ創成図!C5 \"\"\n");
   EXPECT_TRUE(hob->Range("C5")->GetValue().IsEmpty());
+}
+
+// Two empty files (as `touch` makes them) set up by a script as a user would: chosen on the
+// menu, then the set-up form's four buttons.
+TEST_F(ScriptedHost, AScriptSetsUpTwoEmptyFilesAsDatabases) {
+  const std::string settings = (folder.path / "settings.db").string();
+  const std::string machining = (folder.path / "machining.db").string();
+  std::ofstream(settings, std::ios::binary).close();
+  std::ofstream(machining, std::ios::binary).close();
+  Run("choose " + settings + "\n"
+      "click メニュー画面.CommandButton_ChooseSettingsDbPath\n"
+      "choose " + machining + "\n"
+      "click メニュー画面.CommandButton_ChooseMachiningDbPath\n"
+      "macro wsMenu.ShowDatabaseSetup\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton1\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton2\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton3\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton4\n"
+      "close DatabaseSetupForm\n");
+  const std::string added = "msgbox style=0 title=(default) prompt=\"KRV_Eを使用するためのテーブル"
+                            "をデータベースに追加しました。\\nKRV_Eを使用することが出来ます。\" "
+                            "answer=ok\n";
+  EXPECT_EQ(out.str(), added + added +
+                           "msgbox style=0 title=(default) prompt=\"データベースに 「5軸NC旋盤_"
+                           "FANUC（マスター）」 を追加しました。\" answer=ok\n"
+                           "msgbox style=0 title=(default) prompt=\"データベースに 「インテグレッ"
+                           "クス_MELDAS（マスター）」 を追加しました。\" answer=ok\n");
+  for (const std::string& file : {settings, machining}) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(16, '\0');
+    in.read(head.data(), 16);
+    EXPECT_EQ(head, std::string("SQLite format 3\0", 16)) << file;
+  }
 }
 
 // After the script's last line, the close of the workbook asks its question: the answer goes at
