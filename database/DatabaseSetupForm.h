@@ -3,7 +3,8 @@
 //   CommandButton1  CreatePostTable       CommandButton3  AddFanucMasterPost
 //   CommandButton2  CreateAllDataTable    CommandButton4  AddMeldasMasterPost
 // Each click only calls its routine, which refuses a table or master row already there with
-// its own message; no button confirms, reads a control or closes the form. The form holds no
+// its own message and a file it cannot use with a box that names it; no button confirms,
+// reads a control or closes the form. The form holds no
 // variables of its own.
 //
 // Exports (library/DatabaseExports.cpp), each with the form object as its argument:

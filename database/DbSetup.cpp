@@ -116,28 +116,36 @@ std::string CreateTableSql(std::string_view table, std::span<const ColumnDefinit
 
 constexpr const char* kLineBreak = "\r\n";
 
+/// The handler of every set-up action, from its first check to its close: whatever stops it
+/// (a file that is missing, locked, read-only or no database, an empty path cell, a statement
+/// that fails) rolls back and closes what it opened and is shown in a box, its text (which
+/// names the file) and sqlText printed. The action's export would end it without a word.
+template <class Body>
+void WithSetupHandler(Body&& body) {
+  try {
+    body();
+  } catch (const krv::RuntimeError& e) {
+    RollBackAndClose();
+    ReportDatabaseError(e);
+  }
+}
+
 void CreateTable(std::string_view kind, std::string_view table, std::string_view ready_message,
                  void (*open)(bool&), std::string sql) {
-  if (TableExists(std::string(kind), std::string(table))) {
-    frame::MsgBox(std::string(ready_message), host::vbOKOnly);
-    return;
-  }
-  bool without_rs = false;
-  open(without_rs);
-  DbConnectionModule& m = db_connection;
-  m.sqlText = std::move(sql);
-  frame::DebugPrint(m.sqlText);
-  try {
+  WithSetupHandler([&] {
+    if (TableExists(std::string(kind), std::string(table))) {
+      frame::MsgBox(std::string(ready_message), host::vbOKOnly);
+      return;
+    }
+    bool without_rs = false;
+    open(without_rs);
+    DbConnectionModule& m = db_connection;
+    m.sqlText = std::move(sql);
+    frame::DebugPrint(m.sqlText);
     m.dbConnection->Execute(host::Statement(m.sqlText));
-  } catch (const krv::RuntimeError& e) {
-    // The statement failed on an open connection (a view or table of that name, a read-only
-    // file): close it rather than leave it open for the next open to replace.
-    CloseAfterError();
-    ReportDatabaseError(e);
-    return;
-  }
-  frame::MsgBox(std::string(kTableAddedMessage), host::vbOKOnly);
-  CloseDb(without_rs);
+    frame::MsgBox(std::string(kTableAddedMessage), host::vbOKOnly);
+    CloseDb(without_rs);
+  });
 }
 
 // ---- Master rows ---------------------------------------------------------------------------
@@ -235,26 +243,22 @@ void Execute(const host::Statement& s) {
 
 void AddMasterPost(const MasterPost& master) {
   const std::string name(master.name);
-  if (!TableExists("POST", std::string(kPostTable))) {
-    frame::MsgBox(std::string(kNoPostTableMessage), host::vbOKOnly);
-    return;
-  }
-  if (RecordExists(std::string(kPostTable), "POST_NAME", name)) return;
-  bool without_rs = false;
-  OpenSettingsDb(without_rs);
-  DbConnectionModule& m = db_connection;
-  try {
+  WithSetupHandler([&] {
+    if (!TableExists("POST", std::string(kPostTable))) {
+      frame::MsgBox(std::string(kNoPostTableMessage), host::vbOKOnly);
+      return;
+    }
+    if (RecordExists(std::string(kPostTable), "POST_NAME", name)) return;
+    bool without_rs = false;
+    OpenSettingsDb(without_rs);
+    DbConnectionModule& m = db_connection;
     m.dbConnection->BeginTrans();
     Execute({"INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(?);", {Text(name)}});
     for (const auto& group : master.groups) Execute(GroupUpdate(group, name));
     m.dbConnection->CommitTrans();
-  } catch (const krv::RuntimeError& e) {
-    RollBackAndClose();
-    ReportDatabaseError(e);
-    return;
-  }
-  CloseDb(without_rs);
-  frame::MsgBox("データベースに 「" + name + "」 を追加しました。", host::vbOKOnly);
+    CloseDb(without_rs);
+    frame::MsgBox("データベースに 「" + name + "」 を追加しました。", host::vbOKOnly);
+  });
 }
 
 }  // namespace
@@ -268,14 +272,13 @@ bool SameTableName(std::string_view a, std::string_view b) noexcept {
 
 bool TableExists(const std::string& dbKind, const std::string& tableName) {
   std::string path;
-  if (dbKind == "POST") {
-    path = krv::ToText(frame::Document(frame::doc::wsMenu)
-                           ->Cells(kSettingsPathRow, kPathColumn)
-                           ->GetValue());
-  } else if (dbKind == "DATA") {
-    path = krv::ToText(frame::Document(frame::doc::wsMenu)
-                           ->Cells(kMachiningPathRow, kPathColumn)
-                           ->GetValue());
+  if (dbKind == "POST" || dbKind == "DATA") {
+    const int16_t row = dbKind == "POST" ? kSettingsPathRow : kMachiningPathRow;
+    const host::WorksheetRef menu = frame::Document(frame::doc::wsMenu);
+    path = krv::ToText(menu->Cells(row, kPathColumn)->GetValue());
+    // The provider would only say that its connection text names no file.
+    if (path.empty())
+      throw krv::RuntimeError(host::dberr::kProvider, NoDatabaseChosenMessage(menu->Name(), row));
   }
   // The catalogue and the table object are held through their as-new accessors and released
   // at the end, whichever way the walk ends; releasing the catalogue closes its connection.

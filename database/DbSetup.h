@@ -4,9 +4,12 @@
 //
 // Everything works on the shared connection of database/DbConnection.h, except TableExists,
 // which reads the database's catalogue through a connection of its own. The checks run and
-// close before an operation opens the shared connection for its own work. Errors before the
-// shared connection is opened (a missing file, an empty path cell) are not handled here and
-// reach the caller.
+// close before an operation opens the shared connection for its own work. The four set-up
+// actions (the two tables, the two master rows) handle every error from their first check on:
+// a file they cannot use (missing, locked, read-only, no database, an empty path cell) is
+// refused with a box that names it and says why, never silently. TableExists and
+// RecordExists raise theirs to the caller. An empty file is an empty database (the provider
+// opens it): the table creations make their tables in it.
 #pragma once
 
 #include <string>
@@ -43,13 +46,14 @@ bool SameTableName(std::string_view a, std::string_view b) noexcept;
 /// machining-data database of K27; exact) holds a table (type "TABLE", not a view) named
 /// `tableName` (SameTableName). Reads the catalogue (registry object 8) and its table objects
 /// (9), released at the end; the shared connection is not touched. Another kind has no path
-/// and fails with the provider's error.
+/// and fails with the provider's error; an empty path cell fails with dberr::kProvider and
+/// NoDatabaseChosenMessage.
 bool TableExists(const std::string& dbKind, const std::string& tableName);
 
 /// Creates POST_PROGRAM_KRV_E in the settings database: refused with kPostTableReadyMessage
 /// when it exists; otherwise the statement is printed to the debug output, executed, and
-/// kTableAddedMessage shown. An error of the statement closes the connection, shows the
-/// provider's text (OK only) and prints it and then sqlText.
+/// kTableAddedMessage shown. An error, of the check, the open or the statement, closes the
+/// connection, shows the error's text (OK only) and prints it and then sqlText.
 void CreatePostTable();
 /// The same for ALL_DATA_KRV_E in the machining-data database (kDataTableReadyMessage).
 void CreateAllDataTable();
@@ -64,8 +68,9 @@ bool RecordExists(const std::string& tableName, const std::string& fieldName,
 /// Adds the master post-processor rows: refused with kNoPostTableMessage without the table,
 /// and with RecordExists' message when the row is there; otherwise one transaction of the
 /// INSERT of the name and the five group UPDATEs, then "データベースに 「<name>」 を追加しま
-/// した。". An error inside the transaction rolls it back, closes the connection, shows the
-/// error's text and prints it and then sqlText (the failing statement).
+/// した。". An error, of a check, the open or a statement, rolls back the transaction when one
+/// is open, closes the connection, shows the error's text and prints it and then sqlText (the
+/// failing statement).
 void AddFanucMasterPost();
 void AddMeldasMasterPost();
 

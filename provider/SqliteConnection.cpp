@@ -312,15 +312,18 @@ const char* NotAFile(mode_t mode) {
 
 // What the file at a path is, read before SQLite opens it.
 struct FileCheck {
-  bool header = true;      // starts with SQLite's header (or cannot be read: SQLite says why)
+  bool header = true;      // empty, or starts with SQLite's header (or cannot be read: SQLite
+                           // says why)
   bool writable = true;    // someone may write it
 };
 
 // Checks the file a connection is about to open. Only a regular file is a database: a FIFO
 // would keep the reader waiting for a writer for ever, a device or a directory is no file of
-// data; each is refused with what the path is. An empty file (which SQLite would take for an
-// empty database) or any file without SQLite's header is not a database. A file whose mode
-// lets nobody write it is opened read-only, also by root, who may write any file.
+// data; each is refused with what the path is. An empty file is the empty database SQLite
+// takes it for (as `touch` makes one): it holds no schema to distrust, reading it writes
+// nothing, and SQLite writes its header with the first table. Any other file without SQLite's
+// header is not a database. A file whose mode lets nobody write it is opened read-only, also
+// by root, who may write any file.
 FileCheck CheckFile(const std::string& path, const std::string& shown) {
   static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
   FileCheck check;
@@ -350,7 +353,7 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
     if (got <= 0) break;
     n += static_cast<std::size_t>(got);
   }
-  check.header = n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
+  check.header = n == 0 || (n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0);
   return check;
 }
 

@@ -30,12 +30,15 @@ krv_compiler_cache() {
 }
 
 # krv_configure ARCH: build/ARCH, Release, with the compiler cache; Ninja for a new tree (a tree
-# configured earlier keeps its generator). KRV_WERROR=ON (set by .ci/run) makes every warning
-# of the project's code an error.
+# configured earlier keeps its generator). Every warning of the project's code is an error
+# (KRV_WERROR, default ON) for scripts/test, scripts/demo and .ci/run alike: the flag is on
+# every compile line, so one setting keeps one cache entry per source for all three.
+# KRV_WERROR=OFF builds past warnings, with compile lines of its own (no cache hits from the
+# others).
 krv_configure() {
   local arch=$1 dir=$krv_top/build/$1
   local args=(-S "$krv_top" -B "$dir" -DKRV_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release
-              -DCMAKE_COMPILE_WARNING_AS_ERROR="${KRV_WERROR:-OFF}" "${krv_launcher[@]}")
+              -DCMAKE_COMPILE_WARNING_AS_ERROR="${KRV_WERROR:-ON}" "${krv_launcher[@]}")
   [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null && args+=(-G Ninja)
   [ "$arch" = x86 ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$krv_top/cmake/x86-toolchain.cmake")
   cmake "${args[@]}" >/dev/null

@@ -448,10 +448,15 @@ std::shared_ptr<Form> Forms::New(int32_t number) {
   throw RuntimeError(err::kCannotCreateObject);
 }
 
-std::shared_ptr<Form> Forms::New(std::string_view name) {
+const FormDefinition* Forms::Definition(std::string_view name) const {
   const auto d = std::find_if(definitions_.begin(), definitions_.end(),
                               [name](const FormDefinition& f) { return f.name == name; });
-  if (d == definitions_.end()) throw RuntimeError(err::kCannotCreateObject);
+  return d == definitions_.end() ? nullptr : &*d;
+}
+
+std::shared_ptr<Form> Forms::New(std::string_view name) {
+  const FormDefinition* d = Definition(name);
+  if (d == nullptr) throw RuntimeError(err::kCannotCreateObject);
   auto form = std::make_shared<Form>(weak_from_this(), d->number, d->name, d->caption);
   form->persistent_ = d->persistent;
   // A persistent form starts from the values its workbook keeps, as from its design.

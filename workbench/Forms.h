@@ -74,6 +74,9 @@ struct FormDefinition {
   std::vector<ControlDefinition> controls;
   /// The values of its controls are kept with the workbook (see Forms::KeepValuesIn).
   bool persistent = false;
+  /// The script line that opens it ("macro Module.Procedure"); "" when no macro of the
+  /// library opens it. Named when a script acts on the form while it is not open.
+  std::string opened_by;
 };
 
 /// The events of a form and of its controls, named as the forms package names them.
@@ -271,6 +274,8 @@ class Forms final : public std::enable_shared_from_this<Forms> {
   /// An unknown form → 429.
   std::shared_ptr<Form> New(int32_t number);
   std::shared_ptr<Form> New(std::string_view name);
+  /// The definition of the form of that name; nullptr for none.
+  const FormDefinition* Definition(std::string_view name) const;
   /// Unload: QueryClose(vbFormCode); unless cancelled the form is hidden, Terminate raised and
   /// the form leaves the loaded forms. False when cancelled; an unloaded form: nothing, true.
   /// A form of another package or Nothing → 91.

@@ -142,12 +142,21 @@ int32_t AnswerOf(std::string_view word) {
 
 // ---- Form, sheet and chart actions of scripts -----------------------------------------------
 
+// A line acts on a form of the workbook that is not open: what opens it.
+[[noreturn]] void FormNotOpen(const FormDefinition& form) {
+  if (form.opened_by.empty())
+    throw ScriptError("the form " + form.name + " is not open, and no macro of the library opens it");
+  throw ScriptError("the form " + form.name + " is not open: the line \"" + form.opened_by +
+                    "\" before this one opens it");
+}
+
 // The loaded form of that name (the newest when several are).
 Form& LoadedForm(Host& host, std::string_view name) {
   const auto& loaded = host.FormsPackage().LoadedForms();
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
     if ((*it)->Name() == name) return **it;
-  throw ScriptError("no loaded form " + std::string(name));
+  if (const FormDefinition* form = host.FormsPackage().Definition(name)) FormNotOpen(*form);
+  throw ScriptError("no form " + std::string(name));
 }
 
 // "Form.Control": the control of a loaded form.
@@ -384,20 +393,36 @@ int32_t ScriptMessageBoxes::MsgBox(const std::string& prompt, int32_t style,
          << std::endl;
   };
   const bool queued = boxes_.PendingAnswers() > 0;
+  std::string queued_line;
+  if (queued && !lines_.empty()) {
+    queued_line = std::move(lines_.front());
+    lines_.pop_front();
+  }
   try {
     const int32_t answer = boxes_.MsgBox(prompt, style, title);
     print(answer);
     return answer;
   } catch (const ScriptError& e) {
     print(0);
-    failures_.push_back(e.what());
+    // The lines that answer the box: one per button.
     std::string lines;
-    if (!queued) {
-      for (const int32_t a : AnswersOfStyle(style))
-        lines += (lines.empty() ? "\"answer " : ", \"answer ") + std::string(AnswerName(a)) + "\"";
+    std::string buttons;
+    for (const int32_t a : AnswersOfStyle(style)) {
+      lines += (lines.empty() ? "\"answer " : ", \"answer ") + std::string(AnswerName(a)) + "\"";
+      buttons += (buttons.empty() ? "" : ", ") + std::string(AnswerName(a));
     }
-    answer_lines_.push_back(std::move(lines));
-    throw;
+    if (!queued) {
+      failures_.push_back(e.what());
+      answer_lines_.push_back(std::move(lines));
+      throw;
+    }
+    // An answer was queued that the box has no button for.
+    failures_.push_back((queued_line.empty() ? std::string("the queued answer") : queued_line) +
+                        " is no button of the box \"" + prompt + "\" (style " +
+                        std::to_string(style) + ", buttons " + buttons +
+                        "): write one of the lines " + lines + " in its place");
+    answer_lines_.emplace_back();
+    throw ScriptError(failures_.back());
   }
 }
 
@@ -422,6 +447,7 @@ void ScriptRunner::Run(std::istream& script) {
 
 void ScriptRunner::RunLine(std::size_t index) {
   const std::string where = "line " + std::to_string(index + 1);
+  line_ = index;
   try {
     Step(lines_[index]);
   } catch (const ScriptError& e) {
@@ -490,6 +516,10 @@ void ScriptRunner::Step(std::string_view raw) {
 
   if (verb == "set") {
     const SheetReference ref = ParseSheetReference(book, rest);
+    // A value forgotten would clear the cell without a word; clearing is written out.
+    if (ref.rest.empty())
+      throw ScriptError("set needs a value after the cell: set Sheet!A1 VALUE; "
+                        "set Sheet!A1 \"\" clears the cell");
     ref.sheet->MakeRange(ref.rect)->SetValueTyped(krv::Value(Unquote(ref.rest)));
     app.AfterCommand();
   } else if (verb == "macro") {
@@ -519,6 +549,7 @@ void ScriptRunner::Step(std::string_view raw) {
       app.AfterCommand();
       return;
     }
+    if (const FormDefinition* form = host_.FormsPackage().Definition(owner)) FormNotOpen(*form);
     const auto sheet = FindSheet(book, owner);
     std::shared_ptr<OLEObject> placed;
     for (int32_t i = 1; i <= sheet->OLEObjectsCount() && !placed; ++i) {
@@ -529,7 +560,8 @@ void ScriptRunner::Step(std::string_view raw) {
     placed->Control()->UserClick();
     app.AfterCommand();
   } else if (verb == "answer") {
-    boxes_.Queue(AnswerOf(rest));
+    boxes_.Queue(AnswerOf(rest),
+                 "\"" + std::string(line) + "\" (line " + std::to_string(line_ + 1) + ")");
   } else if (verb == "choose") {
     if (rest.empty()) throw ScriptError("choose needs a path or cancel");
     if (rest == "cancel")

@@ -3,10 +3,12 @@
 //
 // A script is one action per line; blank lines and lines starting with '#' are skipped:
 //   set Sheet!A1 value          typed input into a cell (raises the sheet's change event);
-//                               a value in double quotes keeps its blanks
+//                               a value in double quotes keeps its blanks; set Sheet!A1 ""
+//                               clears the cell (a set without a value is refused)
 //   macro Module.Procedure ...  runs an export (arguments as on the command line)
 //   click Sheet.Control         clicks a sheet control (sheet by tab or code name)
-//   click Form.Control          clicks a control of a loaded form
+//   click Form.Control          clicks a control of a loaded form (a form that is not open
+//                               fails the line, naming the macro that opens it)
 //   answer ok|yes|no|cancel     the answer of the next message box
 //   choose PATH|cancel          the answer of the next file or folder dialog
 //   expect-box TEXT             a box with this prompt (as printed) came since the last
@@ -31,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -72,17 +75,24 @@ class ScriptMessageBoxes final : public host::MessageBoxResponder {
   explicit ScriptMessageBoxes(std::ostream& out) : out_(out) {}
   int32_t MsgBox(const std::string& prompt, int32_t style,
                  const std::optional<std::string>& title) override;
-  void Queue(int32_t answer) { boxes_.Queue(answer); }
+  /// Queues the answer of the next box; `line` is the script's line that gave it
+  /// ("\"answer ok\" (line 3)"), named when the box has no such button.
+  void Queue(int32_t answer, std::string line = {}) {
+    boxes_.Queue(answer);
+    lines_.push_back(std::move(line));
+  }
   std::size_t PendingAnswers() const { return boxes_.PendingAnswers(); }
   const std::vector<ShownBox>& Boxes() const { return boxes_.Boxes(); }
   const std::vector<std::string>& Failures() const { return failures_; }
   /// For each failure, the script lines that would have answered it (`"answer yes", "answer
-  /// no", "answer cancel"`: the box's buttons); empty when an answer was queued but wrong.
+  /// no", "answer cancel"`: the box's buttons); empty when an answer was queued but wrong (the
+  /// failure itself then names the queued line and the lines to write in its place).
   const std::vector<std::string>& AnswerLines() const { return answer_lines_; }
 
  private:
   std::ostream& out_;
   ScriptedMessageBoxes boxes_;
+  std::deque<std::string> lines_;  // the script line of each queued answer
   std::vector<std::string> failures_;
   std::vector<std::string> answer_lines_;
 };
@@ -116,6 +126,7 @@ class ScriptRunner {
   std::string book_file_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
+  std::size_t line_ = 0;               // the index of the line running (of the innermost)
   std::size_t boxes_checked_ = 0;      // boxes printed before the last expect-box match
   std::size_t box_failures_seen_ = 0;  // failures already reported
   int32_t dialog_failures_seen_ = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ const std::string kNoTable = "データベースにKRV_E用テーブルがあり
                              "先にKRV_E用テーブルを作成してください。\r\n処理を中止します。";
 const std::string kFanuc = "5軸NC旋盤_FANUC（マスター）";
 const std::string kMeldas = "インテグレックス_MELDAS（マスター）";
+
+std::string Added(const std::string& name) { return "データベースに 「" + name + "」 を追加しました。"; }
 
 std::string AlreadyThere(const std::string& name) {
   return "「" + name + "」は既にデータベースにあります。\r\n処理を中止します。";
@@ -189,12 +193,78 @@ TEST_F(Creation, FailingStatementClosesShowsAndPrints) {
   Run(settings, "CREATE TABLE Written(a TEXT);");
 }
 
-TEST_F(Creation, MissingFileEndsQuietlyWithoutOpening) {
-  SetPath(kSettingsPathRow, (dir / "none.db").string());
-  Call("DbSetup_CreatePostTable");
-  EXPECT_TRUE(boxes->Boxes().empty());
-  EXPECT_TRUE(debug.empty());
+// Every set-up action on a file it cannot use says why in one box that names the file (or the
+// empty cell of the menu), prints that text and sqlText, creates no file, writes nothing and
+// leaves no connection open.
+TEST_F(Creation, AFileTheSetUpCannotUseIsRefusedWithABoxNamingIt) {
+  const std::string text_file = (dir / "notes.db").string();
+  std::ofstream(text_file, std::ios::binary) << "not a database\n";
+  struct Action {
+    const char* export_name;
+    int16_t row;
+  };
+  const Action actions[] = {{"DbSetup_CreatePostTable", kSettingsPathRow},
+                            {"DbSetup_AddFanucMasterPost", kSettingsPathRow},
+                            {"DbSetup_AddMeldasMasterPost", kSettingsPathRow},
+                            {"DbSetup_CreateAllDataTable", kMachiningPathRow}};
+  struct File {
+    std::string path;
+    std::string said;  // what the box says besides the path
+  };
+  const File files[] = {
+      {(dir / "none.db").string(), "unable to open database file"},
+      {text_file, "file is not a database"},
+      {dir.string(), "a directory, not a file"},
+      {"", ""},  // the empty cell: the box names the cell of the action's database
+  };
+  for (const Action& a : actions) {
+    for (const File& f : files) {
+      SCOPED_TRACE(std::string(a.export_name) + " on \"" + f.path + "\"");
+      SetPath(a.row, f.path);
+      boxes->ClearBoxes();
+      debug.clear();
+      boxes->Queue(host::vbOK);
+      Call(a.export_name);
+      ASSERT_EQ(boxes->Boxes().size(), 1u);
+      const std::string shown = boxes->Boxes()[0].prompt;
+      if (f.path.empty()) {
+        EXPECT_EQ(shown, NoDatabaseChosenMessage(menu->Name(), a.row));
+      } else {
+        EXPECT_NE(shown.find(f.path), std::string::npos) << shown;
+        EXPECT_NE(shown.find(f.said), std::string::npos) << shown;
+      }
+      ExpectOkOnlyBoxes();
+      ASSERT_GE(debug.size(), 1u);
+      EXPECT_EQ(debug[0], shown);
+      ExpectNoReferences();
+      SetPath(a.row, a.row == kSettingsPathRow ? settings.string() : machining.string());
+    }
+  }
   EXPECT_FALSE(std::filesystem::exists(dir / "none.db"));
+  std::ifstream kept(text_file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a database\n");
+  EXPECT_TRUE(Columns(settings, "POST_PROGRAM_KRV_E").empty());
+  EXPECT_TRUE(Columns(machining, "ALL_DATA_KRV_E").empty());
+}
+
+// An empty file (as `touch` makes one) is an empty database: the set-up form's four buttons
+// make the two tables and the two master rows in it.
+TEST_F(Creation, EmptyFilesAreSetUpAsEmptyDatabases) {
+  const auto touched_settings = dir / "touched-settings.db";
+  const auto touched_machining = dir / "touched-machining.db";
+  std::ofstream(touched_settings, std::ios::binary).close();
+  std::ofstream(touched_machining, std::ios::binary).close();
+  SetPath(kSettingsPathRow, touched_settings.string());
+  SetPath(kMachiningPathRow, touched_machining.string());
+  for (int i = 0; i < 4; ++i) boxes->Queue(host::vbOK);
+  for (const char* action : {"DbSetup_CreatePostTable", "DbSetup_CreateAllDataTable",
+                             "DbSetup_AddFanucMasterPost", "DbSetup_AddMeldasMasterPost"})
+    Call(action);
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{kAdded, kAdded, Added(kFanuc), Added(kMeldas)}));
+  EXPECT_EQ(Columns(touched_settings, "POST_PROGRAM_KRV_E").size(), 37u);
+  EXPECT_EQ(RowCount(touched_settings, "POST_PROGRAM_KRV_E"), 2);
+  EXPECT_EQ(Columns(touched_machining, "ALL_DATA_KRV_E").size(), 31u);
+  ExpectNoReferences();
 }
 
 // ---- RecordExists ---------------------------------------------------------------------------
@@ -253,8 +323,6 @@ TEST_F(Records, ValuesAreBoundAndNamesChecked) {
 // ---- Master rows ----------------------------------------------------------------------------
 
 class Masters : public DatabaseSession {};
-
-std::string Added(const std::string& name) { return "データベースに 「" + name + "」 を追加しました。"; }
 
 TEST_F(Masters, BeforeTheTableExistsNothingIsWritten) {
   boxes->Queue(host::vbOK);
@@ -426,6 +494,16 @@ TEST_F(SetupForm, ThirdButtonBeforeTheFirstWritesNothing) {
   Session([](workbench::Form& f) { f.Control("CommandButton3").UserClick(); });
   EXPECT_EQ(Prompts(), std::vector<std::string>{kNoTable});
   EXPECT_TRUE(Columns(settings, "POST_PROGRAM_KRV_E").empty());
+}
+
+TEST_F(SetupForm, AButtonOnAFileThatIsNoDatabaseSaysSo) {
+  const std::string text_file = (dir / "notes.db").string();
+  std::ofstream(text_file, std::ios::binary) << "not a database\n";
+  SetPath(kSettingsPathRow, text_file);
+  boxes->Queue(host::vbOK);
+  Session([](workbench::Form& f) { f.Control("CommandButton1").UserClick(); });
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"file is not a database: " + text_file});
+  ExpectNoReferences();
 }
 
 TEST_F(SetupForm, AllFourButtonsInOrder) {

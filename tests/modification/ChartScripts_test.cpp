@@ -127,7 +127,7 @@ TEST_F(ChartScript, TypedStepRefusalAndClose) {
   EXPECT_NE(out.str().find("axis1 min=-8 max=8"), std::string::npos);
   for (const auto& form : host->FormsPackage().LoadedForms())
     EXPECT_NE(form->Name(), "ChartZoomForm");
-  EXPECT_NE(RunFailing("print ChartZoomForm.TextBox1\n").find("no loaded form ChartZoomForm"),
+  EXPECT_NE(RunFailing("print ChartZoomForm.TextBox1\n").find("the form ChartZoomForm is not open"),
             std::string::npos);
 }
 

@@ -71,7 +71,6 @@ TEST_F(ProviderHostile, ValuesTheColumnsCannotHoldAreRefusedAndNothingIsStored) 
 TEST_F(ProviderHostile, FilesThatAreNoDatabaseAreRefusedOnOpenAndStayAsTheyWere) {
   struct Case { const char* name; std::string bytes; };
   const Case cases[] = {
-      {"empty.db", ""},
       {"short.db", "SQLite format"},
       {"text.db", std::string(4096, 'x')},
   };
@@ -87,6 +86,48 @@ TEST_F(ProviderHostile, FilesThatAreNoDatabaseAreRefusedOnOpenAndStayAsTheyWere)
     }
     EXPECT_EQ(Bytes(path), k.bytes);
   }
+}
+
+// An empty file (as `touch` makes one) is the empty database SQLite takes it for: it opens,
+// holds no table, stays empty while it is only read, and gets SQLite's header with its first
+// table. Read-only (by the option or by its mode) it opens and refuses the first write.
+TEST_F(ProviderHostile, AnEmptyFileIsAnEmptyDatabase) {
+  namespace fs = std::filesystem;
+  const auto empty = dir_ / "touched.db";
+  std::ofstream(empty, std::ios::binary).close();
+  const std::string text = krv::database::ConnectionText(empty.string());
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only" : "read-write");
+    auto c = provider::NewConnection(provider::OpenOptions{.read_only = read_only});
+    c->Open(text);
+    EXPECT_TRUE(c->IsOpen());
+    EXPECT_EQ(krv::CLng(Scalar(*c, Statement{"SELECT count(*) FROM sqlite_master", {}})), 0);
+    c->Close();
+    EXPECT_EQ(fs::file_size(empty), 0u);
+  }
+  {
+    auto c = provider::NewConnection(provider::OpenOptions{.read_only = true});
+    c->Open(text);
+    EXPECT_RUNTIME_ERROR_CONTAINING(c->Execute(Statement{"CREATE TABLE ENDMIL(model TEXT(254))", {}}),
+                                    dberr::kProvider, "readonly");
+  }
+  fs::permissions(empty, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  {
+    auto c = provider::NewConnection();
+    c->Open(text);
+    EXPECT_RUNTIME_ERROR_CONTAINING(c->Execute(Statement{"CREATE TABLE ENDMIL(model TEXT(254))", {}}),
+                                    dberr::kProvider, "readonly");
+  }
+  EXPECT_EQ(fs::file_size(empty), 0u);
+  fs::permissions(empty, fs::perms::owner_write, fs::perm_options::add);
+  {
+    auto c = provider::NewConnection();
+    c->Open(text);
+    c->Execute(Statement{"CREATE TABLE ENDMIL(model TEXT(254))", {}});
+    c->Execute(Statement{"INSERT INTO ENDMIL(model) VALUES(?)", {Value("E1")}});
+    EXPECT_EQ(Rows(*c, "ENDMIL"), 1);
+  }
+  EXPECT_EQ(Bytes(empty).substr(0, 16), std::string("SQLite format 3\0", 16));
 }
 
 TEST_F(ProviderHostile, NoStatementCreatesOrAttachesAFile) {

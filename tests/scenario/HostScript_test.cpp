@@ -1,6 +1,7 @@
 // The command's arguments, printed values and scripts, on the built library in-process.
 #include "workbench/HostScript.h"
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -166,6 +167,100 @@ TEST_F(ScriptedHost, AnUnansweredBoxNamesTheAnswersOfItsButtons) {
   const std::string wrong = RunFailing("answer ok\nmacro Workbook.BeforeClose 0\n");
   EXPECT_EQ(wrong.find("add one of"), std::string::npos) << wrong;
   EXPECT_NE(wrong.find("is no button of the box"), std::string::npos) << wrong;
+}
+
+// A queued answer the box has no button for names the script's line that queued it and the
+// lines that answer the box.
+TEST_F(ScriptedHost, AnAnswerTheBoxHasNoButtonForNamesItsLineAndTheBoxsButtons) {
+  EXPECT_EQ(RunFailing("# the close question, asked by a macro\n"
+                       "answer ok\n"
+                       "macro Workbook.BeforeClose 0\n"),
+            "line 3: \"answer ok\" (line 2) is no button of the box \"データベースにも現在のデー"
+            "タを保存しますか？\" (style 35, buttons yes, no, cancel): write one of the lines "
+            "\"answer yes\", \"answer no\", \"answer cancel\" in its place");
+}
+
+// A line on a form that is not open says so and names the line that opens it; a form no
+// macro opens says that too.
+TEST_F(ScriptedHost, ALineOnAFormThatIsNotOpenNamesTheMacroThatOpensIt) {
+  struct Case { const char* script; const char* what; };
+  const Case cases[] = {
+      {"click NcOutputForm.CommandButton1\n",
+       "line 1: the form NcOutputForm is not open: the line \"macro "
+       "NcOutputSettings.ShowNcOutputForm\" before this one opens it"},
+      {"\ntype DatabaseSetupForm.CommandButton1 x\n",
+       "line 2: the form DatabaseSetupForm is not open: the line \"macro "
+       "wsMenu.ShowDatabaseSetup\" before this one opens it"},
+      {"click CalendarForm.CommandButton1\n",
+       "line 1: the form CalendarForm is not open, and no macro of the library opens it"},
+      {"close NoSuchForm\n", "line 1: no form NoSuchForm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(RunFailing(c.script), c.what);
+  }
+}
+
+// The line each form names is a macro of the library.
+TEST_F(ScriptedHost, EveryFormsOpeningLineIsAMacroOfTheLibrary) {
+  int named = 0;
+  for (const FormDefinition& form : layout::Forms()) {
+    SCOPED_TRACE(form.name);
+    if (form.opened_by.empty()) continue;
+    ASSERT_EQ(form.opened_by.rfind("macro ", 0), 0u) << form.opened_by;
+    EXPECT_TRUE(host->Lib().Find(ExportNameOf(form.opened_by.substr(6)))) << form.opened_by;
+    ++named;
+  }
+  EXPECT_EQ(named, 7);  // every form but the date picker, which no macro opens
+}
+
+// `set` without a value is refused, naming how a cell is cleared; that way clears it.
+TEST_F(ScriptedHost, SetWithoutAValueIsRefusedAndAnEmptyTextClears) {
+  Run("set ホブ創成図!C5 30\n");
+  EXPECT_EQ(RunFailing("set ホブ創成図!C5\n"),
+            "line 1: set needs a value after the cell: set Sheet!A1 VALUE; set Sheet!A1 \"\" "
+            "clears the cell");
+  const auto hob = app->Book()->FindSheet(tab::kHobGeneration);
+  EXPECT_EQ(hob->Range("C5")->GetValue().AsDouble(), 30.0);
+  Run("set ホブ創成図!C5 \"\"\n");
+  EXPECT_TRUE(hob->Range("C5")->GetValue().IsEmpty());
+}
+
+// Two empty files (as `touch` makes them) set up by a script as a user would: chosen on the
+// menu, then the set-up form's four buttons.
+TEST_F(ScriptedHost, AScriptSetsUpTwoEmptyFilesAsDatabases) {
+  const std::string settings = (folder.path / "settings.db").string();
+  const std::string machining = (folder.path / "machining.db").string();
+  std::ofstream(settings, std::ios::binary).close();
+  std::ofstream(machining, std::ios::binary).close();
+  Run("choose " + settings + "\n"
+      "click メニュー画面.CommandButton_ChooseSettingsDbPath\n"
+      "choose " + machining + "\n"
+      "click メニュー画面.CommandButton_ChooseMachiningDbPath\n"
+      "macro wsMenu.ShowDatabaseSetup\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton1\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton2\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton3\n"
+      "answer ok\n"
+      "click DatabaseSetupForm.CommandButton4\n"
+      "close DatabaseSetupForm\n");
+  const std::string added = "msgbox style=0 title=(default) prompt=\"KRV_Eを使用するためのテーブル"
+                            "をデータベースに追加しました。\\nKRV_Eを使用することが出来ます。\" "
+                            "answer=ok\n";
+  EXPECT_EQ(out.str(), added + added +
+                           "msgbox style=0 title=(default) prompt=\"データベースに 「5軸NC旋盤_"
+                           "FANUC（マスター）」 を追加しました。\" answer=ok\n"
+                           "msgbox style=0 title=(default) prompt=\"データベースに 「インテグレッ"
+                           "クス_MELDAS（マスター）」 を追加しました。\" answer=ok\n");
+  for (const std::string& file : {settings, machining}) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(16, '\0');
+    in.read(head.data(), 16);
+    EXPECT_EQ(head, std::string("SQLite format 3\0", 16)) << file;
+  }
 }
 
 // After the script's last line, the close of the workbook asks its question: the answer goes at

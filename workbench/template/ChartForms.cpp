@@ -7,7 +7,8 @@ namespace krv::workbench::layout {
 
 FormDefinition ChartZoomFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = 1, .name = "ChartZoomForm", .caption = "グラフ拡大・移動"};
+  FormDefinition form{.number = 1, .name = "ChartZoomForm", .caption = "グラフ拡大・移動",
+                      .opened_by = "macro ChartAxisTools.ShowChart1Zoom"};
   form.controls = {
       {.name = "Label1", .kind = ControlKind::Label, .caption = "グラフ"},
       {.name = "TextBox1", .kind = ControlKind::TextBox},
@@ -27,7 +28,8 @@ FormDefinition ChartZoomFormDefinition() {
 
 FormDefinition AxisAlignFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = 6, .name = "AxisAlignForm", .caption = "グラフ軸の調整"};
+  FormDefinition form{.number = 6, .name = "AxisAlignForm", .caption = "グラフ軸の調整",
+                      .opened_by = "macro ProfileModificationSheet.OpenProfileAxisForm"};
   form.controls = {
       {.name = "Label1", .kind = ControlKind::Label, .caption = "横軸 最大値"},
       {.name = "TextBox1", .kind = ControlKind::TextBox},

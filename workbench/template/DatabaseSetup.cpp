@@ -69,7 +69,8 @@ void DatabaseSheets(Workbook& book) {
 
 FormDefinition DatabaseSetupFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = 5, .name = "DatabaseSetupForm", .caption = "データベース設定"};
+  FormDefinition form{.number = 5, .name = "DatabaseSetupForm", .caption = "データベース設定",
+                      .opened_by = "macro wsMenu.ShowDatabaseSetup"};
   form.controls = {
       {.name = "CommandButton1",
        .kind = ControlKind::CommandButton,
@@ -93,7 +94,8 @@ namespace krv::workbench::layout {
 
 FormDefinition EndmillFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = 7, .name = "EndmillForm", .caption = "エンドミル"};
+  FormDefinition form{.number = 7, .name = "EndmillForm", .caption = "エンドミル",
+                      .opened_by = "macro EndmillPickModule.OpenEndmillFormForActiveColumn"};
   auto label = [](const char* name, const char* caption) {
     return ControlDefinition{.name = name, .kind = ControlKind::Label, .caption = caption};
   };

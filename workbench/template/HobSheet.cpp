@@ -203,7 +203,8 @@ void HobSheetInputs(Workbook& book) {
 
 FormDefinition StockAllowanceFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = frame::kStockAllowanceForm, .name = "StockAllowanceForm", .caption = "取り代換算"};
+  FormDefinition form{.number = frame::kStockAllowanceForm, .name = "StockAllowanceForm", .caption = "取り代換算",
+                      .opened_by = "macro wsHobGeneration.OpenStockAllowanceForm"};
   form.controls = {
       {.name = "OptionButton1",
        .kind = ControlKind::OptionButton,
@@ -227,7 +228,8 @@ FormDefinition StockAllowanceFormDefinition() {
 
 FormDefinition RackProfileFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = 4, .name = "RackProfileForm", .caption = "ホブ標準歯形"};
+  FormDefinition form{.number = 4, .name = "RackProfileForm", .caption = "ホブ標準歯形",
+                      .opened_by = "macro wsHobGeneration.OpenRackProfileForm"};
   form.controls = {
       {.name = "ComboBox1", .kind = ControlKind::ComboBox},
       {.name = "ComboBox2", .kind = ControlKind::ComboBox},

@@ -78,6 +78,7 @@ void JobListSheet(Workbook& book) {
 
 FormDefinition CalendarFormDefinition() {
   using host::ControlKind;
+  // No macro of the library opens the date picker: it has no opened_by.
   FormDefinition form{.number = 2, .name = "CalendarForm", .caption = "カレンダー"};
   form.controls = {
       {.name = "ComboBox1", .kind = ControlKind::ComboBox},

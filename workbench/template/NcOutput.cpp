@@ -113,7 +113,8 @@ void DbLinkSheet(Workbook& book) {
 
 FormDefinition NcOutputFormDefinition() {
   using host::ControlKind;
-  FormDefinition form{.number = 0, .name = "NcOutputForm", .caption = "NCプログラム出力"};
+  FormDefinition form{.number = 0, .name = "NcOutputForm", .caption = "NCプログラム出力",
+                      .opened_by = "macro NcOutputSettings.ShowNcOutputForm"};
   std::vector<ControlDefinition>& c = form.controls;
   c.push_back({.name = "MultiPage1", .kind = ControlKind::MultiPage, .value = krv::Value(0.0),
                .pages = {"NC出力設定", "ポスト設定"}});
