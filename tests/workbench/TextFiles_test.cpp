@@ -228,6 +228,17 @@ std::string WriteFile(const std::string& path, const std::vector<std::string>& l
   return "ok";
 }
 
+// In a child process: a run killed while it writes `path`, its files readable by nobody else
+// (umask 077). Returns only when it was not killed.
+std::string KilledWhileWriting(const std::string& path) {
+  ::umask(077);
+  workbench::FileSystem own;
+  const host::TextFileRef out = own.CreateTextFile(path);
+  out->PrintLine("O0001");
+  ::raise(SIGKILL);
+  return "not killed";
+}
+
 std::vector<std::string> SortedEntries(const fs::path& folder) {
   auto names = FolderEntries(folder);
   std::sort(names.begin(), names.end());
@@ -283,15 +294,7 @@ TEST_F(TextFiles, AKilledRunOfAnotherUserBlocksNoLaterWriter) {
     SCOPED_TRACE(folder_mode);
     fs::remove(target);
     ASSERT_EQ(::chmod(tmp.path.c_str(), folder_mode), 0);
-    const std::string killed = test::InChildAs(test::kNobody, [&]() -> std::string {
-      ::umask(077);
-      workbench::FileSystem own;
-      const host::TextFileRef out = own.CreateTextFile(target);
-      out->PrintLine("O0001");
-      ::raise(SIGKILL);
-      return "not killed";
-    });
-    ASSERT_EQ(killed, "");
+    ASSERT_EQ(test::InChildAs(test::kNobody, [&] { return KilledWhileWriting(target); }), "");
     ASSERT_GT(FolderEntries(tmp.path).size(), 0u);
     EXPECT_FALSE(fs::exists(target));
 
@@ -381,14 +384,7 @@ TEST_F(TextFiles, NamesAtTheFoldersLimitAreWrittenAndTheirLeftoversCleaned) {
     EXPECT_EQ(WriteFile(path, {"O6014"}), "ok");
     EXPECT_EQ(test::ReadBytes(path), "O6014\r\n");
     EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{name});
-    const std::string killed = test::InChild([&]() -> std::string {
-      workbench::FileSystem own;
-      const host::TextFileRef out = own.CreateTextFile(path);
-      out->PrintLine("O0001");
-      ::raise(SIGKILL);
-      return "not killed";
-    });
-    ASSERT_EQ(killed, "");
+    ASSERT_EQ(test::InChild([&] { return KilledWhileWriting(path); }), "");
     EXPECT_GT(FolderEntries(tmp.path).size(), 1u);
     EXPECT_EQ(WriteFile(path, {"O6015"}), "ok");
     EXPECT_EQ(test::ReadBytes(path), "O6015\r\n");
@@ -465,15 +461,7 @@ TEST_F(TextFiles, TwoRunsOfOneUserShareAFolder) {
   EXPECT_EQ(test::ReadBytes(tmp / "O6013.txt"), "O6013\r\n");
   EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6013.txt", "O6014.txt"}));
 
-  const std::string killed = test::InChild([&]() -> std::string {
-    ::umask(077);
-    workbench::FileSystem own;
-    const host::TextFileRef doomed = own.CreateTextFile(target);
-    doomed->PrintLine("O0001");
-    ::raise(SIGKILL);
-    return "not killed";
-  });
-  ASSERT_EQ(killed, "");
+  ASSERT_EQ(test::InChild([&] { return KilledWhileWriting(target); }), "");
   EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6013.txt", "O6014.txt",
                                                                "O6014.txt.krv-new",
                                                                "O6014.txt.krv-saving"}));
