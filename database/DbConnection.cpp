@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,14 +34,31 @@ std::shared_ptr<T> Created(std::string_view prog_id) {
   return object;
 }
 
+// A path cell that names no file: empty, or only blanks (spaces, tabs, the full-width space
+// U+3000), which a user sees as an empty cell.
+bool NamesNoFile(std::string_view path) {
+  constexpr std::string_view kWideSpace = "\xE3\x80\x80";
+  while (!path.empty()) {
+    if (path.front() == ' ' || path.front() == '\t') {
+      path.remove_prefix(1);
+    } else if (path.starts_with(kWideSpace)) {
+      path.remove_prefix(kWideSpace.size());
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 void OpenOn(int16_t row, bool with_rs) {
   const host::WorksheetRef menu = frame::Document(frame::doc::wsMenu);
   const std::string path = krv::ToText(menu->Cells(row, kPathColumn)->GetValue());
   DbConnectionModule& m = db_connection;
   m.dbConnection = Created<host::Connection>("ADODB.Connection");
   if (with_rs) m.dbRecordset = Created<host::Recordset>("ADODB.Recordset");
-  // The provider would only say that its connection text names no file.
-  if (path.empty())
+  // The provider would only say that its connection text names no file, or for blanks that
+  // it cannot open a file of that name.
+  if (NamesNoFile(path))
     throw krv::RuntimeError(host::dberr::kProvider, NoDatabaseChosenMessage(menu->Name(), row));
   m.dbConnection->Open(ConnectionText(path));
 }

@@ -69,7 +69,8 @@ std::string NoDatabaseChosenMessage(const std::string& menu_tab, int16_t row);
 /// a new "ADODB.Connection" through the host, with `withRs` also a new "ADODB.Recordset" in
 /// dbRecordset (otherwise dbRecordset keeps what it holds), then Open with
 /// ConnectionText(path). When Open fails, the new objects are already in place, unopened; an
-/// empty path cell fails with dberr::kProvider and NoDatabaseChosenMessage.
+/// empty path cell, or one of blanks only (spaces, tabs, U+3000), fails with dberr::kProvider
+/// and NoDatabaseChosenMessage.
 void OpenSettingsDb(bool& withRs);
 /// The same on the machining-data database (K27).
 void OpenMachiningDb(bool& withRs);

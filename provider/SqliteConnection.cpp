@@ -331,7 +331,11 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   struct stat st {};
   if (fd < 0) {
-    // A socket cannot be opened; any other failure (no such file) SQLite reports itself.
+    // A missing file (or folder on its path) is said to be missing: SQLite, which would not
+    // create it, says only that it cannot open it. A socket cannot be opened; any other
+    // failure SQLite reports itself.
+    if (errno == ENOENT || errno == ENOTDIR)
+      RaiseProvider("database " + shown + ": the file does not exist");
     if (::stat(path.c_str(), &st) == 0 && NotAFile(st.st_mode) != nullptr)
       RaiseProvider("the database path is " + std::string(NotAFile(st.st_mode)) +
                     ", not a file: " + shown);

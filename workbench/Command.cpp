@@ -167,10 +167,14 @@ std::string FolderOf(const std::string& file) {
   return std::filesystem::path(Absolute(file)).parent_path().string();
 }
 
+// The library's debug lines (statements with the job's texts, refusals naming database files)
+// go to `debug` escaped, one line each.
 wb::HostOptions Options(const std::string& library, std::ostream& debug) {
   wb::HostOptions options;
   options.library = library;
-  options.debug_sink = [&debug](const std::string& line) { debug << "debug: " << line << '\n'; };
+  options.debug_sink = [&debug](const std::string& line) {
+    debug << "debug: " << Shown(line) << '\n';
+  };
   return options;
 }
 
@@ -359,7 +363,7 @@ int Run(const std::string& library, const std::vector<std::string>& args) {
     auto app = wb::OpenWorkbook(book_file);
     boxes = std::make_shared<wb::ScriptMessageBoxes>(std::cout);
     app->SetMessageBoxResponder(boxes);
-    host.emplace(app, Options(library, std::cout));
+    host.emplace(app, Options(library, std::cerr));  // stdout holds what the script prints
     if (!BindOrReport(*host)) {
       host.reset();  // nothing to tear down
       return failed({});

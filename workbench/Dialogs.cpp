@@ -34,20 +34,37 @@ std::optional<fs::path> Canonical(const fs::path& p) {
 
 }  // namespace
 
-std::optional<std::string> FolderWithin(const std::string& root, const std::string& chosen) {
-  if (root.empty() || chosen.empty()) return std::nullopt;
+namespace {
+
+// The folder `chosen` names within `root`, or why the browser refuses it.
+struct FolderChoice {
+  std::optional<std::string> folder;
+  std::string refusal;
+};
+
+FolderChoice ChooseWithin(const std::string& root, const std::string& chosen) {
+  if (root.empty() || chosen.empty()) return {std::nullopt, "no folder is named"};
   const auto base = Canonical(fs::path(root));
   fs::path wanted(chosen);
   if (wanted.is_relative()) wanted = fs::path(root) / wanted;
   const auto folder = Canonical(wanted);
-  if (!base || !folder) return std::nullopt;
+  if (!base || !folder) return {std::nullopt, chosen + " cannot be resolved"};
+  const std::string outside = chosen + " lies outside the folder the browser was opened at, " +
+                              root + ": it offers only that folder and the folders in it";
   auto f = folder->begin();
   for (auto b = base->begin(); b != base->end(); ++b, ++f) {
-    if (f == folder->end() || *f != *b) return std::nullopt;
+    if (f == folder->end() || *f != *b) return {std::nullopt, outside};
   }
   std::error_code ec;
-  if (fs::exists(*folder, ec) && !fs::is_directory(*folder, ec)) return std::nullopt;
-  return folder->generic_string();
+  if (fs::exists(*folder, ec) && !fs::is_directory(*folder, ec))
+    return {std::nullopt, chosen + " is a file: the folder browser offers only folders"};
+  return {folder->generic_string(), {}};
+}
+
+}  // namespace
+
+std::optional<std::string> FolderWithin(const std::string& root, const std::string& chosen) {
+  return ChooseWithin(root, chosen).folder;
 }
 
 class ScriptedFileDialog final : public host::FileDialog {
@@ -148,13 +165,14 @@ class ScriptedShell final : public host::ShellApplication {
       dialogs->Returned({});
       return nullptr;
     }
-    const auto folder = FolderWithin(root, chosen.front());
-    if (!folder) {
+    const FolderChoice choice = ChooseWithin(root, chosen.front());
+    if (!choice.folder) {
       dialogs->Returned({}, /*refused=*/true);
+      dialogs->refusals_.push_back("choose " + chosen.front() + ": " + choice.refusal);
       return nullptr;
     }
-    dialogs->Returned({*folder});
-    return std::make_shared<ChosenFolder>(*folder);
+    dialogs->Returned({*choice.folder});
+    return std::make_shared<ChosenFolder>(*choice.folder);
   }
 
  private:

@@ -9,7 +9,7 @@
 // below it. The scripted path (relative paths are taken from the root) is made canonical
 // first: ".." is resolved and so is every symbolic link, and a path that then lies outside the
 // root, or names a file, is refused: the browser returns Nothing as if cancelled and the call
-// is recorded as refused.
+// is recorded as refused, with the reason (Refusals), which the script runner reports.
 //
 //   auto dialogs = ScriptedDialogs::Create();
 //   dialogs->Choose("/jobs/nc");                                 // the next dialog's answer
@@ -77,6 +77,10 @@ class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialog
   const std::vector<DialogCall>& Calls() const { return calls_; }
   /// Calls that came when no answer was queued.
   int32_t Unanswered() const { return unanswered_; }
+  /// For each refused choice of the folder browser, why: "choose <path>: <path> lies outside
+  /// the folder the browser was opened at, <root>: it offers only that folder and the folders
+  /// in it", "choose <path>: <path> is a file: the folder browser offers only folders".
+  const std::vector<std::string>& Refusals() const { return refusals_; }
 
  private:
   friend class ScriptedFileDialog;
@@ -90,6 +94,7 @@ class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialog
   std::deque<std::vector<std::string>> answers_;
   std::vector<DialogCall> calls_;
   int32_t unanswered_ = 0;
+  std::vector<std::string> refusals_;
   host::FileDialogRef open_dialog_;
   host::FileDialogRef folder_dialog_;
 };

@@ -1,11 +1,15 @@
 #include "workbench/FileReplacement.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -32,7 +36,59 @@ std::optional<std::filesystem::path> ReplaceTarget(const std::string& file) {
 // (by a writer that finished): each time another writer has come and gone.
 constexpr int kLockTries = 16;
 
+uint64_t Fnv1a64(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  return hash;
+}
+
+// The user's name, or "uid <number>" for a user without one.
+std::string UserName(uid_t uid) {
+  passwd entry {};
+  passwd* found = nullptr;
+  char buffer[1024];
+  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "uid " + std::to_string(uid);
+}
+
 }  // namespace
+
+std::string SiblingPath(const std::string& target, std::string_view suffix) {
+  const std::filesystem::path path(target);
+  const std::string name = path.filename().string();
+  if (name.size() + suffix.size() <= kMaxName) return target + std::string(suffix);
+  char hash[20];
+  std::snprintf(hash, sizeof hash, "~%016" PRIx64, Fnv1a64(name));
+  std::size_t keep = kMaxName - suffix.size() - std::strlen(hash);
+  // Not inside a character: a continuation byte of UTF-8 goes with the character it ends.
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return (path.parent_path() / (name.substr(0, keep) + hash + std::string(suffix))).string();
+}
+
+std::string ObstacleText(const ReplaceFailure& f) {
+  if (f.step == ReplaceStep::Folder) {
+    std::string text = "フォルダー " + f.path + " にファイルを作れません: " + std::strerror(f.error);
+    if (f.error != EROFS) text += "。ファイルを置き換えるには、このフォルダーへの書き込み権限が要ります";
+    return text;
+  }
+  if (f.step != ReplaceStep::InTheWay) return {};
+  // The lock's name, or the name it is made under ("<lock>.<pid>").
+  const bool lock = std::filesystem::path(f.path).filename().string().find(
+                        FileReplacement::kLockSuffix) != std::string::npos;
+  const std::string text =
+      std::string(lock ? "ロックファイル " : "一時ファイル ") + f.path + " を使えません: ";
+  if (!S_ISREG(f.mode)) return text + NotARegularFile(f.mode) + "。別の場所へ移すか削除して下さい";
+  if (f.error != EACCES && f.error != EPERM)
+    return text + std::strerror(f.error) + "。別の場所へ移すか削除して下さい";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(f.mode & 07777));
+  return text + "開く権限がありません (所有者 " + UserName(f.owner) + "、モード " + mode +
+         ")。書き込み中の実行が無いことを確かめてから、このファイルを削除して下さい";
+}
 
 std::string NotARegularFile(mode_t mode) {
   if (S_ISDIR(mode)) return "フォルダーです (ファイルではありません)";
@@ -57,24 +113,25 @@ FileReplacement::FileReplacement(const std::string& file, int injected) {
   // The folder, for its sync after the rename; opened first, so that a missing folder fails
   // before anything is made. Without read permission it cannot be opened (see Rename).
   const std::filesystem::path folder = resolved->has_parent_path() ? resolved->parent_path() : ".";
+  folder_ = folder.string();
   folder_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd_ < 0 && errno != EACCES) Fail(ReplaceStep::Create, errno);
   if (injected != 0) Fail(ReplaceStep::Create, injected);
 
-  Lock(target_ + std::string(kLockSuffix));
+  Lock(SiblingPath(target_, kLockSuffix));
   // Holding the lock, any temporary file of this target is a killed writer's: it goes. In a
   // sticky folder another user's stays (EPERM), and this writer uses a name of its own.
-  std::string temp = target_ + std::string(kTemporarySuffix);
+  std::string temp = SiblingPath(target_, kTemporarySuffix);
   if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-    if (errno != EPERM) Fail(ReplaceStep::Create, errno);
-    temp += "-" + std::to_string(::geteuid());
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) Fail(ReplaceStep::Create, errno);
+    if (errno != EPERM) FailAt(temp, ReplaceStep::Create, errno);
+    temp = SiblingPath(target_, std::string(kTemporarySuffix) + "-" + std::to_string(::geteuid()));
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) FailAt(temp, ReplaceStep::Create, errno);
   }
   // Same folder as the target: the rename stays on one device. A new file gets the usual
   // mode (0666 less the umask) from the system; a replaced one its own, set before any byte.
   fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                replacing ? 0600 : 0666);
-  if (fd_ < 0) Fail(ReplaceStep::Create, errno);
+  if (fd_ < 0) FailAt(temp, ReplaceStep::Create, errno);
   temporary_ = temp;
   if (replacing && ::fchmod(fd_, st.st_mode & 07777) != 0) Fail(ReplaceStep::Mode, errno);
 }
@@ -87,23 +144,18 @@ void FileReplacement::Lock(const std::string& lock) {
     int fd = ::open(name, O_RDWR | kExisting);
     if (fd < 0 && errno == EACCES) fd = ::open(name, O_RDONLY | kExisting);
     if (fd < 0 && errno == ENOENT) {
-      fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0 && errno == EEXIST) continue;  // another writer made it first: try its lock
-      // Every user who may write the folder may ask for the lock, whatever this umask.
-      if (fd >= 0 && ::fchmod(fd, 0666) != 0) {
-        lock_fd_ = fd;
-        lock_ = lock;
-        Fail(ReplaceStep::Mode, errno);
-      }
+      fd = Publish(lock);
+      if (fd < 0) continue;  // another writer's lock file came first: ask for its lock
     }
     if (fd < 0 && errno == ELOOP) {  // a link at its name: removed, never followed
-      if (::unlink(name) != 0 && errno != ENOENT) Fail(ReplaceStep::Create, errno);
+      if (::unlink(name) != 0 && errno != ENOENT) FailAt(lock, ReplaceStep::Create, errno);
       continue;
     }
-    if (fd < 0) Fail(ReplaceStep::Create, errno);
+    if (fd < 0) FailAt(lock, ReplaceStep::Create, errno);
     lock_fd_ = fd;
     struct stat held {};
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) Fail(ReplaceStep::Create, EEXIST);
+    if (::fstat(fd, &held) != 0) Fail(ReplaceStep::Create, errno);
+    if (!S_ISREG(held.st_mode)) FailAt(lock, ReplaceStep::Create, EEXIST);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       Fail(errno == EWOULDBLOCK ? ReplaceStep::Busy : ReplaceStep::Lock, errno);
     }
@@ -117,6 +169,49 @@ void FileReplacement::Lock(const std::string& lock) {
     ::close(std::exchange(lock_fd_, -1));
   }
   Fail(ReplaceStep::Busy, EWOULDBLOCK);
+}
+
+int FileReplacement::Publish(const std::string& lock) {
+  const std::string own =
+      SiblingPath(target_, std::string(kLockSuffix) + "." + std::to_string(::getpid()));
+  ::unlink(own.c_str());  // an earlier process's of the same number, killed before its link
+  const int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) FailAt(own, ReplaceStep::Create, errno);
+  // Every user who may write the folder may ask for the lock, whatever this umask; the file is
+  // locked before anyone can name it.
+  ReplaceStep failed = ReplaceStep::Mode;
+  int error = ::fchmod(fd, 0666) == 0 ? 0 : errno;
+  if (error == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    failed = ReplaceStep::Lock;
+    error = errno;
+  }
+  if (error == 0 && ::link(own.c_str(), lock.c_str()) != 0) {
+    failed = ReplaceStep::Create;
+    error = errno;
+  }
+  ::unlink(own.c_str());
+  if (error == 0) return fd;
+  ::close(fd);
+  if (error == EEXIST && failed == ReplaceStep::Create) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (failed == ReplaceStep::Create) FailAt(lock, failed, error);
+  Fail(failed, error);
+}
+
+void FileReplacement::FailAt(const std::string& path, ReplaceStep step, int error) {
+  const bool refused = error == EACCES || error == EPERM || error == EROFS;
+  if (refused && (error == EROFS || ::access(folder_.c_str(), W_OK | X_OK) != 0)) {
+    Abandon();
+    throw ReplaceFailure(ReplaceStep::Folder, error, 0, folder_);
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    Abandon();
+    throw ReplaceFailure(ReplaceStep::InTheWay, error, st.st_mode, path, st.st_uid);
+  }
+  Fail(step, error);
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }

@@ -8,13 +8,26 @@
 //
 // A writer holds a lock on "<target>.krv-saving", an empty file every user may open, for the
 // whole replacement, and removes it at the end: a second writer of the same file finds the
-// lock held and fails (Busy) instead of taking the temporary file away. A writer that was
-// killed leaves both files without a lock; the next writer of the same file, of any user who
-// may write the folder, takes the lock file over and removes the stale temporary file, however
-// restricted its mode, and both are gone after that write. In a folder with the sticky bit
-// (such as /tmp) only their owner or the folder's owner may remove them: another user writes
-// through "<target>.krv-new-<uid>" instead and leaves them. Every failure the process survives
-// removes the temporary file and the lock file.
+// lock held and fails (Busy) instead of taking the temporary file away. The lock file appears
+// whole: it is made under a name of this process, "<target>.krv-saving.<pid>", given its mode
+// 0666 and locked there, and then linked to the lock's name; when a lock file is already there
+// the link fails and the writer asks for that one's lock. A writer removes only a lock file it
+// holds the lock of.
+//
+// A writer that was killed leaves the lock file and the temporary file without a lock; the next
+// writer of the same file, of any user who may write the folder, takes the lock file over and
+// removes the stale temporary file, however restricted its mode, and both are gone after that
+// write. In a folder with the sticky bit (such as /tmp) only their owner or the folder's owner
+// may remove them: another user writes through "<target>.krv-new-<uid>" instead and leaves
+// them. Every failure the process survives removes the temporary file and the lock file.
+//
+// A name that the suffixes would take past the folder's limit of kMaxName bytes is shortened
+// (SiblingPath): every writer of the target derives the same names, so leftovers of long names
+// are cleaned as those of short ones.
+//
+// What stands at the lock's or the temporary file's name and cannot be used (a folder, a FIFO,
+// a lock file an old version left that this user may not open) fails as InTheWay with its path;
+// a folder in which this user may not create files as Folder with the folder's path.
 //
 // A symbolic link is followed: its target is replaced, the link stays. A replaced file keeps
 // its permissions, a new one gets the usual ones (0666 less the umask); a file nobody may write
@@ -29,10 +42,12 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace krv::workbench {
 
@@ -48,20 +63,42 @@ enum class ReplaceStep : uint8_t {
   Rename,
   NotAFile,  // a folder, FIFO, device or socket stands at the name (its st_mode in `mode`)
   Busy,      // another writer holds the lock of this file (EWOULDBLOCK)
+  InTheWay,  // the lock file or the temporary file at `path` cannot be used (see `mode`)
+  Folder,    // no file can be made in the folder `path` (EACCES, EPERM, EROFS)
 };
 
 /// A failed step and the system's error number; the caller turns it into its own error.
 struct ReplaceFailure : std::exception {
-  ReplaceFailure(ReplaceStep s, int e, mode_t m = 0) : step(s), error(e), mode(m) {}
+  ReplaceFailure(ReplaceStep s, int e, mode_t m = 0, std::string p = {}, uid_t o = 0)
+      : step(s), error(e), mode(m), path(std::move(p)), owner(o) {}
   const char* what() const noexcept override { return "file replacement failed"; }
   ReplaceStep step;
   int error;
-  mode_t mode;  // NotAFile: what stands at the name
+  mode_t mode;       // NotAFile, InTheWay: what stands at the name (its whole st_mode)
+  std::string path;  // InTheWay: the file in the way; Folder: the folder
+  uid_t owner;       // InTheWay: the owner of the file in the way
 };
 
 /// What a path that is not a regular file is, for the message that refuses it:
 /// "FIFO (名前付きパイプ) です (ファイルではありません)".
 std::string NotARegularFile(mode_t mode);
+
+/// The reason of an InTheWay or a Folder failure with what to do, for the message that
+/// refuses the write:
+///   "ロックファイル <path> を使えません: フォルダーです (ファイルではありません)。別の場所へ移すか削除して下さい"
+///   "ロックファイル <path> を使えません: 開く権限がありません (所有者 nobody、モード 0600)。書き込み中の実行が無いことを確かめてから、このファイルを削除して下さい"
+///   "一時ファイル <path> を使えません: …"
+///   "フォルダー <path> にファイルを作れません: Permission denied。ファイルを置き換えるには、このフォルダーへの書き込み権限が要ります"
+/// Empty for any other step.
+std::string ObstacleText(const ReplaceFailure& f);
+
+/// The longest name of a folder entry, in bytes.
+inline constexpr std::size_t kMaxName = 255;
+
+/// The path beside `target` named "<its name><suffix>"; when that passes kMaxName bytes, its
+/// name cut on a character boundary, "~", the 16 hexadecimal digits of a hash of the whole name
+/// (FNV-1a, 64 bits) and the suffix, kMaxName bytes in all. The same for every writer.
+std::string SiblingPath(const std::string& target, std::string_view suffix);
 
 class FileReplacement {
  public:
@@ -93,9 +130,16 @@ class FileReplacement {
 
  private:
   void Lock(const std::string& lock);
+  // A lock file of mode 0666 made under this process's own name, locked and linked to the
+  // lock's name; -1 (errno EEXIST) when another lock file got there first.
+  int Publish(const std::string& lock);
   [[noreturn]] void Fail(ReplaceStep step, int error);
+  // Fails InTheWay for what stands at `path`, or Folder when nothing stands there and `error`
+  // says this user may not make files in the folder; otherwise Fail(step, error).
+  [[noreturn]] void FailAt(const std::string& path, ReplaceStep step, int error);
 
   std::string target_;
+  std::string folder_;
   std::string lock_;       // empty when there is no lock to release
   std::string temporary_;  // empty when it is not ours to remove
   int lock_fd_ = -1;

@@ -433,6 +433,7 @@ ScriptRunner::ScriptRunner(Host& host, ScriptMessageBoxes& boxes, std::ostream& 
     : host_(host), boxes_(boxes), out_(out), book_file_(std::move(book_file)) {
   box_failures_seen_ = boxes_.Failures().size();
   dialog_failures_seen_ = host_.Dialogs().Unanswered();
+  refusals_seen_ = host_.Dialogs().Refusals().size();
   form_failures_seen_ = host_.FormsPackage().ScriptFailures().size();
   host_.FormsPackage().SetModalDriver([this](Form& form) { DriveModal(form); });
 }
@@ -465,6 +466,13 @@ void ScriptRunner::RunLine(std::size_t index) {
 }
 
 void ScriptRunner::CheckFailures(const std::string& where) {
+  // A refused folder came before the box the library shows for it ("処理を中止します。").
+  const auto& refusals = host_.Dialogs().Refusals();
+  if (refusals.size() > refusals_seen_) {
+    const std::string what = refusals[refusals_seen_];
+    refusals_seen_ = refusals.size();
+    throw ScriptError(where + ": " + what + "; the browser returned Nothing, as for a cancel");
+  }
   const auto& box_failures = boxes_.Failures();
   if (box_failures.size() > box_failures_seen_) {
     std::string what = where + ": " + box_failures[box_failures_seen_];

@@ -108,9 +108,9 @@ class ScriptRunner {
 
   /// Runs every line of `script`; the first failure raises ScriptError("line N: ...").
   void Run(std::istream& script);
-  /// Raises ScriptError when a box, dialog or modal form failed since the last check
-  /// (`where` names the step: "line 4", "closing"). A box with no answer queued names the
-  /// script lines that answer it and where they go.
+  /// Raises ScriptError when a box, dialog or modal form failed since the last check, or the
+  /// folder browser refused a choice (`where` names the step: "line 4", "closing"). A box with
+  /// no answer queued names the script lines that answer it and where they go.
   void CheckFailures(const std::string& where);
   /// Whether a `save` line has written the workbook file.
   bool Saved() const { return saved_; }
@@ -130,6 +130,7 @@ class ScriptRunner {
   std::size_t boxes_checked_ = 0;      // boxes printed before the last expect-box match
   std::size_t box_failures_seen_ = 0;  // failures already reported
   int32_t dialog_failures_seen_ = 0;
+  std::size_t refusals_seen_ = 0;      // refused folder choices already reported
   std::size_t form_failures_seen_ = 0;
   std::optional<std::string> nested_failure_;  // a line that failed inside a modal form
   bool saved_ = false;

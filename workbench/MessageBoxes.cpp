@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "host/Constants.h"
+#include "runtime/Text.h"
 #include "workbench/Script.h"
 
 namespace krv::workbench {
@@ -122,14 +124,16 @@ int32_t ScriptedMessageBoxes::MsgBox(const std::string& prompt, int32_t style,
 
 int32_t ConsoleMessageBoxes::MsgBox(const std::string& prompt, int32_t style,
                                     const std::optional<std::string>& title) {
-  out_ << "---- " << (title ? "[" + *title + "]" : std::string("(default title)")) << " ("
-       << IconName(style) << ", style " << style << ")\n";
-  // Prompts break lines with CR LF; the terminal wants LF.
-  for (std::size_t i = 0; i < prompt.size(); ++i) {
-    if (prompt[i] == '\r' && i + 1 < prompt.size() && prompt[i + 1] == '\n') continue;
-    out_ << prompt[i];
+  out_ << "---- " << (title ? "[" + krv::EscapedText(*title) + "]" : std::string("(default title)"))
+       << " (" << IconName(style) << ", style " << style << ")\n";
+  // Prompts break lines with CR LF (or LF); the terminal gets LF, and each line escaped.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= prompt.size(); ++i) {
+    if (i < prompt.size() && prompt[i] != '\n') continue;
+    const std::size_t end = i > start && prompt[i - 1] == '\r' && i < prompt.size() ? i - 1 : i;
+    out_ << krv::EscapedText(std::string_view(prompt).substr(start, end - start)) << "\n";
+    start = i + 1;
   }
-  out_ << "\n";
   const auto answers = AnswersOfStyle(style);
   int32_t answer = 0;
   while (answer == 0) {

@@ -202,6 +202,13 @@ RuntimeError ReplaceError(const ReplaceFailure& f, const std::string& path) {
     case ReplaceStep::NotAFile:
       return RuntimeError(kPathFileAccess,
                           "パス名が無効です。 (" + path + ": " + NotARegularFile(f.mode) + ")");
+    case ReplaceStep::InTheWay:
+    case ReplaceStep::Folder:
+      if (f.step == ReplaceStep::Folder || f.error == EACCES || f.error == EPERM) {
+        return RuntimeError(kPermissionDenied,
+                            "書き込みできません。 (" + path + ": " + ObstacleText(f) + ")");
+      }
+      return RuntimeError(kPathFileAccess, "パス名が無効です。 (" + path + ": " + ObstacleText(f) + ")");
     case ReplaceStep::Write:
       return FileError(f.error, FileStep::Write, path);
     case ReplaceStep::Sync:

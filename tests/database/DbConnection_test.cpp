@@ -91,6 +91,20 @@ TEST_F(Connection, EmptyPathFailsWithTheProvidersErrorAndNoMessage) {
   EXPECT_TRUE(boxes->Boxes().empty());
 }
 
+// A cell of blanks (spaces, a tab, the full-width space) names no file: it is read as empty
+// and named, as an empty cell is.
+TEST_F(Connection, ABlankPathIsAnEmptyCell) {
+  for (const char* blank : {" ", "   ", "\t", "\xE3\x80\x80", " \xE3\x80\x80 "}) {
+    SCOPED_TRACE(blank);
+    SetPath(kMachiningPathRow, blank);
+    bool without_rs = false;
+    EXPECT_RUNTIME_ERROR_DESCRIPTION(
+        OpenMachiningDb(without_rs), host::dberr::kProvider,
+        "「メニュー画面」の K27 に加工データのデータベースファイルが選ばれていません。\r\n"
+        "「加工データのデータベースを選択」ボタンでファイルを選んで下さい。");
+  }
+}
+
 TEST_F(Connection, MissingFileIsNotCreated) {
   const auto missing = dir / "missing.db";
   SetPath(kMachiningPathRow, missing.string());
@@ -351,13 +365,22 @@ TEST(SqliteDateText, ReadsSqlitesFormsAndNothingElse) {
       EXPECT_NEAR(*got, *c.serial, 1e-9);
     }
   }
-  // The provider's stored form reads the same through both, to the bit.
-  for (const char* text : {"2024-02-29 13:05:09", "1899-12-29 06:00:00", "0100-01-01 00:00:00",
-                           "9999-12-31 23:59:59"}) {
-    SCOPED_TRACE(text);
-    const std::optional<double> stored = provider::StoredTextToDate(text);
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(SqliteDateText(text), stored);
+  // The provider's stored form, through both readers, to the bit: the day's serial (2024-01-01
+  // is 45292, so 2024-02-29 is 45292 + 31 + 28; 0100-01-01 and 9999-12-31 are the calendar's
+  // ends) and the seconds of the day over 86400, counted away from zero before serial 0.
+  const struct {
+    const char* text;
+    double serial;
+  } stored_forms[] = {
+      {"2024-02-29 13:05:09", 45351.0 + 47109.0 / 86400.0},
+      {"1899-12-29 06:00:00", -1.25},
+      {"0100-01-01 00:00:00", -657434.0},
+      {"9999-12-31 23:59:59", 2958465.0 + 86399.0 / 86400.0},
+  };
+  for (const auto& c : stored_forms) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(provider::StoredTextToDate(c.text), c.serial);
+    EXPECT_EQ(SqliteDateText(c.text), c.serial);
   }
   // A stored date: a Date as it is, SQLite's text, the program's own text; anything else 13.
   EXPECT_EQ(StoredDate(krv::Value::Date(day)), day);

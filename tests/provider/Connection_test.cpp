@@ -18,12 +18,17 @@ namespace provider = krv::provider;
 
 class Connection : public krv::test::TempDatabase {};
 
-TEST_F(Connection, MissingFileFailsAndIsNotCreated) {
-  const auto missing = dir_ / "missing.db";
-  auto c = provider::NewConnection();
-  EXPECT_RUNTIME_ERROR(c->Open(krv::database::ConnectionText(missing.string())), dberr::kProvider);
-  EXPECT_FALSE(c->IsOpen());
-  EXPECT_FALSE(std::filesystem::exists(missing));
+// A missing file, or one in a missing folder, is said to be missing, and is not created.
+TEST_F(Connection, MissingFileFailsSayingSoAndIsNotCreated) {
+  for (const auto& missing : {dir_ / "missing.db", dir_ / "no-folder" / "missing.db"}) {
+    SCOPED_TRACE(missing.string());
+    auto c = provider::NewConnection();
+    EXPECT_RUNTIME_ERROR_DESCRIPTION(c->Open(krv::database::ConnectionText(missing.string())),
+                                     dberr::kProvider,
+                                     "database " + missing.string() + ": the file does not exist");
+    EXPECT_FALSE(c->IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
 }
 
 TEST_F(Connection, APathIsOnlyEverAFileName) {

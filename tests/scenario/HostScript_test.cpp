@@ -331,6 +331,30 @@ TEST_F(ScriptedHost, LinesAfterAModalShowPlayTheUserUntilTheScriptEnds) {
                        "answer=ok\n");
 }
 
+// The folder browser offers only the workbook's folder and the folders in it: a choice of
+// another folder, or of a file, is refused, and the run says why (the library was told the
+// choice was cancelled, and said only "処理を中止します。").
+TEST_F(ScriptedHost, AFolderTheBrowserDoesNotOfferIsRefusedSayingWhy) {
+  const std::string root = folder.path.string();
+  const std::string outside = folder.path.parent_path().string();
+  const std::string file = root + "/notes.txt";
+  test::WriteBytes(file, "");
+  const struct {
+    std::string chosen;
+    std::string why;
+  } cases[] = {
+      {outside, outside + " lies outside the folder the browser was opened at, " + root +
+                    ": it offers only that folder and the folders in it"},
+      {file, file + " is a file: the folder browser offers only folders"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    EXPECT_EQ(RunFailing("choose " + c.chosen + "\nanswer ok\nmacro NcFileExport.ChooseNcFolder\n"),
+              "line 3: choose " + c.chosen + ": " + c.why +
+                  "; the browser returned Nothing, as for a cancel");
+  }
+}
+
 TEST_F(ScriptedHost, ChoicesAnswerDialogsInOrder) {
   Run("choose /tmp\nchoose cancel\n");
   EXPECT_EQ(host->Dialogs().PendingAnswers(), 2u);

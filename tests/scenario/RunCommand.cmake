@@ -2,9 +2,12 @@
 #   cmake -DCOMMAND=<program> [-DEMULATOR=<qemu>] -DARGS=<a|b|c> -DEXPECT_RC=<n>
 #         [-DEXPECT_STDOUT=<file>] [-DEXPECT_MATCH=<regex<>regex>] [-DEXPECT_STDERR=<regex>]
 #         [-DWORKDIR=<folder, emptied first>] [-DBEFORE=<a|b: a run before, same program>]
-#         [-DEXPECT_FILES=<a|b, relative to WORKDIR>]
+#         [-DEXPECT_FILES=<a|b, relative to WORKDIR>] [-DREJECT_STDOUT=<regex>]
+#         [-DEXPECT_ESCAPED=1]
 #         [-DEXPECT_GOLDEN=<folder, relative to WORKDIR>|<golden folder>] -P RunCommand.cmake
 # Lists are separated by | (regular expressions by <>), so that they pass through add_test.
+# REJECT_STDOUT fails a run whose standard output matches; EXPECT_ESCAPED one that writes ESC,
+# the right-to-left override U+202E or the next-line control U+0085 raw to either stream.
 # EXPECT_STDOUT compares the whole standard output byte for byte with a golden file;
 # EXPECT_GOLDEN the files of a folder the run wrote with those of a golden folder (the same
 # names, each byte for byte; a .gitattributes in the golden folder is no file of the run).
@@ -48,6 +51,20 @@ foreach(pattern IN LISTS EXPECT_MATCH)
 endforeach()
 if(EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
   message(FATAL_ERROR "standard error does not match ${EXPECT_STDERR}\n${shown}")
+endif()
+if(REJECT_STDOUT AND out MATCHES "${REJECT_STDOUT}")
+  message(FATAL_ERROR "standard output matches ${REJECT_STDOUT}\n${shown}")
+endif()
+if(EXPECT_ESCAPED)
+  string(ASCII 27 esc)
+  string(ASCII 226 128 174 override)
+  string(ASCII 194 133 next_line)
+  foreach(raw IN ITEMS "${esc}" "${override}" "${next_line}")
+    string(FIND "${out}${err}" "${raw}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "a control or format character reached the terminal raw\n${shown}")
+    endif()
+  endforeach()
 endif()
 foreach(f IN LISTS EXPECT_FILES)
   if(NOT EXISTS "${WORKDIR}/${f}")

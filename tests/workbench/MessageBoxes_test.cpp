@@ -90,6 +90,21 @@ TEST(ConsoleMessageBoxes, ShowsTheBoxAndReadsAnAnswerItCanGive) {
   EXPECT_EQ(boxes.Boxes().size(), 2u);
 }
 
+// A box's title and prompt on the terminal: ESC, the right-to-left override U+202E and the
+// next-line control U+0085 from a customer name escaped in both; the prompt's own line breaks
+// stay line breaks.
+TEST(ConsoleMessageBoxes, TitleAndPromptReachTheTerminalEscaped) {
+  const std::string name = "ACME\x1B[2J\xE2\x80\xAE\xC2\x85X";
+  const std::string shown_name = "ACME\\x1B[2J\\u202E\\u0085X";
+  std::istringstream in("1\n");
+  std::ostringstream out;
+  ConsoleMessageBoxes boxes(in, out);
+  EXPECT_EQ(boxes.MsgBox("得意先 " + name + "\r\nID 1", 0, "得意先 " + name), host::vbOK);
+  EXPECT_EQ(out.str(), "---- [得意先 " + shown_name + "] (no icon, style 0)\n得意先 " + shown_name +
+                           "\nID 1\n  [1 OK] > ");
+  EXPECT_EQ(boxes.Boxes().back().prompt, "得意先 " + name + "\r\nID 1");  // kept as given
+}
+
 TEST(ConsoleMessageBoxes, EndOfInputClosesTheBox) {
   struct Case {
     int32_t style;

@@ -1,6 +1,7 @@
 // A body run in a child process as another, unprivileged user, for the tests of files that
 // users share. The tests run as root, whose privilege to open any file would hide what another
-// user meets.
+// user meets. The same in a child process of this user (InChild), for a second writer that
+// every user's run can start.
 #pragma once
 
 #include <grp.h>
@@ -22,7 +23,7 @@ inline constexpr uid_t kOtherUser = 65533;
 
 /// Runs `body` in a child process as the user `uid` (and group of the same number) and returns
 /// what it returned, or "raised <number>: <description>" for the error it raised. A child
-/// killed inside `body` returns "". Needs root.
+/// killed inside `body` returns "". Needs root, unless `uid` is this process's own user.
 inline std::string InChildAs(uid_t uid, const std::function<std::string()>& body) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return "no pipe";
@@ -31,7 +32,8 @@ inline std::string InChildAs(uid_t uid, const std::function<std::string()>& body
   if (child == 0) {
     ::close(pipe_ends[0]);
     std::string out;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) {
+    if (uid != ::geteuid() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) {
       out = "could not become the user";
     } else {
       try {
@@ -55,6 +57,11 @@ inline std::string InChildAs(uid_t uid, const std::function<std::string()>& body
   int status = 0;
   ::waitpid(child, &status, 0);
   return out;
+}
+
+/// `body` in a child process of this process's own user: a second run beside this one.
+inline std::string InChild(const std::function<std::string()>& body) {
+  return InChildAs(::geteuid(), body);
 }
 
 }  // namespace krv::workbench::test

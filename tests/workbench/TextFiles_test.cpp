@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <pwd.h>
 #include <iconv.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -227,6 +228,17 @@ std::string WriteFile(const std::string& path, const std::vector<std::string>& l
   return "ok";
 }
 
+// In a child process: a run killed while it writes `path`, its files readable by nobody else
+// (umask 077). Returns only when it was not killed.
+std::string KilledWhileWriting(const std::string& path) {
+  ::umask(077);
+  workbench::FileSystem own;
+  const host::TextFileRef out = own.CreateTextFile(path);
+  out->PrintLine("O0001");
+  ::raise(SIGKILL);
+  return "not killed";
+}
+
 std::vector<std::string> SortedEntries(const fs::path& folder) {
   auto names = FolderEntries(folder);
   std::sort(names.begin(), names.end());
@@ -282,15 +294,7 @@ TEST_F(TextFiles, AKilledRunOfAnotherUserBlocksNoLaterWriter) {
     SCOPED_TRACE(folder_mode);
     fs::remove(target);
     ASSERT_EQ(::chmod(tmp.path.c_str(), folder_mode), 0);
-    const std::string killed = test::InChildAs(test::kNobody, [&]() -> std::string {
-      ::umask(077);
-      workbench::FileSystem own;
-      const host::TextFileRef out = own.CreateTextFile(target);
-      out->PrintLine("O0001");
-      ::raise(SIGKILL);
-      return "not killed";
-    });
-    ASSERT_EQ(killed, "");
+    ASSERT_EQ(test::InChildAs(test::kNobody, [&] { return KilledWhileWriting(target); }), "");
     ASSERT_GT(FolderEntries(tmp.path).size(), 0u);
     EXPECT_FALSE(fs::exists(target));
 
@@ -344,36 +348,126 @@ TEST_F(TextFiles, WhatIsNoRegularFileIsRefusedAsWhatItIs) {
             (std::vector<std::string>{"device.txt", "fifo.txt", "folder.txt", "socket.txt"}));
 }
 
-// A folder without write permission, for a user without the privilege to override it: the
-// test drops root's privileges in a child process (nobody, 65534).
-TEST_F(TextFiles, AFolderWithoutWritePermissionIsRefused) {
+// A folder without write permission, for a user without the privilege to override it (as
+// root the test drops its privileges in a child process: nobody, 65534): the refusal names
+// the folder, not the file, which anyone may write.
+TEST_F(TextFiles, AFolderWithoutWritePermissionIsRefusedNamingTheFolder) {
   const std::string locked = tmp / "locked";
   fs::create_directory(locked);
-  test::WriteBytes(locked + "/O6014.txt", "old\r\n");
-  ASSERT_EQ(::chmod((locked + "/O6014.txt").c_str(), 0666), 0);
+  const std::string file = locked + "/O6014.txt";
+  test::WriteBytes(file, "old\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(90);
-    if (::access(locked.c_str(), W_OK) == 0) ::_exit(91);  // the privilege is still there
-    int code = 0;
-    try {
-      workbench::FileSystem own;
-      own.CreateTextFile(locked + "/O6014.txt")->Commit();
-    } catch (const RuntimeError& e) {
-      code = e.number();
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 70);
+  const uid_t writer = ::geteuid() == 0 ? test::kNobody : ::geteuid();
+  EXPECT_EQ(test::InChildAs(writer,
+                            [&]() -> std::string {
+                              if (::access(locked.c_str(), W_OK) == 0) return "privileged";
+                              return WriteFile(file, {"O6014"});
+                            }),
+            "raised 70: 書き込みできません。 (" + file + ": フォルダー " + locked +
+                " にファイルを作れません: Permission denied。ファイルを置き換えるには、"
+                "このフォルダーへの書き込み権限が要ります)");
   ::chmod(locked.c_str(), 0755);
-  EXPECT_EQ(test::ReadBytes(locked + "/O6014.txt"), "old\r\n");
+  EXPECT_EQ(test::ReadBytes(file), "old\r\n");
   EXPECT_EQ(FolderEntries(locked), std::vector<std::string>{"O6014.txt"});
+}
+
+// Names at the folder's limit of 255 bytes: 82 kanji and ".txt" (250 bytes), and 255 bytes.
+// The lock's and the temporary file's names would pass the limit with their suffixes; they
+// are written, and a killed writer's leftovers of such a name go with the next write.
+TEST_F(TextFiles, NamesAtTheFoldersLimitAreWrittenAndTheirLeftoversCleaned) {
+  std::string kanji;
+  for (int i = 0; i < 82; ++i) kanji += "歯";
+  for (const std::string& name : {kanji + ".txt", std::string(251, 'O') + ".txt"}) {
+    SCOPED_TRACE(name.size());
+    const std::string path = tmp / name;
+    EXPECT_EQ(WriteFile(path, {"O6014"}), "ok");
+    EXPECT_EQ(test::ReadBytes(path), "O6014\r\n");
+    EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{name});
+    ASSERT_EQ(test::InChild([&] { return KilledWhileWriting(path); }), "");
+    EXPECT_GT(FolderEntries(tmp.path).size(), 1u);
+    EXPECT_EQ(WriteFile(path, {"O6015"}), "ok");
+    EXPECT_EQ(test::ReadBytes(path), "O6015\r\n");
+    EXPECT_EQ(SortedEntries(tmp.path), std::vector<std::string>{name});
+    fs::remove(path);
+  }
+}
+
+// What stands at the lock file's or the temporary file's name and cannot be used is named in
+// the refusal as the file in the way, with what to do; it stays where it is, and the target
+// is left as it was.
+TEST_F(TextFiles, WhatStandsAtTheLockOrTheTemporaryNameIsNamedAsTheFileInTheWay) {
+  const std::string lock = target + ".krv-saving";
+  const std::string temporary = target + ".krv-new";
+  const struct {
+    std::string path;
+    bool fifo;
+    std::string what;
+  } cases[] = {
+      {lock, false, "ロックファイル " + lock + " を使えません: フォルダーです (ファイルではありません)"},
+      {lock, true, "ロックファイル " + lock + " を使えません: FIFO (名前付きパイプ) です (ファイルではありません)"},
+      {temporary, false, "一時ファイル " + temporary + " を使えません: フォルダーです (ファイルではありません)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteBytes(target, "old\r\n");
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(c.path.c_str(), 0666), 0);
+    else
+      fs::create_directory(c.path);
+    EXPECT_RUNTIME_ERROR_DESCRIPTION(
+        Write({"O6014"}), 75,
+        "パス名が無効です。 (" + target + ": " + c.what + "。別の場所へ移すか削除して下さい)");
+    EXPECT_EQ(test::ReadBytes(target), "old\r\n");
+    EXPECT_EQ(SortedEntries(tmp.path),
+              (std::vector<std::string>{"O6014.txt", fs::path(c.path).filename().string()}));
+    fs::remove(c.path);
+  }
+}
+
+// A lock file an old version's killed run of another user left, readable by nobody else
+// (0600): it blocks the save of that file, and the refusal names it, its owner and what to do;
+// it is not removed, as a run of that version may still hold it.
+TEST_F(TextFiles, AnotherUsersUnusableLockIsNamedAndKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
+  ASSERT_EQ(::chmod(tmp.path.c_str(), 0777), 0);
+  test::WriteBytes(target, "old\r\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+  const std::string lock = target + ".krv-saving";
+  test::WriteBytes(lock, "");
+  ASSERT_EQ(::chown(lock.c_str(), test::kNobody, test::kNobody), 0);
+  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+  const passwd* owner = ::getpwuid(test::kNobody);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(test::InChildAs(test::kOtherUser, [&] { return WriteFile(target, {"O6014"}); }),
+            "raised 70: 書き込みできません。 (" + target + ": ロックファイル " + lock +
+                " を使えません: 開く権限がありません (所有者 " + owner->pw_name +
+                "、モード 0600)。書き込み中の実行が無いことを確かめてから、このファイルを削除して下さい)");
+  EXPECT_EQ(test::ReadBytes(target), "old\r\n");
+  EXPECT_EQ(SortedEntries(tmp.path),
+            (std::vector<std::string>{"O6014.txt", "O6014.txt.krv-saving"}));
+}
+
+// Two runs of one user, each in a process of its own (every user's run of the tests has
+// them): different files into one folder, the same file, and a killed run's leftovers.
+TEST_F(TextFiles, TwoRunsOfOneUserShareAFolder) {
+  const host::TextFileRef out = files.CreateTextFile(target);
+  out->PrintLine("O6014");
+  EXPECT_EQ(test::InChild([&] { return WriteFile(tmp / "O6013.txt", {"O6013"}); }), "ok");
+  EXPECT_EQ(test::InChild([&] { return WriteFile(target, {"O9999"}); }),
+            "raised 70: 書き込みできません。 (" + target + ": 別の実行が書き込み中です)");
+  out->Commit();
+  EXPECT_EQ(test::ReadBytes(target), "O6014\r\n");
+  EXPECT_EQ(test::ReadBytes(tmp / "O6013.txt"), "O6013\r\n");
+  EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6013.txt", "O6014.txt"}));
+
+  ASSERT_EQ(test::InChild([&] { return KilledWhileWriting(target); }), "");
+  EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6013.txt", "O6014.txt",
+                                                               "O6014.txt.krv-new",
+                                                               "O6014.txt.krv-saving"}));
+  EXPECT_EQ(test::InChild([&] { return WriteFile(target, {"O6015"}); }), "ok");
+  EXPECT_EQ(test::ReadBytes(target), "O6015\r\n");
+  EXPECT_EQ(SortedEntries(tmp.path), (std::vector<std::string>{"O6013.txt", "O6014.txt"}));
 }
 
 }  // namespace
