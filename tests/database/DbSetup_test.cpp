@@ -212,7 +212,7 @@ TEST_F(Creation, AFileTheSetUpCannotUseIsRefusedWithABoxNamingIt) {
     std::string said;  // what the box says besides the path
   };
   const File files[] = {
-      {(dir / "none.db").string(), "unable to open database file"},
+      {(dir / "none.db").string(), "the file does not exist"},
       {text_file, "file is not a database"},
       {dir.string(), "a directory, not a file"},
       {"", ""},  // the empty cell: the box names the cell of the action's database
