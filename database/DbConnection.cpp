@@ -20,6 +20,7 @@
 #include "runtime/Dates.h"
 #include "runtime/Errors.h"
 #include "runtime/SqliteDateText.h"
+#include "runtime/Text.h"
 
 namespace krv::database {
 
@@ -34,22 +35,6 @@ std::shared_ptr<T> Created(std::string_view prog_id) {
   return object;
 }
 
-// A path cell that names no file: empty, or only blanks (spaces, tabs, the full-width space
-// U+3000), which a user sees as an empty cell.
-bool NamesNoFile(std::string_view path) {
-  constexpr std::string_view kWideSpace = "\xE3\x80\x80";
-  while (!path.empty()) {
-    if (path.front() == ' ' || path.front() == '\t') {
-      path.remove_prefix(1);
-    } else if (path.starts_with(kWideSpace)) {
-      path.remove_prefix(kWideSpace.size());
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 void OpenOn(int16_t row, bool with_rs) {
   const host::WorksheetRef menu = frame::Document(frame::doc::wsMenu);
   const std::string path = krv::ToText(menu->Cells(row, kPathColumn)->GetValue());
@@ -58,7 +43,7 @@ void OpenOn(int16_t row, bool with_rs) {
   if (with_rs) m.dbRecordset = Created<host::Recordset>("ADODB.Recordset");
   // The provider would only say that its connection text names no file, or for blanks that
   // it cannot open a file of that name.
-  if (NamesNoFile(path))
+  if (krv::IsBlankText(path))
     throw krv::RuntimeError(host::dberr::kProvider, NoDatabaseChosenMessage(menu->Name(), row));
   m.dbConnection->Open(ConnectionText(path));
 }

@@ -118,6 +118,20 @@ std::string Trim(std::string_view s) { return std::string(TrimRight(TrimLeft(s))
 std::string LTrim(std::string_view s) { return std::string(TrimLeft(s)); }
 std::string RTrim(std::string_view s) { return std::string(TrimRight(s)); }
 
+bool IsBlankText(std::string_view s) {
+  constexpr std::string_view kWideSpace = "\xE3\x80\x80";
+  while (!s.empty()) {
+    if (s.front() == ' ' || s.front() == '\t') {
+      s.remove_prefix(1);
+    } else if (s.starts_with(kWideSpace)) {
+      s.remove_prefix(kWideSpace.size());
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string UCase(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);

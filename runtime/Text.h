@@ -38,6 +38,9 @@ std::string Join(const Array& parts, std::string_view delimiter = " ");
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+/// True when s is empty or holds only blanks (spaces, tabs, the full-width space U+3000): a
+/// cell a user sees as empty.
+bool IsBlankText(std::string_view s);
 /// UCase/LCase change ASCII letters only.
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);

@@ -295,7 +295,8 @@ std::optional<std::string> MissingDatabaseLine(wb::Workbook& book) {
   const krv::host::WorksheetRef menu = book.WorksheetByCodeName(kMenuCodeName);
   if (!menu) return std::nullopt;
   const krv::Value chosen = menu->Range(kMachiningDbCell)->GetValue();
-  if (!chosen.IsEmpty() && !(chosen.IsString() && chosen.AsString().empty())) return std::nullopt;
+  if (!chosen.IsEmpty() && !(chosen.IsString() && krv::IsBlankText(chosen.AsString())))
+    return std::nullopt;
   const std::string tab = menu->Name();
   return "the job cannot be saved: no machining-data database is chosen (cell " +
          std::string(kMachiningDbCell) + " of the sheet " + tab +
