@@ -290,12 +290,13 @@ void MakeStrayWal(const fs::path& dir) {
   fs::remove(other);
 }
 
-/// ENDMIL as an endless view of distinct wide rows.
+/// ENDMIL as an endless view of distinct wide rows of ball end mills, which the model list
+/// leaves out: the form's first pass over all rows is the DISTINCT of its maker list.
 void MakeWideEndlessView(const fs::path& dir) {
   MakeFiles(dir);
   const std::string wide(400, 'w');
   RunSql(dir / "settings.db", "CREATE VIEW ENDMIL AS " + Sequence(int64_t{1} << 40) +
-             "SELECT 'EM-' || i AS model, 'スクエア' AS type, 'メーカー' || i || '" + wide +
+             "SELECT 'EM-' || i AS model, 'ボール' AS type, 'メーカー' || i || '" + wide +
              "' AS maker, i * 0.001 AS noseR, i * 0.001 AS topland, 20 AS taperAng, "
              "10 AS cutLength, 0 AS shoulderAng, 6 AS shankDia, 1200 AS rotation, 300 AS feed "
              "FROM seq;");

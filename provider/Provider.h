@@ -63,8 +63,8 @@ namespace krv::provider {
 
 /// The processor time that the statements of one user action may take together (a form's
 /// open with all its lists, a list refresh, a job load or save): far beyond any action of the
-/// program (a refresh of 40,000 stored jobs takes about 0.3 s), well within the time a user
-/// waits for a button.
+/// program (the demo's whole job takes milliseconds; the job list over 2,000,000 stored jobs
+/// refreshes in about 4.5 s), well within the time a user waits for a button.
 inline constexpr std::chrono::milliseconds kActionWorkLimit{10000};
 /// How much memory the rows of one query may take in the provider (the cells as allocated
 /// and their texts), and how much SQLite may allocate in the whole process: far beyond any

@@ -120,13 +120,19 @@ std::string Duration(std::chrono::milliseconds ms) {
 // Whether a step failed because the statement spent the work it may.
 bool RanOut(const Pass& pass, int rc) { return (rc & 0xFF) == SQLITE_INTERRUPT && *pass.ran_out; }
 
-// The failure of a step: the work budget's when the progress handler stopped it, the growth
-// limit's when the file is full, SQLite's otherwise.
+// The failure of a step: the work budget's when the progress handler stopped it, the heap
+// cap's when memory ran short, the growth limit's when the file is full, SQLite's otherwise.
 [[noreturn]] void RaiseStep(const Pass& pass, int rc) {
   if (RanOut(pass, rc))
     Refuse(pass,
            "the work of this action took more than its limit of " + Duration(pass.work_limit) +
                " of processor time",
+           kStopped);
+  if ((rc & 0xFF) == SQLITE_NOMEM)
+    Refuse(pass,
+           "the statement needs more than the " + std::to_string(kSqliteHeapLimitBytes >> 20) +
+               " MB of memory that SQLite may take, its sorts and temporary tables included "
+               "(SQLite error " + std::to_string(rc) + ")",
            kStopped);
   if ((rc & 0xFF) == SQLITE_FULL)
     Refuse(pass,

@@ -450,27 +450,27 @@ TEST_F(Refusals, RowsAffectedAreTheStatementsOwn) {
 // of what is left and gives no row when that runs out, leaving work for the rest.
 TEST_F(Refusals, TheStatementsOfOneActionShareOneBudget) {
   Connect()->Execute(krv::test::kCreateEndmil);
-  const provider::OpenOptions limited{.action_work_limit = milliseconds(300)};
-  const std::string limit = ": the work of this action took more than its limit of 300 ms of "
+  const provider::OpenOptions limited{.action_work_limit = milliseconds(1000)};
+  const std::string limit = ": the work of this action took more than its limit of 1 s of "
                             "processor time" + std::string(kStopped);
   const std::string file = "database " + path_.string();
-  // About half a million steps: a few milliseconds.
-  const Statement some = std::string(kEndless) + "SELECT count(*) FROM (SELECT n FROM r LIMIT 50000)";
+  // About fifty thousand steps: a millisecond (some tens under the 32-bit emulator).
+  const Statement some = std::string(kEndless) + "SELECT count(*) FROM (SELECT n FROM r LIMIT 5000)";
   const Statement endless = std::string(kEndless) + "SELECT count(*) FROM r";
   {
     const provider::UserAction action;
     const auto first = Connect(limited);
-    EXPECT_EQ(krv::ToDouble(Scalar(*first, some)), 50000.0);
+    EXPECT_EQ(krv::ToDouble(Scalar(*first, some)), 5000.0);
     Statement count = endless;
     count.annotates = true;
     EXPECT_TRUE(first->Execute(count)->Eof());           // half the budget spent, no row
-    EXPECT_EQ(krv::ToDouble(Scalar(*first, some)), 50000.0);  // the other half left
+    EXPECT_EQ(krv::ToDouble(Scalar(*first, some)), 5000.0);  // the other half left
     EXPECT_EQ(Refusal([&] { first->Execute(endless); }), file + ", table r" + limit);
     const auto second = Connect(limited);
     EXPECT_EQ(Refusal([&] { second->Execute(some); }), file + limit);
   }
   const provider::UserAction next;
-  EXPECT_EQ(krv::ToDouble(Scalar(*Connect(limited), some)), 50000.0);
+  EXPECT_EQ(krv::ToDouble(Scalar(*Connect(limited), some)), 5000.0);
 }
 
 // Temporary storage stays in memory, and a connection grows the file by at most 64 MB: a
