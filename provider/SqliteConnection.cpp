@@ -362,8 +362,9 @@ std::string_view FirstKeyword(std::string_view sql) {
 
 // The authorizer of every connection: no statement may attach (and so create) another
 // database file, and no statement, view or trigger may call an SQL function other than the
-// program's (SQLite then says "not authorized to use function: instr"). VACUUM, which SQLite runs without asking the authorizer and whose INTO form
-// writes a new file, is refused before it is prepared. It also notes, in `table` (the
+// program's (SQLite then says "not authorized to use function: instr"). VACUUM, which SQLite
+// runs without asking the authorizer and whose INTO form writes a new file, is refused before
+// it is prepared. It also notes, in `table` (the
 // connection's, emptied before each statement), the first table the statement itself names:
 // the table it creates, writes or reads, or the view it reads; not the tables inside a view
 // or a trigger, nor SQLite's own.
@@ -815,6 +816,10 @@ void SqliteConnection::StartClock(bool annotates) {
   stop_at_ = started_ + (annotates ? left / 2 : left);
 }
 
+std::chrono::milliseconds SqliteConnection::BudgetLimit() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(budget_->limit);
+}
+
 void SqliteConnection::StopClock() noexcept {
   if (budget_) budget_->spent += ThreadTime() - started_;
 }
@@ -847,7 +852,7 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
   RequireOpen();
   const Clock clock(*this, statement.annotates);
   table_.clear();
-  const Pass pass{db_, file_, &table_, &ran_out_, options_.action_work_limit,
+  const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
                   options_.result_limit_bytes, statement.annotates};
   const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) > 0) {
@@ -873,7 +878,7 @@ QueryResult SqliteConnection::Query(const host::Statement& statement,
   RequireOpen();
   const Clock clock(*this, statement.annotates);
   table_.clear();
-  const Pass pass{db_, file_, &table_, &ran_out_, options_.action_work_limit,
+  const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
                   options_.result_limit_bytes, statement.annotates};
   const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) == 0) Refuse(pass, "the statement returns no rows");
@@ -891,7 +896,7 @@ void SqliteConnection::Run(const char* sql) {
   RequireOpen();
   const Clock clock(*this, false);
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-  const Pass pass{db_, file_, &table_, &ran_out_, options_.action_work_limit,
+  const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
                   options_.result_limit_bytes, false};
   if (rc != SQLITE_OK) RaiseStep(pass, rc);
 }

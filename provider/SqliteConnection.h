@@ -68,6 +68,8 @@ class SqliteConnection final : public host::Connection,
   /// left. StopClock charges what it took.
   void StartClock(bool annotates = false);
   void StopClock() noexcept;
+  /// The limit of the budget the running statement spends, for its message.
+  std::chrono::milliseconds BudgetLimit() const;
   class Clock;
   /// SQLite's progress handler: non-zero (stop) once the statement spent what it may.
   static int OnProgress(void* connection);
