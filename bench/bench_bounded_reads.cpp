@@ -1,24 +1,41 @@
 // Reads that fill a sheet or a form, on tables far larger than the sheet or form can show:
 // the job list refreshed from the menu over 2,000,000 stored jobs, the end-mill form opened on
-// an ENDMIL view of 5,000,000 rows, and the load of a job whose HobGeneration holds a text of
-// 300,000,000 characters. The built library is loaded and bound to the stand-in's template
-// workbook as krv-workbench binds it; every box is answered with its first button (the save
-// question of the load with No).
+// an ENDMIL view of 5,000,000 and of 25,000,000 rows, and the load of a job whose
+// HobGeneration holds a text of 300,000,000 characters. And files from elsewhere built to
+// make one action run long or write much: a view or a trigger calling instr() on a
+// 4,000,000-character text for a 2,000,000-character needle, a FIFO at the journal's name,
+// another database's log beside a database in WAL mode, a DISTINCT over an endless view of
+// wide rows, a trigger that writes a million copies of the saved text. The built library is
+// loaded and bound to the stand-in's template workbook as krv-workbench binds it; every box is
+// answered with its first button (the save question of the load with No). The shapes of the
+// job save run its statements on a connection of the provider (BEGIN IMMEDIATE, the UPDATE of
+// the row, COMMIT), as the save does.
 //
 // Each shape is made, then run once, each in a child process of its own (fork), so that the
 // peak memory of the run is the maximum resident set of that child alone (getrusage of the
-// waited child): peak_MB. The time is the run's wall time; the first box the run showed is
-// printed after the table.
+// waited child): peak_MB; disk_MB is the most that the files the run held open took on the
+// disk (the database, its journal, SQLite's temporary files), sampled every 10 ms. The time is
+// the run's wall time; a run not ended after KRV_BENCH_KILL_AFTER seconds (default 120) is
+// killed and says so. The first box the run showed (or the error a save met) is printed after
+// the table, with the files of the shape's folder that the run changed. KRV_BENCH_LOAD=N
+// keeps N other processes busy while a run goes on (a loaded machine).
 //
-// Run: build/x64/bin/bench_bounded_reads     (TMPDIR with about 1 GB free for the shapes)
+// Run: build/x64/bin/bench_bounded_reads     (TMPDIR with about 2 GB free for the shapes)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -74,12 +91,94 @@ class Session {
   std::unique_ptr<krv::workbench::Host> host_;
 };
 
+struct ChildReport {
+  double seconds = -1;
+  double peak_mb = -1;
+  double disk_mb = -1;
+  std::string first_box;
+  int status = -1;
+};
+
+/// The bytes the regular files this process holds open take on the disk.
+int64_t OpenFilesOnDisk() {
+  int64_t bytes = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+    struct stat st {};
+    if (::stat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      bytes += static_cast<int64_t>(st.st_blocks) * 512;
+  }
+  return bytes;
+}
+
+int EnvNumber(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != 0 ? std::atoi(v) : fallback;
+}
+
+/// Runs `body` in a child process; its wall time, peak resident set, peak disk of the files it
+/// held open, and first message box.
+ChildReport InChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const int kill_after = EnvNumber("KRV_BENCH_KILL_AFTER", 120);
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::alarm(static_cast<unsigned>(kill_after));
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> disk{0};
+    std::thread watcher([&] {
+      while (!done) {
+        disk = std::max(disk.load(), OpenFilesOnDisk());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    std::string line;
+    int code = 0;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      line = body();
+    } catch (const std::exception& e) {
+      line = std::string("failed: ") + e.what();
+      code = 1;
+    }
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
+    watcher.join();
+    const std::string out = std::to_string(s) + "\n" + std::to_string(disk.load()) + "\n" + line;
+    if (::write(fds[1], out.data(), out.size()) < 0) code = 2;
+    ::_exit(code);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
+  ::close(fds[0]);
+  ChildReport r;
+  rusage usage{};
+  ::wait4(pid, &r.status, 0, &usage);
+  r.peak_mb = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
+  const size_t eol = text.find('\n');
+  const size_t eol2 = eol == std::string::npos ? eol : text.find('\n', eol + 1);
+  if (eol2 != std::string::npos) {
+    r.seconds = std::stod(text.substr(0, eol));
+    r.disk_mb = std::stod(text.substr(eol + 1, eol2 - eol - 1)) / 1e6;
+    r.first_box = text.substr(eol2 + 1);
+  } else if (WIFSIGNALED(r.status)) {
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    r.first_box = "killed after " + std::to_string(kill_after) + " s without an end";
+  }
+  return r;
+}
+
 /// Runs `sql` on `file` through SQLite itself, as another program writes: the shapes are far
-/// beyond what the program's own connection lets a statement build.
+/// beyond what the program's own connection lets a statement build. The process has started
+/// no host, so SQLite's heap has no cap here.
 void RunSql(const fs::path& file, const std::string& sql) {
-  // Another program has none of the provider's bounds, and the provider's cap on SQLite's
-  // heap holds for the whole process once the program's connection has run here.
-  sqlite3_hard_heap_limit64(0);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
       sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -90,12 +189,17 @@ void RunSql(const fs::path& file, const std::string& sql) {
   sqlite3_close(db);
 }
 
-/// Both database files empty, ALL_DATA_KRV_E created by the program itself.
+/// Both database files empty, ALL_DATA_KRV_E created by the program itself, in a process of
+/// its own: a host caps SQLite's heap for its whole process, and the shapes are written after.
 void MakeFiles(const fs::path& dir) {
   krv::provider::CreateEmptyDatabase(dir / "settings.db");
   krv::provider::CreateEmptyDatabase(dir / "machining.db");
-  Session s(dir);
-  s.Call("DbSetup_CreateAllDataTable");
+  const ChildReport made = InChild([&] {
+    Session s(dir);
+    s.Call("DbSetup_CreateAllDataTable");
+    return std::string();
+  });
+  if (made.status != 0) throw std::runtime_error("the program did not create its table");
 }
 
 // A recursive sequence 1..n as a common table expression.
@@ -137,52 +241,144 @@ void MakeLongHobText(const fs::path& dir, int64_t n) {
          std::to_string(n) + "));");
 }
 
-struct ChildReport {
-  double seconds = -1;
-  double peak_mb = -1;
-  std::string first_box;
-  int status = -1;
-};
+// A 4,000,000-character text and a 2,000,000-character needle it does not hold: one call of
+// instr() on them compares about 4 * 10^12 bytes.
+constexpr const char* kLongInstr =
+    "instr(printf('%.*c', 4000000, 'a'), printf('%.*c', 2000000, 'a') || 'b')";
 
-/// Runs `body` in a child process; its wall time, peak resident set and first message box.
-ChildReport InChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string line;
-    int code = 0;
-    const auto start = std::chrono::steady_clock::now();
-    try {
-      line = body();
-    } catch (const std::exception& e) {
-      line = std::string("failed: ") + e.what();
-      code = 1;
-    }
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string out = std::to_string(s) + "\n" + line;
-    if (::write(fds[1], out.data(), out.size()) < 0) code = 2;
-    ::_exit(code);
-  }
-  ::close(fds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(got));
-  ::close(fds[0]);
-  ChildReport r;
-  rusage usage{};
-  ::wait4(pid, &r.status, 0, &usage);
-  r.peak_mb = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
-  const size_t eol = text.find('\n');
-  if (eol != std::string::npos) {
-    r.seconds = std::stod(text.substr(0, eol));
-    r.first_box = text.substr(eol + 1);
-  }
-  return r;
+/// ENDMIL as a view of one end mill whose nose radius is such a call.
+void MakeInstrView(const fs::path& dir) {
+  MakeFiles(dir);
+  RunSql(dir / "settings.db",
+         std::string("CREATE VIEW ENDMIL AS SELECT 'EM-1' AS model, 'スクエア' AS type, "
+                     "'メーカー' AS maker, ") +
+             kLongInstr +
+             " AS noseR, 0.1 AS topland, 20 AS taperAng, 10 AS cutLength, 0 AS shoulderAng, "
+             "6 AS shankDia, 1200 AS rotation, 300 AS feed;");
 }
+
+/// One stored job and an audit trigger of its updates that makes such a call.
+void MakeInstrTrigger(const fs::path& dir) {
+  MakeJobs(dir, 1);
+  RunSql(dir / "machining.db",
+         std::string("CREATE TABLE audit(x); CREATE TRIGGER audit_update AFTER UPDATE ON "
+                     "ALL_DATA_KRV_E BEGIN INSERT INTO audit VALUES(") +
+             kLongInstr + "); END;");
+}
+
+/// 1,000 stored jobs and a FIFO at the journal's name.
+void MakeFifoJournal(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  if (::mkfifo((dir / "machining.db-journal").c_str(), 0600) != 0)
+    throw std::runtime_error("mkfifo failed");
+}
+
+/// 1,000 stored jobs in a database in WAL mode, and beside it the log of another database in
+/// WAL mode that holds its own table.
+void MakeStrayWal(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  RunSql(dir / "machining.db", "PRAGMA journal_mode = WAL;");
+  const fs::path other = dir / "other.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(other.c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode = WAL; CREATE TABLE elsewhere(a); "
+               "INSERT INTO elsewhere VALUES(1);",
+               nullptr, nullptr, nullptr);
+  fs::copy_file(other.string() + "-wal", dir / "machining.db-wal");
+  sqlite3_close(db);
+  fs::remove(other);
+}
+
+/// ENDMIL as an endless view of distinct wide rows of ball end mills, which the model list
+/// leaves out: the form's first pass over all rows is the DISTINCT of its maker list.
+void MakeWideEndlessView(const fs::path& dir) {
+  MakeFiles(dir);
+  const std::string wide(400, 'w');
+  RunSql(dir / "settings.db", "CREATE VIEW ENDMIL AS " + Sequence(int64_t{1} << 40) +
+             "SELECT 'EM-' || i AS model, 'ボール' AS type, 'メーカー' || i || '" + wide +
+             "' AS maker, i * 0.001 AS noseR, i * 0.001 AS topland, 20 AS taperAng, "
+             "10 AS cutLength, 0 AS shoulderAng, 6 AS shankDia, 1200 AS rotation, 300 AS feed "
+             "FROM seq;");
+}
+
+/// One stored job and a trigger of its updates that writes a million copies of the text saved.
+void MakeGrowthTrigger(const fs::path& dir) {
+  MakeJobs(dir, 1);
+  RunSql(dir / "machining.db",
+         "CREATE TABLE copies(x); CREATE TRIGGER copy_update AFTER UPDATE ON ALL_DATA_KRV_E "
+         "BEGIN INSERT INTO copies " +
+             Sequence(1000000) + "SELECT new.HobGeneration || i FROM seq; END;");
+}
+
+/// The job save's statements on the stored job 1: its HobGeneration set to a text as long as
+/// a cell holds. The error met, or "saved".
+std::string SaveJobOne(const fs::path& dir) {
+  const auto c = krv::provider::NewConnection();
+  try {
+    c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + (dir / "machining.db").string());
+    c->BeginTrans();
+    int32_t rows = 0;
+    c->Execute({"UPDATE ALL_DATA_KRV_E SET HobGeneration = ?, Z = ? WHERE ID = ?",
+                {Value(std::string(32767, '0')), Value(31.0), Value(1)}},
+               &rows);
+    c->CommitTrans();
+    return "saved, " + std::to_string(rows) + " row";
+  } catch (const krv::RuntimeError& e) {
+    if (c->IsOpen() && c->InTransaction()) c->RollbackTrans();
+    return e.description();
+  }
+}
+
+/// The contents of every file of `dir`, by name.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+/// The files of `dir` that differ between `before` and `after` ("-" when none).
+std::string Changed(const std::map<std::string, std::string>& before,
+                    const std::map<std::string, std::string>& after) {
+  std::string out;
+  for (const auto& [name, bytes] : after) {
+    const auto it = before.find(name);
+    if (it == before.end()) out += " " + name + " (new)";
+    else if (it->second != bytes) out += " " + name;
+  }
+  for (const auto& [name, bytes] : before)
+    if (!after.contains(name)) out += " " + name + " (gone)";
+  return out.empty() ? " -" : out;
+}
+
+/// KRV_BENCH_LOAD busy processes, ended with the object.
+class Load {
+ public:
+  Load() {
+    for (int i = EnvNumber("KRV_BENCH_LOAD", 0); i > 0; --i) {
+      const pid_t pid = ::fork();
+      if (pid == 0)
+        for (uint64_t n = 0;; ++n) benchmark::DoNotOptimize(n);
+      pids_.push_back(pid);
+    }
+  }
+  ~Load() {
+    for (const pid_t pid : pids_) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  Load(const Load&) = delete;
+  Load& operator=(const Load&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
 
 std::string FirstBox(Session& s) {
   const auto& boxes = s.Boxes().Boxes();
@@ -205,11 +401,14 @@ void RunShape(benchmark::State& state, const std::string& name,
     return std::string();
   });
   ChildReport r;
+  std::string changed;
   for (auto _ : state) {
     if (made.status != 0) {
       state.SkipWithError("the shape could not be made");
       break;
     }
+    const auto before = Contents(dir);
+    const Load load;
     // The run alone: the workbook and the binding are made before the clock starts.
     r = InChild([&] {
       Session s(dir);
@@ -223,9 +422,11 @@ void RunShape(benchmark::State& state, const std::string& name,
     const double run_seconds = tab == std::string::npos ? r.seconds : std::stod(r.first_box);
     state.SetIterationTime(run_seconds);
     if (tab != std::string::npos) r.first_box.erase(0, tab + 1);
+    changed = Changed(before, Contents(dir));
   }
   state.counters["peak_MB"] = r.peak_mb;
-  first_boxes[name] = r.first_box;
+  state.counters["disk_MB"] = r.disk_mb;
+  first_boxes[name] = r.first_box + "\n    files changed:" + changed;
   fs::remove_all(dir);
 }
 
@@ -256,9 +457,53 @@ void BM_JobLoadLongHobText(benchmark::State& state) {
            });
 }
 
+void BM_EndmillFormInstrView(benchmark::State& state) {
+  RunShape(state, "endmill-instr-view", MakeInstrView,
+           [](Session& s) { s.Call("EndmillTable_InitEndmillForm"); });
+}
+
+void BM_EndmillFormWideEndlessView(benchmark::State& state) {
+  RunShape(state, "endmill-wide-endless-view", MakeWideEndlessView,
+           [](Session& s) { s.Call("EndmillTable_InitEndmillForm"); });
+}
+
+void BM_JobListFifoJournal(benchmark::State& state) {
+  RunShape(state, "joblist-fifo-journal", MakeFifoJournal,
+           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+}
+
+void BM_JobListStrayWal(benchmark::State& state) {
+  RunShape(state, "joblist-stray-wal", MakeStrayWal,
+           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+}
+
+// The save's statements, as the error of the save: the box the save shows holds it.
+void SaveShape(benchmark::State& state, const std::string& name,
+               const std::function<void(const fs::path&)>& make) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("krv-bench-bounded-" + std::to_string(::getpid()) + "-" + name);
+  RunShape(state, name, make, [dir](Session& s) {
+    s.App().MsgBox(SaveJobOne(dir), 0, "");
+  });
+}
+
+void BM_JobSaveInstrTrigger(benchmark::State& state) {
+  SaveShape(state, "save-instr-trigger", MakeInstrTrigger);
+}
+
+void BM_JobSaveGrowthTrigger(benchmark::State& state) {
+  SaveShape(state, "save-growth-trigger", MakeGrowthTrigger);
+}
+
 BENCHMARK(BM_JobListRefresh)->Arg(2000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_EndmillFormOpen)->Arg(5000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndmillFormOpen)->Arg(5000000)->Arg(25000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobLoadLongHobText)->Arg(300000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndmillFormInstrView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndmillFormWideEndlessView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListFifoJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListStrayWal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobSaveInstrTrigger)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobSaveGrowthTrigger)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

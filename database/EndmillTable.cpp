@@ -90,7 +90,7 @@ void ShowCutLists(const CutLists& cut) {
   std::string text = "ENDMIL の次のリストは、表示できる " + std::to_string(kFormListRoom) +
                      " 件を超えています。";
   for (const auto& [name, e] : cut)
-    text += "\r\n" + std::string(name) + ": " + std::to_string(e.rows) + " 件のうち最初の " +
+    text += "\r\n" + std::string(name) + ": " + RowsText(e) + "のうち最初の " +
             std::to_string(e.shown) + " 件を表示します。";
   frame::MsgBox(text, host::vbOKOnly);
 }

@@ -24,7 +24,9 @@ host::Statement Limited(const host::Statement& s, int64_t limit) {
 }
 
 host::Statement Counted(const host::Statement& s) {
-  return {"SELECT COUNT(*) FROM (" + std::string(Body(s.text)) + ");", s.params};
+  host::Statement count("SELECT COUNT(*) FROM (" + std::string(Body(s.text)) + ");", s.params);
+  count.annotates = true;
+  return count;
 }
 
 ListExtent ReadAtMost(const host::Statement& s, int64_t room,
@@ -43,15 +45,25 @@ ListExtent ReadAtMost(const host::Statement& s, int64_t room,
     const host::Statement count = Counted(s);
     m.sqlText = DisplayText(count);
     const host::RecordsetRef counted = SharedConnection().Execute(count);
-    e.rows = static_cast<int64_t>(krv::ToDouble(counted->Fields(0)->Value()));
+    e.rows = counted->Eof() ? ListExtent::kUncounted
+                            : static_cast<int64_t>(krv::ToDouble(counted->Fields(0)->Value()));
     m.sqlText = DisplayText(s);
   }
   return e;
 }
 
 std::string RowsBeyondRoom(std::string_view what, std::string_view list, const ListExtent& e) {
+  if (!e.Counted())
+    return std::string(what) + "が" + std::string(list) + "に表示できる " +
+           std::to_string(e.shown) +
+           " 件を超えています（全部の件数は、数える処理が上限に達したため分かりません）。";
   return std::string(what) + "が " + std::to_string(e.rows) + " 件あり、" + std::string(list) +
          "に表示できる " + std::to_string(e.shown) + " 件を超えています。";
+}
+
+std::string RowsText(const ListExtent& e) {
+  return e.Counted() ? std::to_string(e.rows) + " 件"
+                     : std::to_string(e.shown) + " 件を超える数";
 }
 
 }  // namespace krv::database

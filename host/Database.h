@@ -42,9 +42,14 @@ inline constexpr std::string_view kProviderName = "Microsoft.ACE.OLEDB.12.0";
 /// Boolean (stored 1/0), Integer, Long, Double, Date (stored as "YYYY-MM-DD HH:MM:SS", exact
 /// at whole seconds) and String ("" stays "", never Null). Empty, Object, Error and Array
 /// values raise 13 at execution.
+///
+/// A statement that only annotates what the action shows (the count of the rows beyond a cut
+/// list) has `annotates` set: it may spend at most half of the work its action has left, and
+/// when that runs out it gives no row instead of failing, so the action goes on.
 struct Statement {
   std::string text;
   std::vector<krv::Value> params;
+  bool annotates = false;
 
   Statement(const char* sql) : text(sql) {}
   Statement(std::string sql) : text(std::move(sql)) {}
@@ -70,9 +75,10 @@ class Connection : public krv::Object {
   /// Runs one statement. A statement that returns rows (a SELECT, or "SELECT @@IDENTITY",
   /// which answers the last id inserted on this connection) gives an open recordset and
   /// records_affected -1; any other statement gives nullptr and the number of rows it
-  /// inserted, changed or deleted. "CREATE TABLE" of the program's column types (COUNTER
-  /// PRIMARY KEY, TEXT(n), TEXT, DOUBLE, BIT, DATETIME) is translated with type and length
-  /// checks: a value of the wrong type fails with "data type mismatch" in the description.
+  /// inserted, changed or deleted itself (not those of the triggers it fired). "CREATE
+  /// TABLE" of the program's column types (COUNTER PRIMARY KEY, TEXT(n), TEXT, DOUBLE, BIT,
+  /// DATETIME) is translated with type and length checks: a value of the wrong type fails
+  /// with "data type mismatch" in the description.
   virtual RecordsetRef Execute(const Statement& statement,
                                int32_t* records_affected = nullptr) = 0;
   /// BEGIN IMMEDIATE: the write lock is taken here, so a busy file fails at BeginTrans (after

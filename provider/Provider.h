@@ -19,12 +19,30 @@
 // infinities, which no column of the program holds).
 //
 // Files of unknown origin: every connection runs SQLite in its defensive mode, trusts no
-// function in the file's schema (views, triggers, checks use only SQLite's harmless
-// functions), takes no attached file, caps the length of one value (kValueLimitBytes), the
-// time of one statement (kStatementTimeLimit, through a progress handler) and the memory of
-// one query's rows (kResultLimitBytes); SQLite's own memory in the process is capped at
-// kSqliteHeapLimitBytes. A statement stopped by a limit ends with kProvider and a text that
-// ends with the line "処理を中止します。"; inside a transaction, SQLite rolls the transaction back.
+// function in the file's schema, takes no attached file, and lets a statement call only the
+// SQL functions the program's own statements and table definitions use (kProgramFunctions):
+// the authorizer refuses any other by name where a statement, a view or a trigger calls it,
+// and every other function SQLite has is replaced on the connection by one that the
+// untrusted schema may not call, so that a CHECK, a generated column or an index of the file
+// (which SQLite reads with the schema, where no authorizer is asked) is refused by name too
+// ("unsafe use of instr()"). No step of a statement can then take longer than a pass over one
+// value, whose length is capped (kValueLimitBytes). Temporary storage (sorts, DISTINCT,
+// temporary tables) stays in memory, under SQLite's heap cap (kSqliteHeapLimitBytes, set once
+// for the process by LimitSqliteHeap where the host starts); a connection may grow its file
+// by at most kFileGrowthLimitBytes; the rows of one query may take kResultLimitBytes in the
+// provider. All statements of one user action (UserAction) share one budget of work, counted
+// in processor time of the thread, not by the clock (kActionWorkLimit): a file stops at about
+// the same point on an idle and on a busy machine. A statement stopped by a limit ends with kProvider and a text
+// that ends with the line "処理を中止します。"; inside a transaction, SQLite rolls the
+// transaction back.
+//
+// Files beside the database: a -journal, -wal or -shm that is no regular file is refused
+// before SQLite opens the database, naming it (a FIFO would keep SQLite's hot-journal check
+// waiting for ever). A -wal beside a database that is not in WAL mode, or a -wal holding
+// changes beside one that is, is refused before SQLite reads it: nothing ties a log to its
+// database but its name, and SQLite would copy its pages into the file, replacing its tables
+// with another database's. The program's own files use the rollback journal, so a read of
+// them writes neither the file nor a file beside it.
 //
 // Every failure of an open connection names the database file as the connection text named
 // it and the table the statement names, where it names one ("database <file>, table <name>:
@@ -43,15 +61,19 @@
 
 namespace krv::provider {
 
-/// How long one statement may run (its rows read, for a query) before the provider stops
-/// it: far beyond any statement of the program (milliseconds on a job table of thousands of
-/// rows), well within the time a user waits for a button.
-inline constexpr std::chrono::milliseconds kStatementTimeLimit{10000};
+/// The processor time that the statements of one user action may take together (a form's
+/// open with all its lists, a list refresh, a job load or save): far beyond any action of the
+/// program (the demo's whole job takes milliseconds; the job list over 2,000,000 stored jobs
+/// refreshes in about 4.5 s), well within the time a user waits for a button.
+inline constexpr std::chrono::milliseconds kActionWorkLimit{10000};
 /// How much memory the rows of one query may take in the provider (the cells as allocated
 /// and their texts), and how much SQLite may allocate in the whole process: far beyond any
 /// table of the program, so that a view without end stops well before the machine runs short.
 inline constexpr std::size_t kResultLimitBytes = std::size_t{128} << 20;
 inline constexpr int64_t kSqliteHeapLimitBytes = int64_t{64} << 20;
+/// How much a connection may grow its database file: a saved job adds about 2 kB, the
+/// program's tables start empty.
+inline constexpr int64_t kFileGrowthLimitBytes = int64_t{64} << 20;
 /// The longest text or blob a statement may read or build (SQLite's SQLITE_LIMIT_LENGTH).
 inline constexpr int kValueLimitBytes = 16 << 20;
 
@@ -63,10 +85,32 @@ struct OpenOptions {
   /// How long a statement waits for a file that another connection has locked before it
   /// fails with the provider's "database is locked".
   std::chrono::milliseconds busy_timeout{2000};
-  /// How long one statement may run; see kStatementTimeLimit.
-  std::chrono::milliseconds statement_time_limit = kStatementTimeLimit;
+  /// The work budget of a user action; see kActionWorkLimit. The first connection used in an
+  /// action sets the action's budget; a connection used outside any action has one of its own.
+  std::chrono::milliseconds action_work_limit = kActionWorkLimit;
   /// How much memory the rows of one query may take; see kResultLimitBytes.
   std::size_t result_limit_bytes = kResultLimitBytes;
+};
+
+/// The SQL functions a statement may call: those of the program's statements (COUNT, length,
+/// last_insert_rowid) and of its table definitions' checks (typeof, abs, datetime).
+inline constexpr std::string_view kProgramFunctions[] = {"count", "length", "typeof", "abs",
+                                                         "datetime", "last_insert_rowid"};
+
+/// Caps SQLite's heap for the whole process at kSqliteHeapLimitBytes, once: the host calls
+/// it where it starts the library. Later calls change nothing.
+void LimitSqliteHeap();
+
+/// One user action of the host (a click, an event, a macro run, with everything the library
+/// does until it returns): every statement run while it lasts, on any connection, spends one
+/// budget of work (OpenOptions::action_work_limit of the first connection used in it). An
+/// action begun inside another joins it. One host thread.
+class UserAction {
+ public:
+  UserAction();
+  ~UserAction();
+  UserAction(const UserAction&) = delete;
+  UserAction& operator=(const UserAction&) = delete;
 };
 
 host::ConnectionRef NewConnection(const OpenOptions& options = {});

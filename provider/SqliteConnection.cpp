@@ -5,13 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -59,9 +64,11 @@ std::string_view Advice(int code) {
   }
 }
 
-// How often the progress handler runs (virtual-machine steps), and the depth of triggers that
-// fire triggers.
-constexpr int kProgressSteps = 1000;
+// How often the progress handler runs (virtual-machine steps), how often it looks at the
+// processor time spent (a look is a system call; one step may take a millisecond, a pass over
+// a long value), and the depth of triggers that fire triggers.
+constexpr int kProgressSteps = 100;
+constexpr std::chrono::milliseconds kLookEvery{1};
 constexpr int kTriggerDepth = 10;
 
 // The provider's error: `place` (the database file, the table), SQLite's message and
@@ -85,9 +92,10 @@ struct Pass {
   sqlite3* db;
   std::string_view file;                 // the database file as the connection text named it
   const std::string* table;              // the table the statement names ("" for none)
-  const bool* timed_out;                 // set once the statement ran past its time limit
-  std::chrono::milliseconds time_limit;
+  const bool* ran_out;                   // set once the statement spent what it may
+  std::chrono::milliseconds work_limit;  // the budget of the action
   std::size_t result_limit;              // bytes
+  bool annotates;                        // gives no row when its work runs out
 };
 
 // "database <file>" and ", table <name>" when the statement names one.
@@ -109,11 +117,27 @@ std::string Duration(std::chrono::milliseconds ms) {
   return n % 1000 == 0 ? std::to_string(n / 1000) + " s" : std::to_string(n) + " ms";
 }
 
-// The failure of a step: the time limit's when the progress handler stopped it, SQLite's
-// otherwise.
+// Whether a step failed because the statement spent the work it may.
+bool RanOut(const Pass& pass, int rc) { return (rc & 0xFF) == SQLITE_INTERRUPT && *pass.ran_out; }
+
+// The failure of a step: the work budget's when the progress handler stopped it, the heap
+// cap's when memory ran short, the growth limit's when the file is full, SQLite's otherwise.
 [[noreturn]] void RaiseStep(const Pass& pass, int rc) {
-  if ((rc & 0xFF) == SQLITE_INTERRUPT && *pass.timed_out)
-    Refuse(pass, "the statement ran longer than its limit of " + Duration(pass.time_limit),
+  if (RanOut(pass, rc))
+    Refuse(pass,
+           "the work of this action took more than its limit of " + Duration(pass.work_limit) +
+               " of processor time",
+           kStopped);
+  if ((rc & 0xFF) == SQLITE_NOMEM)
+    Refuse(pass,
+           "the statement needs more than the " + std::to_string(kSqliteHeapLimitBytes >> 20) +
+               " MB of memory that SQLite may take, its sorts and temporary tables included "
+               "(SQLite error " + std::to_string(rc) + ")",
+           kStopped);
+  if ((rc & 0xFF) == SQLITE_FULL)
+    Refuse(pass,
+           "the file would grow by more than " + std::to_string(kFileGrowthLimitBytes >> 20) +
+               " MB, or the disk is full (SQLite error " + std::to_string(rc) + ")",
            kStopped);
   RaiseSqlite(pass.db, rc, Place(pass));
 }
@@ -259,6 +283,61 @@ krv::Value ReadCell(sqlite3_stmt* stmt, int col, ColumnType type) {
   return StoredValue(stmt, col);
 }
 
+// Whether `name` is one of the SQL functions the program's statements call (SQLite names
+// functions without regard to ASCII case).
+bool IsProgramFunction(const char* name) {
+  return name != nullptr &&
+         std::any_of(std::begin(kProgramFunctions), std::end(kProgramFunctions),
+                     [&](std::string_view f) { return krv::EqualsIgnoringAsciiCase(f, name); });
+}
+
+// The stand-in of an SQL function the program does not use, its name as user data: it only
+// refuses, naming itself. A view or a trigger of the file that calls it is refused by the
+// authorizer; a CHECK, a generated column or an index, which SQLite reads with the schema
+// where no authorizer is asked, calls the stand-in where the statement runs. Marked
+// deterministic and innocuous (it is), it keeps such a schema readable for the file's other
+// tables.
+void RefusedFunction(sqlite3_context* context, int, sqlite3_value**) {
+  const auto* name = static_cast<const char*>(sqlite3_user_data(context));
+  const std::string text =
+      "the SQL function " + std::string(name) + "() is not allowed: the program does not use it";
+  sqlite3_result_error(context, text.c_str(), static_cast<int>(text.size()));
+}
+
+// Replaces on `db` every SQL function SQLite has, but the program's, by RefusedFunction.
+int ReplaceOtherFunctions(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA function_list", -1, &raw, nullptr);
+  const StatementPtr stmt(raw);
+  if (rc != SQLITE_OK) return rc;
+  std::set<std::string> names;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+    if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)))
+      if (!IsProgramFunction(name)) names.insert(name);
+  if (rc != SQLITE_DONE) return rc;
+  for (const std::string& name : names) {
+    char* user_data = ::strdup(name.c_str());
+    if (user_data == nullptr) return SQLITE_NOMEM;
+    rc = sqlite3_create_function_v2(db, name.c_str(), -1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                    user_data, RefusedFunction, nullptr, nullptr, ::free);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+// The number a pragma answers, in `value`.
+int PragmaValue(sqlite3* db, const char* pragma, sqlite3_int64* value) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, pragma, -1, &raw, nullptr);
+  const StatementPtr stmt(raw);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+  *value = sqlite3_column_int64(stmt.get(), 0);
+  return SQLITE_OK;
+}
+
 // The first keyword of a statement, past blanks and comments.
 std::string_view FirstKeyword(std::string_view sql) {
   for (std::size_t i = 0; i < sql.size();) {
@@ -282,14 +361,17 @@ std::string_view FirstKeyword(std::string_view sql) {
 }
 
 // The authorizer of every connection: no statement may attach (and so create) another
-// database file. VACUUM, which SQLite runs without asking the authorizer and whose INTO form
-// writes a new file, is refused before it is prepared. It also notes, in `table` (the
+// database file, and no statement, view or trigger may call an SQL function other than the
+// program's (SQLite then says "not authorized to use function: instr"). VACUUM, which SQLite
+// runs without asking the authorizer and whose INTO form writes a new file, is refused before
+// it is prepared. It also notes, in `table` (the
 // connection's, emptied before each statement), the first table the statement itself names:
 // the table it creates, writes or reads, or the view it reads; not the tables inside a view
 // or a trigger, nor SQLite's own.
-int Authorize(void* table, int action, const char* name, const char*, const char*,
+int Authorize(void* table, int action, const char* name, const char* function, const char*,
               const char* inside) {
   if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
+  if (action == SQLITE_FUNCTION) return IsProgramFunction(function) ? SQLITE_OK : SQLITE_DENY;
   auto& noted = *static_cast<std::string*>(table);
   const bool names_table = action == SQLITE_READ || action == SQLITE_INSERT ||
                            action == SQLITE_UPDATE || action == SQLITE_DELETE ||
@@ -315,6 +397,7 @@ struct FileCheck {
   bool header = true;      // empty, or starts with SQLite's header (or cannot be read: SQLite
                            // says why)
   bool writable = true;    // someone may write it
+  bool wal = false;        // its header says it is in WAL mode
 };
 
 // Checks the file a connection is about to open. Only a regular file is a database: a FIFO
@@ -326,6 +409,8 @@ struct FileCheck {
 // by root, who may write any file.
 FileCheck CheckFile(const std::string& path, const std::string& shown) {
   static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
+  // Bytes 18 and 19 of the header: the versions that write and read the file, 2 in WAL mode.
+  constexpr std::size_t kReadVersion = 19;
   FileCheck check;
   // Non-blocking: opening a FIFO for reading does not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -349,7 +434,7 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
   if (const char* what = NotAFile(st.st_mode))
     RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
   check.writable = (st.st_mode & 0222) != 0;
-  char head[sizeof kHeader] = {};
+  char head[kReadVersion + 1] = {};
   std::size_t n = 0;
   while (n < sizeof head) {
     const ssize_t got = ::read(fd, head + n, sizeof head - n);
@@ -357,8 +442,45 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
     if (got <= 0) break;
     n += static_cast<std::size_t>(got);
   }
-  check.header = n == 0 || (n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0);
+  const bool sqlite = n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
+  check.header = n == 0 || sqlite;
+  check.wal = sqlite && head[kReadVersion] == 2;
   return check;
+}
+
+// The size of SQLite's WAL header: a -wal no longer than it holds no change.
+constexpr off_t kWalHeaderBytes = 32;
+
+// Checks the files SQLite keeps beside the database under its name, before SQLite looks at
+// them: a -journal, -wal or -shm that is no regular file is refused (SQLite's check for a hot
+// journal would wait for ever on a FIFO, and fail without a cause on a directory). A -wal
+// is the log of whichever database bears its name: SQLite copies its pages into the file. One
+// beside a database that is not in WAL mode, which never has one, is another file's; one that
+// holds changes beside a database in WAL mode cannot be told from another file's (or is in use
+// by another program). Both are refused: the file's tables are never replaced by a log's.
+void CheckSideFiles(const std::string& path, const std::string& shown, const FileCheck& file) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    struct stat st {};
+    if (::stat((path + suffix).c_str(), &st) != 0) continue;
+    const std::string side = shown + suffix;
+    if (const char* what = NotAFile(st.st_mode))
+      RaiseProvider("database " + shown + ": the file beside it " + side + " is " + what +
+                    ", not a file: SQLite keeps the database's " +
+                    (suffix[1] == 'j' ? "journal" : suffix[1] == 'w' ? "log" : "shared index") +
+                    " under that name; remove or rename it");
+    if (suffix[1] != 'w') continue;
+    if (!file.wal)
+      RaiseProvider("database " + shown + ": the file beside it " + side +
+                    " is the log of a database in WAL mode, which this database is not: it "
+                    "belongs to another database, whose pages SQLite would take for this "
+                    "one's; remove or rename it");
+    if (st.st_size > kWalHeaderBytes)
+      RaiseProvider("database " + shown + ": the file beside it " + side +
+                        " holds changes that are not in the database, and whether they belong "
+                        "to it cannot be told: another program may be using the database, or "
+                        "the log belongs to another database; it is not read\r\n" +
+                    std::string(Advice(SQLITE_BUSY)));
+  }
 }
 
 // ---- Text read from the file ----------------------------------------------------------------
@@ -547,6 +669,12 @@ QueryResult ReadRows(const Pass& pass, sqlite3_stmt* stmt) {
   for (std::size_t row = 0;; ++row) {
     const int step = sqlite3_step(stmt);
     if (step == SQLITE_DONE) break;
+    if (pass.annotates && RanOut(pass, step)) {
+      // What only annotates gives nothing when its share of the work runs out.
+      result.cells.clear();
+      result.refused.clear();
+      break;
+    }
     if (step != SQLITE_ROW) RaiseStep(pass, step);
     const std::size_t start = result.cells.size();
     if (start + width > result.cells.capacity()) {
@@ -581,6 +709,36 @@ QueryResult ReadRows(const Pass& pass, sqlite3_stmt* stmt) {
 
 }  // namespace
 
+namespace {
+
+// The processor time this thread has taken.
+std::chrono::nanoseconds ThreadTime() noexcept {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The user action running: its depth of nesting, and the budget its first statement set.
+struct RunningAction {
+  int depth = 0;
+  std::shared_ptr<WorkBudget> budget;
+};
+RunningAction running_action;  // one host thread
+
+}  // namespace
+
+// Charges the work of one statement from its start to its end, whichever way it ends.
+class SqliteConnection::Clock {
+ public:
+  Clock(SqliteConnection& c, bool annotates) : c_(c) { c_.StartClock(annotates); }
+  ~Clock() { c_.StopClock(); }
+  Clock(const Clock&) = delete;
+  Clock& operator=(const Clock&) = delete;
+
+ private:
+  SqliteConnection& c_;
+};
+
 SqliteConnection::~SqliteConnection() {
   if (db_ != nullptr) CloseNow();
 }
@@ -600,11 +758,10 @@ void SqliteConnection::Open(std::string_view connection_text) {
   if (path.front() != '/') path.insert(0, "./");
   const FileCheck file = CheckFile(path, settings.data_source);
   if (!file.header) RaiseProvider("file is not a database: " + settings.data_source);
+  CheckSideFiles(path, settings.data_source, file);
   const int flags = (options_.read_only || !file.writable ? SQLITE_OPEN_READONLY
                                                            : SQLITE_OPEN_READWRITE);
   const std::string place = "database " + settings.data_source;
-  // SQLite's memory in the whole process (every connection, its caches and sorters).
-  sqlite3_hard_heap_limit64(kSqliteHeapLimitBytes);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
@@ -615,8 +772,8 @@ void SqliteConnection::Open(std::string_view connection_text) {
   sqlite3_set_authorizer(db.get(), Authorize, &table_);
   // A file from elsewhere, as SQLite advises for files of unknown origin: the defensive mode
   // (no writes to the schema or SQLite's own pages), no function with side effects in the
-  // file's views, triggers and checks, no attached file, and limits on one value and on
-  // recursive triggers.
+  // file's views, triggers and checks and none but the program's anywhere, no attached file,
+  // and limits on one value and on recursive triggers.
   for (const auto& [option, on] : {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1},
                                   std::pair{SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0}}) {
     const int set = sqlite3_db_config(db.get(), option, on, static_cast<int*>(nullptr));
@@ -625,35 +782,86 @@ void SqliteConnection::Open(std::string_view connection_text) {
   sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kValueLimitBytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_TRIGGER_DEPTH, kTriggerDepth);
-  // Every kProgressSteps virtual-machine steps the handler looks at the clock.
+  if (const int replaced = ReplaceOtherFunctions(db.get()); replaced != SQLITE_OK)
+    RaiseSqlite(db.get(), replaced, place);
+  // Every kProgressSteps virtual-machine steps the handler looks at the work spent.
   sqlite3_progress_handler(db.get(), kProgressSteps, &SqliteConnection::OnProgress, this);
   file_ = settings.data_source;
-  StartClock();
-  // Opening reads nothing; the first read tells a database from any other file.
-  const int probe = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
+  own_budget_ = std::make_shared<WorkBudget>(WorkBudget{options_.action_work_limit});
+  int probe = SQLITE_OK;
+  {
+    const Clock clock(*this, false);
+    // Opening reads nothing; the first read tells a database from any other file. Temporary
+    // storage stays in memory, under SQLite's heap cap; the file may grow by
+    // kFileGrowthLimitBytes from its size now.
+    sqlite3_int64 pages = 0, page_size = 0;
+    probe = sqlite3_exec(db.get(), "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (probe == SQLITE_OK) probe = PragmaValue(db.get(), "PRAGMA page_count", &pages);
+    if (probe == SQLITE_OK) probe = PragmaValue(db.get(), "PRAGMA page_size", &page_size);
+    if (probe == SQLITE_OK && page_size > 0) {
+      const std::string growth = "PRAGMA max_page_count = " +
+                                 std::to_string(pages + kFileGrowthLimitBytes / page_size);
+      probe = sqlite3_exec(db.get(), growth.c_str(), nullptr, nullptr, nullptr);
+    }
+  }
   if (probe != SQLITE_OK) RaiseSqlite(db.get(), probe, place);
   db_ = db.release();
 }
 
-void SqliteConnection::StartClock() {
-  timed_out_ = false;
-  deadline_ = std::chrono::steady_clock::now() + options_.statement_time_limit;
+void SqliteConnection::StartClock(bool annotates) {
+  if (running_action.depth > 0) {
+    if (!running_action.budget)
+      running_action.budget =
+          std::make_shared<WorkBudget>(WorkBudget{options_.action_work_limit});
+    budget_ = running_action.budget;
+  } else {
+    budget_ = own_budget_;
+  }
+  ran_out_ = false;
+  next_look_ = {};
+  started_ = ThreadTime();
+  const auto left = std::max(budget_->limit - budget_->spent, std::chrono::nanoseconds(0));
+  stop_at_ = started_ + (annotates ? left / 2 : left);
+}
+
+std::chrono::milliseconds SqliteConnection::BudgetLimit() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(budget_->limit);
+}
+
+void SqliteConnection::StopClock() noexcept {
+  if (budget_) budget_->spent += ThreadTime() - started_;
 }
 
 int SqliteConnection::OnProgress(void* connection) {
   auto& self = *static_cast<SqliteConnection*>(connection);
-  if (std::chrono::steady_clock::now() < self.deadline_) return 0;
-  self.timed_out_ = true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < self.next_look_) return 0;
+  self.next_look_ = now + kLookEvery;
+  if (ThreadTime() < self.stop_at_) return 0;
+  self.ran_out_ = true;
   return 1;
+}
+
+UserAction::UserAction() {
+  if (running_action.depth++ == 0) running_action.budget.reset();
+}
+
+UserAction::~UserAction() {
+  if (--running_action.depth == 0) running_action.budget.reset();
+}
+
+void LimitSqliteHeap() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_hard_heap_limit64(kSqliteHeapLimitBytes); });
 }
 
 host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
                                              int32_t* records_affected) {
   RequireOpen();
-  StartClock();
+  const Clock clock(*this, statement.annotates);
   table_.clear();
-  const Pass pass{db_, file_, &table_, &timed_out_, options_.statement_time_limit,
-                  options_.result_limit_bytes};
+  const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
+                  options_.result_limit_bytes, statement.annotates};
   const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) > 0) {
     auto rs = std::make_shared<SqliteRecordset>();
@@ -662,24 +870,24 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
     if (records_affected != nullptr) *records_affected = -1;
     return rs;
   }
-  const sqlite3_int64 before = sqlite3_total_changes64(db_);
   for (;;) {
     const int step = sqlite3_step(stmt.get());
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) RaiseStep(pass, step);
   }
+  // The rows of this statement alone: not those its triggers wrote.
   if (records_affected != nullptr)
-    *records_affected = static_cast<int32_t>(sqlite3_total_changes64(db_) - before);
+    *records_affected = static_cast<int32_t>(sqlite3_changes64(db_));
   return nullptr;
 }
 
 QueryResult SqliteConnection::Query(const host::Statement& statement,
                                     const std::shared_ptr<SqliteRecordset>& rs) {
   RequireOpen();
-  StartClock();
+  const Clock clock(*this, statement.annotates);
   table_.clear();
-  const Pass pass{db_, file_, &table_, &timed_out_, options_.statement_time_limit,
-                  options_.result_limit_bytes};
+  const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
+                  options_.result_limit_bytes, statement.annotates};
   const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) == 0) Refuse(pass, "the statement returns no rows");
   QueryResult result = ReadRows(pass, stmt.get());
@@ -694,10 +902,10 @@ void SqliteConnection::Register(const std::shared_ptr<SqliteRecordset>& rs) {
 
 void SqliteConnection::Run(const char* sql) {
   RequireOpen();
-  StartClock();
+  const Clock clock(*this, false);
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-  const Pass pass{db_, file_, &table_, &timed_out_, options_.statement_time_limit,
-                  options_.result_limit_bytes};
+  const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
+                  options_.result_limit_bytes, false};
   if (rc != SQLITE_OK) RaiseStep(pass, rc);
 }
 

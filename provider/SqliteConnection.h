@@ -19,6 +19,12 @@ namespace krv::provider {
 
 class SqliteRecordset;
 
+/// The processor time the statements of one user action may still take.
+struct WorkBudget {
+  std::chrono::nanoseconds limit;
+  std::chrono::nanoseconds spent{0};
+};
+
 /// The rows of a query, read completely: `cells` holds row after row of `names.size()`
 /// values each. `refused` lists the cells whose text cannot be read (not valid UTF-8, or
 /// holding a NUL character), in the order of their index, each with the provider's message
@@ -57,9 +63,15 @@ class SqliteConnection final : public host::Connection,
   void Run(const char* sql);
   void Register(const std::shared_ptr<SqliteRecordset>& rs);
   void CloseNow() noexcept;
-  /// Starts the time limit of the statement about to run.
-  void StartClock();
-  /// SQLite's progress handler: non-zero (stop) once the statement is past its limit.
+  /// Starts charging the work of the statement about to run to the budget of the action
+  /// (or of this connection, outside any action); `annotates`: it may spend half of what is
+  /// left. StopClock charges what it took.
+  void StartClock(bool annotates = false);
+  void StopClock() noexcept;
+  /// The limit of the budget the running statement spends, for its message.
+  std::chrono::milliseconds BudgetLimit() const;
+  class Clock;
+  /// SQLite's progress handler: non-zero (stop) once the statement spent what it may.
   static int OnProgress(void* connection);
 
   OpenOptions options_;
@@ -70,8 +82,15 @@ class SqliteConnection final : public host::Connection,
   /// The table the statement prepared last names (set by the authorizer); the table of a
   /// transaction's COMMIT is that of its last statement.
   std::string table_;
-  std::chrono::steady_clock::time_point deadline_{};
-  bool timed_out_ = false;
+  /// The budget of this connection's statements outside any user action.
+  std::shared_ptr<WorkBudget> own_budget_;
+  /// The budget the running statement spends, and the thread's processor time at its start
+  /// and at which it stops.
+  std::shared_ptr<WorkBudget> budget_;
+  std::chrono::nanoseconds started_{0};
+  std::chrono::nanoseconds stop_at_{0};
+  std::chrono::steady_clock::time_point next_look_{};
+  bool ran_out_ = false;
 };
 static_assert(!std::is_copy_constructible_v<SqliteConnection>);  // owns the database handle
 

@@ -29,13 +29,17 @@ namespace {
 thread_local int32_t library_frames = 0;
 
 /// One call from the host into a library, for as long as it runs: no library is unloaded
-/// meanwhile.
+/// meanwhile. The outermost call is one user action: every database statement it runs,
+/// nested events included, spends the one work budget of the action.
 class LibraryFrame {
  public:
   LibraryFrame() { ++library_frames; }
   ~LibraryFrame() { --library_frames; }
   LibraryFrame(const LibraryFrame&) = delete;
   LibraryFrame& operator=(const LibraryFrame&) = delete;
+
+ private:
+  provider::UserAction action_;
 };
 
 // Handles of libraries whose last holder let go. Never destroyed: a holder may let go while the
@@ -164,6 +168,8 @@ const frame::ManifestEntry* ResolveWorksheetFunction(std::span<const frame::Mani
 
 Host::Host(std::shared_ptr<Application> app, HostOptions options)
     : app_(std::move(app)), options_(std::move(options)) {
+  // The cap of SQLite's heap holds for the process, from the first host on.
+  provider::LimitSqliteHeap();
   library_ = Library::Load(options_.library.empty() ? DefaultLibraryPath() : options_.library);
   forms_ = Forms::Create(options_.forms);
   forms_->KeepValuesIn(app_->Book());

@@ -13,6 +13,7 @@
 
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/archive/ForeignWrites.h"
 #include "tests/archive/MenuHost.h"
 #include "tests/support/DamagedDatabase.h"
 #include "tests/support/PostSettings.h"
@@ -431,7 +432,9 @@ TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
        },
        {"POST_PROGRAM_KRV_E", "POST_NAME"}},
       {"a column the load reads missing",
-       [&] { run("ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN Macro_V"); },
+       [&] {
+         test::WriteAsAnotherProgram(settings, "ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN Macro_V");
+       },
        {"POST_PROGRAM_KRV_E", "Macro_V"}},
       {"a name that is not UTF-8",
        [&] { run("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(CAST(x'ff' AS TEXT))"); },

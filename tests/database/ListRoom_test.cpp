@@ -38,6 +38,8 @@ TEST(ListRoom, LimitAndCountWrapTheStatementAndKeepItsValues) {
     EXPECT_EQ(krv::ToDouble(limited.params[1]), 10000.0);
     const host::Statement counted = Counted(s);
     EXPECT_EQ(counted.text, c.counted);
+    EXPECT_TRUE(counted.annotates);  // it only annotates the list
+    EXPECT_FALSE(limited.annotates);
     ASSERT_EQ(counted.params.size(), 1u);
     EXPECT_EQ(krv::ToText(counted.params[0]), "ボール");
   }
@@ -48,6 +50,14 @@ TEST(ListRoom, NoticeNamesTheRowsAndTheRoom) {
             "保管データが 2000000 件あり、一覧に表示できる 100000 件を超えています。");
   EXPECT_FALSE((ListExtent{100000, 100000}).Cut());
   EXPECT_TRUE((ListExtent{100001, 100000}).Cut());
+  // A count that ran out of work: more than the list shows, how many is not known.
+  const ListExtent uncounted{ListExtent::kUncounted, 10000};
+  EXPECT_TRUE(uncounted.Cut());
+  EXPECT_EQ(RowsBeyondRoom("保存されている設定", "設備（設定）リスト", uncounted),
+            "保存されている設定が設備（設定）リストに表示できる 10000 件を超えています"
+            "（全部の件数は、数える処理が上限に達したため分かりません）。");
+  EXPECT_EQ(RowsText(uncounted), "10000 件を超える数");
+  EXPECT_EQ(RowsText({2000000, 10000}), "2000000 件");
 }
 
 }  // namespace

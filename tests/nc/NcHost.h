@@ -30,6 +30,7 @@ class NcHost : public ::testing::Test {
     app->SetMessageBoxResponder(boxes);
     workbench::HostOptions options;
     options.library = krv::test::BuildPath("KRV_TEST_LIBRARY");
+    options.database = database;
     host = std::make_unique<workbench::Host>(app, std::move(options));
     ASSERT_EQ(host->Bind(), 1);
   }
@@ -54,6 +55,8 @@ class NcHost : public ::testing::Test {
         app->Book()->WorksheetByCodeName(code_name));
   }
 
+  /// How the host's connections open their files; a fixture sets it before SetUp.
+  provider::OpenOptions database;
   workbench::test::TempFolder folder;
   std::shared_ptr<workbench::Application> app = workbench::MakeTemplate(folder.path.string());
   std::shared_ptr<workbench::ScriptedMessageBoxes> boxes =

@@ -4,6 +4,7 @@
 // clicks them, the stored rows read back through a connection of the test's own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/archive/ForeignWrites.h"
 #include "tests/nc/NcHost.h"
 #include "tests/support/DamagedDatabase.h"
 #include "tests/support/PostSettings.h"
@@ -159,6 +161,32 @@ TEST_F(PostEditor, AListLongerThanTheFormHoldsShowsItsFirstAndSaysSo) {
   EXPECT_EQ(items[1], kMeldas);
   EXPECT_EQ(items.back(), "設備-9998");
   EXPECT_EQ(Text("ComboBox_ConfigList"), kFanuc);  // the text shown stays
+}
+
+// The same form with a short budget of work for each action, as a file from elsewhere meets.
+class PostEditorShortBudget : public PostEditor {
+ protected:
+  void SetUp() override {
+    database.action_work_limit = std::chrono::milliseconds(400);
+    PostEditor::SetUp();
+  }
+};
+
+// The count beside a cut list only annotates it: when counting the rows beyond runs out of
+// work (an endless view), the list is filled all the same and the box says there are more.
+TEST_F(PostEditorShortBudget, ACountThatRunsOutOfWorkLeavesTheListFilled) {
+  Exec("DROP TABLE POST_PROGRAM_KRV_E;");
+  Exec("CREATE VIEW POST_PROGRAM_KRV_E AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+       "SELECT n + 1 FROM r) SELECT '設備-' || n AS POST_NAME FROM r;");
+  boxes->Queue(host::vbOK);
+  Call("PostProgramTable_FillPostList");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "保存されている設定が設備（設定）リストに表示できる 10000 件を超えて"
+                           "います（全部の件数は、数える処理が上限に達したため分かりません）。"
+                           "\r\n最初の 10000 件を表示します。"});
+  const std::vector<std::string> items = ListItems();
+  ASSERT_EQ(items.size(), 10000u);
+  EXPECT_EQ(items.back(), "設備-10000");
 }
 TEST_F(PostEditor, ReopeningWithKeptSettingsRestoresTheGridAsKept) {
   NcForm().UserClose();  // the configuration is unchanged: no question
@@ -522,7 +550,10 @@ TEST_F(FormOpen, AConfigurationThatCannotBeReadIsNamedInOneBoxAndNoFormIsShown) 
       {"no table", [&] { Exec("DROP TABLE POST_PROGRAM_KRV_E"); },
        {"POST_PROGRAM_KRV_E", "no such table"}},
       {"the controller column missing",
-       [&] { Exec("ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice"); },
+       [&] {
+         test::WriteAsAnotherProgram(settings,
+                                     "ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice");
+       },
        {"POST_PROGRAM_KRV_E", "NCdevice"}},
       {"a damaged page", [&] { test::DamageTablePages(settings); },
        {"POST_PROGRAM_KRV_E", "malformed"}},

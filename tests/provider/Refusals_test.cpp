@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -123,8 +124,8 @@ TEST_F(Refusals, NameTheFileAndTheTableAndSayWhatToDo) {
          writer.Run("BEGIN EXCLUSIVE");
          return Refusal([&] { c->Execute("SELECT * FROM ENDMIL"); });
        },
-       // The statement is refused before SQLite has read which table it names.
-       {"database " + file + ": database is locked (SQLite error 5)\r\n", kInUse}},
+       // The open read the schema: the refusal names the table.
+       {"database " + file + ", table ENDMIL: database is locked (SQLite error 5)\r\n", kInUse}},
       {"a read-only file",
        [&] {
          namespace fs = std::filesystem;
@@ -171,9 +172,9 @@ TEST_F(Refusals, NameTheFileAndTheTableAndSayWhatToDo) {
 }
 
 // A view the program reads or a trigger of a table it writes, of endless recursion that gives
-// no row: the statement stops at its time limit (here a short one) with one refusal naming the
+// no row: the statement stops at the work limit (here a short one) with one refusal naming the
 // file and the table; a write so stopped leaves the file as it was, without a journal.
-TEST_F(Refusals, AStatementWithoutEndStopsAtItsTimeLimit) {
+TEST_F(Refusals, AStatementWithoutEndStopsAtItsWorkLimit) {
   {
     const auto c = Connect();
     c->Execute(krv::test::kCreateAllDataKrvE);
@@ -188,8 +189,10 @@ TEST_F(Refusals, AStatementWithoutEndStopsAtItsTimeLimit) {
               kEndless + "SELECT n FROM r); END");
   }
   const std::string before = Bytes(path_);
-  const provider::OpenOptions limited{.statement_time_limit = milliseconds(300)};
-  const std::string limit = ": the statement ran longer than its limit of 300 ms" + std::string(kStopped);
+  const provider::OpenOptions limited{.action_work_limit = milliseconds(300)};
+  const std::string limit =
+      ": the work of this action took more than its limit of 300 ms of processor time" +
+      std::string(kStopped);
   struct Case {
     const char* why;
     const char* table;
@@ -244,6 +247,7 @@ TEST_F(Refusals, RowsWithoutEndStopBeforeTheMemoryRunsShort) {
     int status = 0;
     const long peak_kb = PeakMemoryOfChild(
         [&] {
+          provider::LimitSqliteHeap();  // as the host does where it starts
           try {
             Connect()->Execute(sql);
           } catch (const krv::RuntimeError& e) {
@@ -258,6 +262,254 @@ TEST_F(Refusals, RowsWithoutEndStopBeforeTheMemoryRunsShort) {
     EXPECT_EQ(WEXITSTATUS(status), 0);  // 2: no refusal, 3: another text
     EXPECT_LT(peak_kb, 300 * 1024);
   }
+}
+
+// The refusal a child process meets opening the fixture's file and reading from it; "" when
+// none, "(no end)" when the child had not ended after 20 s (a FIFO keeps SQLite waiting).
+std::string RefusalInChild(const std::filesystem::path& path) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "(no pipe)";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(20);
+    std::string shown;
+    try {
+      auto c = provider::NewConnection();
+      c->Open(krv::database::ConnectionText(path.string()));
+      c->Execute("SELECT count(*) FROM sqlite_master");
+    } catch (const krv::RuntimeError& e) {
+      shown = e.description();
+    }
+    const ssize_t wrote = ::write(fds[1], shown.data(), shown.size());
+    ::_exit(wrote < 0 ? 1 : 0);
+  }
+  ::close(fds[1]);
+  std::string shown;
+  std::array<char, 4096> buffer{};
+  for (ssize_t got; (got = ::read(fds[0], buffer.data(), buffer.size())) > 0;)
+    shown.append(buffer.data(), static_cast<std::size_t>(got));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? "(no end)" : shown;
+}
+
+// No step of a statement runs unbounded: a view, a trigger, a CHECK, a generated column or an
+// index of the file that calls an SQL function the program does not use (instr, whose one
+// call on long texts takes minutes) is refused by name before it runs; so is a statement.
+TEST_F(Refusals, AFunctionTheProgramDoesNotUseIsRefusedByName) {
+  const std::string file = path_.string();
+  struct Case {
+    const char* why;
+    const char* schema;  // written by another program
+    Statement statement;
+    std::string refusal;
+  };
+  const std::string refused = "the SQL function instr() is not allowed: the program does not "
+                              "use it (SQLite error 1)";
+  const Case cases[] = {
+      {"a view the end-mill form reads",
+       "CREATE VIEW ENDMIL AS SELECT 'SQ-1' AS model, instr('abc', 'b') AS noseR",
+       {"SELECT model FROM ENDMIL"},
+       "database " + file + ": not authorized to use function: instr (SQLite error 1)"},
+      {"a trigger of the job save",
+       "CREATE TABLE audit(x); CREATE TRIGGER t AFTER UPDATE ON ALL_DATA_KRV_E BEGIN "
+       "INSERT INTO audit VALUES(instr(new.HobGeneration, 'x')); END",
+       {"UPDATE ALL_DATA_KRV_E SET Z = ? WHERE ID = 1", {Value(21.0)}},
+       "database " + file +
+           ", table ALL_DATA_KRV_E: not authorized to use function: instr (SQLite error 1)"},
+      {"a check of a table written",
+       "CREATE TABLE ENDMIL(model TEXT CHECK (instr(model, 'x') >= 0))",
+       {"INSERT INTO ENDMIL(model) VALUES(?)", {Value("SQ-1")}},
+       "database " + file + ", table ENDMIL: " + refused},
+      {"a generated column read",
+       "CREATE TABLE ENDMIL(model TEXT, noseR AS (instr(model, 'x'))); "
+       "INSERT INTO ENDMIL(model) VALUES('SQ-1')",
+       {"SELECT noseR FROM ENDMIL"},
+       "database " + file + ", table ENDMIL: " + refused},
+      {"an index of a table written",
+       "CREATE TABLE ENDMIL(model TEXT); CREATE INDEX i ON ENDMIL(instr(model, 'a'))",
+       {"INSERT INTO ENDMIL(model) VALUES(?)", {Value("SQ-1")}},
+       "database " + file + ", table ENDMIL: " + refused},
+      {"a statement", "", {"SELECT instr('abc', 'b')"},
+       "database " + file + ": not authorized to use function: instr (SQLite error 1)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    std::filesystem::remove(path_);
+    provider::CreateEmptyDatabase(path_);
+    {
+      const auto c = Connect();
+      c->Execute(krv::test::kCreateAllDataKrvE);
+      c->Execute({"INSERT INTO ALL_DATA_KRV_E(Z, HobGeneration) VALUES(?, ?)",
+                  {Value(20.0), Value("0,1")}});
+    }
+    if (*k.schema != 0) Foreign(path_).Run(k.schema);
+    const auto c = Connect();
+    EXPECT_EQ(Refusal([&] { c->Execute(k.statement); }), k.refusal);
+  }
+  // The program's own tables check their values with its functions.
+  std::filesystem::remove(path_);
+  provider::CreateEmptyDatabase(path_);
+  const auto c = Connect();
+  c->Execute(krv::test::kCreateAllDataKrvE);
+  int32_t rows = 0;
+  c->Execute({"INSERT INTO ALL_DATA_KRV_E(createdDate, productionNum, Z) VALUES(?, ?, ?)",
+              {Value::Date(45000.5), Value("P-1"), Value(20.0)}},
+             &rows);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(krv::ToDouble(Scalar(*c, "SELECT count(*) FROM ALL_DATA_KRV_E WHERE length(productionNum) = 3")), 1.0);
+}
+
+// A journal, log or shared index beside the database that is no file is refused, naming it,
+// before SQLite looks at it: a FIFO would keep the open waiting for ever.
+TEST_F(Refusals, AFileBesideTheDatabaseThatIsNoFileIsRefusedByName) {
+  Connect()->Execute(krv::test::kCreateEndmil);
+  const std::string file = path_.string();
+  struct Case {
+    const char* suffix;
+    bool fifo;  // a FIFO, or else a folder
+    const char* what;
+  };
+  const Case cases[] = {{"-journal", true, "a FIFO"},  {"-journal", false, "a directory"},
+                        {"-wal", true, "a FIFO"},      {"-shm", false, "a directory"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.suffix) + " " + k.what);
+    const std::string side = file + k.suffix;
+    if (k.fifo)
+      ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(side);
+    const std::string shown = RefusalInChild(path_);
+    EXPECT_TRUE(shown.starts_with("database " + file + ": the file beside it " + side + " is " +
+                                  k.what + ", not a file: SQLite keeps the database's "))
+        << shown;
+    std::filesystem::remove(side);
+  }
+}
+
+// A log beside the database is the log of whichever database bears the name: SQLite would
+// copy its pages into the file. Another database's log beside a database in rollback mode or
+// in WAL mode is refused before SQLite reads it, and the file keeps its tables and its bytes.
+// A database in WAL mode without a log opens.
+TEST_F(Refusals, AStrayLogNeverReplacesTheTables) {
+  namespace fs = std::filesystem;
+  const std::string file = path_.string();
+  const fs::path other = dir_ / "other.db";
+  {
+    const auto c = Connect();
+    c->Execute(krv::test::kCreateAllDataKrvE);
+    c->Execute({"INSERT INTO ALL_DATA_KRV_E(Z) VALUES(?)", {Value(20.0)}});
+  }
+  for (const bool wal : {false, true}) {
+    SCOPED_TRACE(wal ? "a database in WAL mode" : "a database in rollback mode");
+    if (wal) Foreign(path_).Run("PRAGMA journal_mode = WAL");
+    ASSERT_FALSE(fs::exists(file + "-wal"));
+    // Another database in WAL mode, its log copied while it holds changes.
+    fs::remove(other);
+    {
+      const Foreign writer(other);
+      writer.Run("PRAGMA journal_mode = WAL; CREATE TABLE elsewhere(a); "
+                 "INSERT INTO elsewhere VALUES(1)");
+      fs::copy_file(other.string() + "-wal", file + "-wal");
+    }
+    const std::string before = Bytes(path_), log = Bytes(file + "-wal");
+    const std::string shown = Refusal([&] { Connect()->Execute("SELECT Z FROM ALL_DATA_KRV_E"); });
+    EXPECT_TRUE(shown.starts_with("database " + file + ": the file beside it " + file + "-wal "))
+        << shown;
+    EXPECT_EQ(Bytes(path_), before);
+    EXPECT_EQ(Bytes(file + "-wal"), log);
+    fs::remove(file + "-wal");
+    fs::remove(file + "-shm");
+    const auto c = Connect();
+    EXPECT_EQ(krv::ToDouble(Scalar(*c, "SELECT Z FROM ALL_DATA_KRV_E WHERE ID = 1")), 20.0);
+  }
+}
+
+// The rows a statement changed are its own: an audit trigger's row is not counted, so the job
+// save's check that it wrote its one row holds.
+TEST_F(Refusals, RowsAffectedAreTheStatementsOwn) {
+  const auto c = Connect();
+  c->Execute(krv::test::kCreateAllDataKrvE);
+  c->Execute({"INSERT INTO ALL_DATA_KRV_E(Z) VALUES(?)", {Value(20.0)}});
+  Foreign(path_).Run("CREATE TABLE audit(at, what); "
+                     "CREATE TRIGGER a AFTER UPDATE ON ALL_DATA_KRV_E BEGIN "
+                     "INSERT INTO audit VALUES(1, 'update'); INSERT INTO audit VALUES(2, 'z'); END");
+  int32_t rows = -5;
+  c->Execute({"UPDATE ALL_DATA_KRV_E SET Z = ? WHERE ID = ?", {Value(21.0), Value(1)}}, &rows);
+  EXPECT_EQ(rows, 1);
+  c->Execute({"UPDATE ALL_DATA_KRV_E SET Z = ? WHERE ID = ?", {Value(21.0), Value(7)}}, &rows);
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(krv::ToDouble(Scalar(*c, "SELECT count(*) FROM audit")), 2.0);
+}
+
+// One budget of work for every statement of one user action, on any connection: once a
+// statement spent it, the next statement of the action is stopped too, also on another
+// connection; the next action starts afresh. A count that only annotates spends at most half
+// of what is left and gives no row when that runs out, leaving work for the rest.
+TEST_F(Refusals, TheStatementsOfOneActionShareOneBudget) {
+  Connect()->Execute(krv::test::kCreateEndmil);
+  const provider::OpenOptions limited{.action_work_limit = milliseconds(1000)};
+  const std::string limit = ": the work of this action took more than its limit of 1 s of "
+                            "processor time" + std::string(kStopped);
+  const std::string file = "database " + path_.string();
+  // About fifty thousand steps: a millisecond (some tens under the 32-bit emulator).
+  const Statement some = std::string(kEndless) + "SELECT count(*) FROM (SELECT n FROM r LIMIT 5000)";
+  const Statement endless = std::string(kEndless) + "SELECT count(*) FROM r";
+  {
+    const provider::UserAction action;
+    const auto first = Connect(limited);
+    EXPECT_EQ(krv::ToDouble(Scalar(*first, some)), 5000.0);
+    Statement count = endless;
+    count.annotates = true;
+    EXPECT_TRUE(first->Execute(count)->Eof());           // half the budget spent, no row
+    EXPECT_EQ(krv::ToDouble(Scalar(*first, some)), 5000.0);  // the other half left
+    EXPECT_EQ(Refusal([&] { first->Execute(endless); }), file + ", table r" + limit);
+    const auto second = Connect(limited);
+    EXPECT_EQ(Refusal([&] { second->Execute(some); }), file + limit);
+  }
+  const provider::UserAction next;
+  EXPECT_EQ(krv::ToDouble(Scalar(*Connect(limited), some)), 5000.0);
+}
+
+// Temporary storage stays in memory, and a connection grows the file by at most 64 MB: a
+// trigger chain that would write more is stopped and rolled back, the file as it was.
+TEST_F(Refusals, TemporaryStorageAndTheFilesGrowthAreBounded) {
+  {
+    const auto c = Connect();
+    c->Execute(krv::test::kCreateAllDataKrvE);
+    EXPECT_EQ(krv::ToDouble(Scalar(*c, "PRAGMA temp_store")), 2.0);  // MEMORY
+  }
+  Foreign(path_).Run("CREATE TABLE copies(x); "
+                     "CREATE TRIGGER grow AFTER INSERT ON ALL_DATA_KRV_E BEGIN "
+                     "INSERT INTO copies VALUES(new.HobGeneration); "
+                     "INSERT INTO copies VALUES(new.HobGeneration); "
+                     "INSERT INTO copies VALUES(new.HobGeneration); "
+                     "INSERT INTO copies VALUES(new.HobGeneration); END");
+  const std::string before = Bytes(path_);
+  const auto c = Connect();
+  const std::string text(15 << 20, '0');  // five copies: 75 MB
+  EXPECT_EQ(Refusal([&] {
+              c->Execute({"INSERT INTO ALL_DATA_KRV_E(HobGeneration) VALUES(?)", {Value(text)}});
+            }),
+            "database " + path_.string() +
+                ", table ALL_DATA_KRV_E: the file would grow by more than 64 MB, or the disk is "
+                "full (SQLite error 13)" + kStopped);
+  c->Close();
+  EXPECT_EQ(Bytes(path_), before);
+  EXPECT_FALSE(std::filesystem::exists(path_.string() + "-journal"));
+}
+
+// SQLite's heap cap is the process's, set once where the host starts: a connection's open
+// leaves it as it is.
+TEST_F(Refusals, TheHeapCapIsSetOnceNotAtEachOpen) {
+  provider::LimitSqliteHeap();
+  EXPECT_EQ(sqlite3_hard_heap_limit64(-1), provider::kSqliteHeapLimitBytes);
+  const sqlite3_int64 found = sqlite3_hard_heap_limit64(0);  // another user of SQLite lifts it
+  Connect()->Execute("SELECT count(*) FROM sqlite_master");
+  EXPECT_EQ(sqlite3_hard_heap_limit64(-1), 0);
+  sqlite3_hard_heap_limit64(found);
 }
 
 }  // namespace
