@@ -244,7 +244,10 @@ TEST_F(PostEditor, LoadOfAConfigurationThatCannotBeReadIsNamedInOneBox) {
   };
   const std::vector<Case> cases = {
       {"the controller column missing",
-       [&] { Exec("ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice"); },
+       [&] {
+         test::WriteAsAnotherProgram(settings,
+                                     "ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice");
+       },
        {"POST_PROGRAM_KRV_E", "NCdevice"}},
       {"a damaged page", [&] { test::DamageTablePages(settings); },
        {"POST_PROGRAM_KRV_E", "malformed"}},
