@@ -1,9 +1,13 @@
 #include "archive/JobList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/JobSave.h"
 #include "database/DbConnection.h"
 #include "database/DbSetup.h"
 #include "database/ListRoom.h"
@@ -258,13 +262,34 @@ void ReportJobReadFailure(const krv::RuntimeError& e, std::string_view what,
                       e.description()));
 }
 
+std::optional<int32_t> JobIdOf(const krv::Value& v) {
+  if (krv::IsBlank(v) || !krv::IsNumeric(v)) return std::nullopt;
+  const double d = krv::ToDouble(v);
+  if (!(d >= 1 && d <= std::numeric_limits<int32_t>::max()) || std::floor(d) != d)
+    return std::nullopt;
+  return static_cast<int32_t>(d);
+}
+
+std::string NotAJobIdMessage(const krv::Value& v) {
+  return "ID : " + krv::ToTextOrEmpty(v) + " は使えません（列 ID の値は 1 から " +
+         std::to_string(std::numeric_limits<int32_t>::max()) + " までの整数です）。\r\n" +
+         std::string(kAbortLine);
+}
+
 void SelectedJobId(int32_t& id, int16_t& abort) {
   const int32_t row = frame::App().ActiveCell()->Row();
+  std::string refusal(kSelectRow);
   if (row > kHeaderRow) {
-    id = krv::CLng(ListSheet()->Cells(row, kFirstColumn)->GetValue());
-    if (id != 0) return;
+    const krv::Value b = ListSheet()->Cells(row, kFirstColumn)->GetValue();
+    if (const std::optional<int32_t> stored = JobIdOf(b)) {
+      id = *stored;
+      return;
+    }
+    // A row another program stored under an ID the program never gives is named, as the
+    // save names it in C2.
+    if (!krv::IsBlank(b)) refusal = NotAJobIdMessage(b);
   }
-  frame::MsgBox(std::string(kSelectRow));
+  frame::MsgBox(refusal);
   abort = -1;
 }
 

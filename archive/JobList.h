@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -86,8 +88,16 @@ void SortJobListByUpdateTime();
 void FillCustomerList();
 /// CommandButton1 captioned "TZBデータリストの呼出", the banner G6:H7 cleared.
 void ShowOwnListBanner();
+/// A job's ID as the program keeps it, 32 bits, the database numbering its jobs from 1:
+/// `v` a whole number from 1 to 2147483647 (or a text of one); nullopt for any other value.
+std::optional<int32_t> JobIdOf(const krv::Value& v);
+/// The refusal of a value that is no such ID, shown alike by the load, the deletion and the
+/// save: "ID : <v> は使えません（列 ID の値は 1 から 2147483647 までの整数です）。" CR LF
+/// "処理を中止します。"
+std::string NotAJobIdMessage(const krv::Value& v);
 /// The ID in column B of the active cell's row (below the header row 13); otherwise the
-/// selection message and jobListAbort := True.
+/// selection message (an empty cell) or NotAJobIdMessage (any other value that is no job's
+/// ID), and jobListAbort := True.
 void GetSelectedJobId(int32_t& id);
 /// The same rule, setting `abort` instead of jobListAbort (the sibling list's flag).
 void SelectedJobId(int32_t& id, int16_t& abort);

@@ -143,36 +143,20 @@ std::string OverlongMessage(int32_t id, std::string_view table, std::string_view
 /// missing column, a value too large for it) raises with the column and the ID.
 std::string OverlongField(std::string_view table, int32_t id, size_t lists) {
   constexpr int64_t kCell = database::kMaxCellChars;
-  std::vector<std::pair<std::string_view, int64_t>> limits;
+  std::vector<database::FieldRoom> limits;
   for (std::string_view name : {"id", "createdDate", "updateTime", "productionNum", "customerName",
                                 "partName", "partNum", "comment", "z", "mn", "pa", "beta"})
-    limits.emplace_back(name, kCell);
-  if (lists > 1) limits.emplace_back("machine", kCell);
+    limits.push_back({name, kCell});
+  if (lists > 1) limits.push_back({"machine", kCell});
   const auto columns = ListColumns();
   for (size_t i = 0; i < lists; ++i) {
     const auto cells = static_cast<int64_t>(columns[i].elements());
-    limits.emplace_back(columns[i].name, cells * (kCell + 1) - (columns[i].grid ? 0 : 1));
+    limits.push_back({columns[i].name, cells * (kCell + 1) - (columns[i].grid ? 0 : 1)});
   }
-  const std::string id_text = std::to_string(id);
-  for (const auto& [column, limit] : limits) {
-    database::CheckColumn(table, column);
-    const host::Statement s("SELECT length(" + std::string(column) + ") FROM " +
-                                std::string(table) + " WHERE ID = ?;",
-                            {krv::Value(id)});
-    db_connection.sqlText = database::DisplayText(s);
-    krv::Value length;
-    try {
-      const host::RecordsetRef rs = database::SharedConnection().Execute(s);
-      if (rs->Eof()) return {};
-      length = rs->Fields(0)->Value();
-    } catch (const krv::RuntimeError& e) {
-      throw krv::RuntimeError(e.number(), "列 " + std::string(column) + "（ID " + id_text +
-                                              "）を読み込めません。\r\n" + e.description());
-    }
-    if (!length.IsNull() && krv::ToDouble(length) > static_cast<double>(limit))
-      return OverlongMessage(id, table, column, krv::ToText(length), limit);
-  }
-  return {};
+  const std::optional<database::OverlongField> over = database::FirstOverlongField(
+      table, "ID", krv::Value(id), limits, "ID " + std::to_string(id));
+  return over ? OverlongMessage(id, table, over->column, std::to_string(over->length), over->room)
+              : std::string();
 }
 
 /// Reads row `id` of `table`, every list (`lists` of them) split and counted. A missing row

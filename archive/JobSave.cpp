@@ -32,7 +32,6 @@ namespace doc = frame::doc;
 
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kConfirmTitle = "確認";
-constexpr int32_t kInt32Max = 2147483647;
 
 // The archive the workbook's events reach once the library is bound.
 class BoundJobArchive final : public frame::JobArchive {
@@ -63,13 +62,11 @@ std::string TimeMismatchMessage() {
   return std::string("更新日時が不整合です。") + kCrLf + std::string(kAbortLine);
 }
 
-/// The record's ID as the integer the statements bind; C2 must hold a positive whole number.
+/// The record's ID as the integer the statements bind; C2 must hold a job's ID.
 int32_t IdNumber() {
-  const krv::Value& id = job_save.record.ID;
-  if (!krv::IsNumeric(id)) throw SaveRefused(MissingRowMessage(), false);
-  const double d = krv::ToDouble(id);
-  if (!(d >= 1 && d <= kInt32Max) || std::floor(d) != d) throw SaveRefused(MissingRowMessage(), false);
-  return static_cast<int32_t>(d);
+  const std::optional<int32_t> id = JobIdOf(job_save.record.ID);
+  if (!id) throw SaveRefused(NotAJobIdMessage(job_save.record.ID), false);
+  return *id;
 }
 
 host::Statement SelectRow() {
@@ -216,7 +213,12 @@ void InsertNewJobRow() {
   RunPrinted({"INSERT INTO ALL_DATA_KRV_E(createdDate) VALUES(?);",
               {krv::Value::Date(r.createdDate)}});
   const host::RecordsetRef identity = db_connection.dbConnection->Execute("SELECT @@IDENTITY");
-  r.ID = krv::Value(krv::CLng(identity->Fields(0)->Value()));
+  // A table another program numbered beyond 32 bits gives the new row an ID no job can keep:
+  // refused, and the caller's rollback removes the row.
+  const krv::Value assigned = identity->Fields(0)->Value();
+  const std::optional<int32_t> id = JobIdOf(assigned);
+  if (!id) throw SaveRefused(NotAJobIdMessage(assigned), false);
+  r.ID = krv::Value(*id);
 }
 
 void UpdateJobRow() {

@@ -226,6 +226,33 @@ krv::RuntimeError AtStoredValue(const krv::RuntimeError& e, std::string_view tab
                                            krv::ToTextOrEmpty(id) + "）");
 }
 
+std::optional<OverlongField> FirstOverlongField(std::string_view table, std::string_view key,
+                                                const krv::Value& key_value,
+                                                std::span<const FieldRoom> fields,
+                                                std::string_view row) {
+  CheckColumn(table, key);
+  for (const FieldRoom& field : fields) {
+    CheckColumn(table, field.column);
+    const host::Statement s("SELECT length(" + std::string(field.column) + ") FROM " +
+                                std::string(table) + " WHERE " + std::string(key) + " = ?;",
+                            {key_value});
+    db_connection.sqlText = DisplayText(s);
+    krv::Value length;
+    try {
+      const host::RecordsetRef rs = SharedConnection().Execute(s);
+      if (rs->Eof()) return std::nullopt;
+      length = rs->Fields(0)->Value();
+    } catch (const krv::RuntimeError& e) {
+      throw krv::RuntimeError(e.number(), "列 " + std::string(field.column) + "（" +
+                                              std::string(row) + "）を読み込めません。\r\n" +
+                                              e.description());
+    }
+    if (!length.IsNull() && krv::ToDouble(length) > static_cast<double>(field.chars))
+      return OverlongField{field.column, static_cast<int64_t>(krv::ToDouble(length)), field.chars};
+  }
+  return std::nullopt;
+}
+
 void RollBackAndClose() {
   DbConnectionModule& m = db_connection;
   if (m.dbConnection && m.dbConnection->IsOpen()) {

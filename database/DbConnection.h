@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -122,6 +123,30 @@ double StoredDate(const krv::Value& v);
 /// the job tables; the part left out when the cell cannot be read).
 krv::RuntimeError AtStoredValue(const krv::RuntimeError& e, std::string_view table,
                                 std::string_view column, const krv::Value& id);
+
+/// One field of a stored row and the most characters the place it goes to takes: its cells,
+/// or its column's declared length.
+struct FieldRoom {
+  std::string_view column;
+  int64_t chars = 0;
+};
+/// A stored field longer than its room: the column, its length in characters, the room.
+struct OverlongField {
+  std::string_view column;
+  int64_t length = 0;
+  int64_t room = 0;
+};
+/// Measures in the database, on the shared connection (open) and before anything of the row is
+/// read, the fields of the row of `table` whose `key` column equals `key_value` (the first such
+/// row), in the order given, each with "SELECT length(<column>) FROM <table> WHERE <key> = ?;":
+/// the first longer than its room; nullopt when every field fits or there is no such row. A
+/// field the database cannot measure (a missing column, a value longer than the provider
+/// reads) raises with "列 <column>（<row>）を読み込めません。" CR LF the error's text, `row`
+/// naming the row ("ID 12"). Names must be the program's (5 otherwise).
+std::optional<OverlongField> FirstOverlongField(std::string_view table, std::string_view key,
+                                                const krv::Value& key_value,
+                                                std::span<const FieldRoom> fields,
+                                                std::string_view row);
 
 // ---- The handlers of the database operations ------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "database/DbSetup.h"
 
+#include <charconv>
 #include <span>
 #include <utility>
 #include <vector>
@@ -265,6 +266,21 @@ void AddMasterPost(const MasterPost& master) {
 
 std::string CreatePostTableSql() { return CreateTableSql(kPostTable, kPostColumns); }
 std::string CreateAllDataTableSql() { return CreateTableSql(kDataTable, kDataColumns); }
+
+int32_t DeclaredTextLength(std::string_view table, std::string_view column) {
+  std::span<const ColumnDefinition> columns;
+  if (table == kPostTable) columns = kPostColumns;
+  else if (table == kDataTable) columns = kDataColumns;
+  constexpr std::string_view kText = "TEXT(";
+  for (const ColumnDefinition& c : columns) {
+    if (!krv::EqualsIgnoringAsciiCase(c.name, column)) continue;
+    int32_t length = 0;
+    if (c.type.starts_with(kText) && c.type.ends_with(')'))
+      std::from_chars(c.type.data() + kText.size(), c.type.data() + c.type.size() - 1, length);
+    return length;
+  }
+  return 0;
+}
 
 bool SameTableName(std::string_view a, std::string_view b) noexcept {
   return krv::EqualsIgnoringAsciiCase(a, b);

@@ -12,6 +12,7 @@
 // opens it): the table creations make their tables in it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ inline constexpr std::string_view kMeldasMasterName = "インテグレックス_
 /// The statements that create the two tables, column by column in table order.
 std::string CreatePostTableSql();
 std::string CreateAllDataTableSql();
+
+/// The length a text column of either table is declared with (254 for TEXT(254)); 0 for a
+/// column of another type, a text without a length, or a name that is not the table's.
+int32_t DeclaredTextLength(std::string_view table, std::string_view column);
 
 /// Whether two names name the same table. SQLite compares table names without regard to
 /// ASCII case ("all_data_krv_e" is the table ALL_DATA_KRV_E: statements on either name reach

@@ -2,10 +2,12 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "database/DbConnection.h"
+#include "database/DbSetup.h"
 #include "database/ListRoom.h"
 #include "database/Statements.h"
 #include "frame/Host.h"
@@ -209,6 +211,19 @@ void LoadPost() {
   if (!PostNameExists(name)) return;
   bool with_recordset = true;
   OpenSettingsDb(with_recordset);
+  std::vector<FieldRoom> declared;
+  for (const Binding& b : kBindings)
+    if (const int32_t length = DeclaredTextLength(kTable, b.column); length > 0)
+      declared.push_back({b.column, length});
+  if (const std::optional<OverlongField> over =
+          FirstOverlongField(kTable, "POST_NAME", Value(name), declared, "設定 「" + name + "」")) {
+    bool recordset_unopened = false;  // created by the open, never opened: not closed
+    CloseDb(recordset_unopened);
+    throw RuntimeError(err::kOverflow, "設定 「" + name + "」 の列 " + std::string(over->column) +
+                                           " の " + std::to_string(over->length) +
+                                           " 文字は、列に宣言された " +
+                                           std::to_string(over->room) + " 文字を超えています。");
+  }
   Query(host::Statement(std::string("SELECT * FROM ") + kTable + " WHERE POST_NAME = ?;",
                         {Value(name)}));
   const host::RecordsetRef rs = Db().dbRecordset;

@@ -64,7 +64,10 @@ bool PostNameExists(std::string& name);
 /// handlers show ON/OFF), then shows Label111 and TextBox_PC unless ComboBox16 is "SIEMENS",
 /// which hides them. A name not stored changes nothing and shows nothing. Every field is read
 /// before the first control is set: a row that cannot be read whole (a column missing) changes
-/// no control.
+/// no control. Every text field is measured in the database first: one longer than its
+/// column's declared length (another program wrote it) is refused before any control is set,
+/// the connection closed, with error 6 "設定 「<name>」 の列 <column> の <length> 文字は、列に
+/// 宣言された <declared> 文字を超えています。".
 void LoadPost();
 /// The eight UPDATEs of the named row from the controls, on the open connection (statements
 /// 2 and 7 printed before they run).

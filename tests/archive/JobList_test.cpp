@@ -321,7 +321,8 @@ struct Selection {
   const char* name;
   int32_t row;
   krv::Value b;
-  int32_t id;  // 0: the selection message
+  int32_t id;  // 0: the one box `prompt` and no ID
+  const char* prompt = "";
 };
 class Selections : public JobListSheet, public ::testing::WithParamInterface<Selection> {};
 
@@ -336,7 +337,7 @@ TEST_P(Selections, RowOfTheActiveCell) {
   GetSelectedJobId(id);
   if (s.id == 0) {
     EXPECT_EQ(job_list.jobListAbort, -1);
-    EXPECT_EQ(Prompts(), std::vector<std::string>{std::string(kSelectRow)});
+    EXPECT_EQ(Prompts(), std::vector<std::string>{s.prompt});
   } else {
     EXPECT_EQ(job_list.jobListAbort, 0);
     EXPECT_EQ(id, s.id);
@@ -344,10 +345,27 @@ TEST_P(Selections, RowOfTheActiveCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Selections,
-                         ::testing::Values(Selection{"HeaderRow", 13, krv::Value(4.0), 0},
-                                           Selection{"EmptyB", 20, krv::Value(), 0},
-                                           Selection{"Row14", 14, krv::Value(12.0), 12},
-                                           Selection{"Row40", 40, krv::Value(7.0), 7}),
+                         ::testing::Values(
+                             Selection{"HeaderRow", 13, krv::Value(4.0), 0, kSelectRow.data()},
+                             Selection{"EmptyB", 20, krv::Value(), 0, kSelectRow.data()},
+                             Selection{"Row14", 14, krv::Value(12.0), 12},
+                             Selection{"Row40", 40, krv::Value(7.0), 7},
+                             Selection{"NumericText", 15, krv::Value("8"), 8},
+                             Selection{"LargestId", 15, krv::Value(2147483647.0), 2147483647},
+                             // IDs the database may hold but the program never numbers a job
+                             // with: named, as the save names them.
+                             Selection{"IdZero", 15, krv::Value(0.0), 0,
+                                       "ID : 0 は使えません（列 ID の値は 1 から 2147483647 "
+                                       "までの整数です）。\r\n処理を中止します。"},
+                             Selection{"IdNegative", 15, krv::Value(-1.0), 0,
+                                       "ID : -1 は使えません（列 ID の値は 1 から 2147483647 "
+                                       "までの整数です）。\r\n処理を中止します。"},
+                             Selection{"IdFraction", 15, krv::Value(2.5), 0,
+                                       "ID : 2.5 は使えません（列 ID の値は 1 から 2147483647 "
+                                       "までの整数です）。\r\n処理を中止します。"},
+                             Selection{"IdBeyond32Bits", 15, krv::Value(2147483648.0), 0,
+                                       "ID : 2147483648 は使えません（列 ID の値は 1 から "
+                                       "2147483647 までの整数です）。\r\n処理を中止します。"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(JobListSheet, DeleteNoDeletesNothing) {

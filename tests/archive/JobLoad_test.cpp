@@ -598,6 +598,40 @@ TEST_F(StoredRows, FailureAfterTheFirstWriteClearsTheHeaderIds) {
   EXPECT_EQ(Rows(), 2);
 }
 
+// A row another program stored under an ID the program never numbers a job with (zero,
+// negative, beyond 32 bits) is listed; its load is refused before any write with the box the
+// save shows for the same ID in C2, naming the column and the ID.
+TEST_F(StoredRows, AnIdOutsideTheProgramsIdsIsRefusedAlikeByTheLoadAndTheSave) {
+  int64_t stored_as = 1;
+  for (const int64_t odd : {int64_t{-1}, int64_t{0}, int64_t{2147483648}}) {
+    SCOPED_TRACE(odd);
+    test::WriteAsAnotherProgram(machining, "UPDATE ALL_DATA_KRV_E SET ID = " + std::to_string(odd) +
+                                               " WHERE ID = " + std::to_string(stored_as) + ";");
+    stored_as = odd;
+    Call("JobList_FillJobList");
+    ASSERT_EQ(krv::ToDouble(Sheet("wsJobList")->Range("B14")->GetValue()), static_cast<double>(odd));
+    const std::string refusal = "ID : " + std::to_string(odd) +
+                                " は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
+                                "\r\n処理を中止します。";
+    boxes->ClearBoxes();
+    SelectListRow(14);
+    boxes->Queue(host::vbOK);
+    Call("wsJobList_LoadSelectedJob");
+    EXPECT_EQ(Prompts(), std::vector<std::string>{refusal});
+    EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+    EXPECT_EQ(krv::CLng(Get("wsJobList", "C2")), 1);
+    EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
+    EXPECT_TRUE(services.calls.empty());
+
+    Put("wsJobList", "C2", krv::Value(static_cast<double>(odd)));
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Prompts(), std::vector<std::string>{refusal});
+    Put("wsJobList", "C2", krv::Value(1.0));
+  }
+}
+
 TEST_F(StoredRows, YesWithAFailingSaveLoadsNothing) {
   Put("wsJobList", "C2", krv::Value(9.0));  // no such row: the save refuses
   SelectListRow(14);

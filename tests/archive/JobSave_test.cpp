@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/DbConnection.h"
 #include "frame/JobArchive.h"
 #include "frame/WorkbookEvents.h"
 #include "host/Constants.h"
@@ -229,13 +230,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "「ゼロ_E創成図」のD5にカンマ（,）があるため保存できません。\r\n処理を中止します。"},
         Refusal{"CommaInGrid", "wsDbLink", "K23", krv::Value("O1,O2"),
                 "「DB連携保存」のK23にカンマ（,）があるため保存できません。\r\n処理を中止します。"},
+        // A C2 that is no ID the program numbers a job with: named, as the load names it.
         Refusal{"IdText", "wsJobList", "C2", krv::Value("abc"),
-                "ID : abc は存在しません。\r\n処理を中止します。"},
+                "ID : abc は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
+                "\r\n処理を中止します。"},
         Refusal{"IdFraction", "wsJobList", "C2", krv::Value(1.5),
-                "ID : 1.5 は存在しません。\r\n処理を中止します。"},
+                "ID : 1.5 は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
+                "\r\n処理を中止します。"},
         Refusal{"IdNegative", "wsJobList", "C2", krv::Value(-3.0),
-                "ID : -3 は存在しません。\r\n処理を中止します。"}),
+                "ID : -3 は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
+                "\r\n処理を中止します。"},
+        Refusal{"IdZero", "wsJobList", "C2", krv::Value(0.0),
+                "ID : 0 は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
+                "\r\n処理を中止します。"},
+        Refusal{"IdBeyond32Bits", "wsJobList", "C2", krv::Value(2147483648.0),
+                "ID : 2147483648 は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
+                "\r\n処理を中止します。"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Another program stored a job as ID 2147483647: the database numbers the next new job
+// 2147483648, which the program cannot keep. The save is refused naming the column and that
+// ID, and the insert is rolled back.
+TEST_F(JobSave, ANewJobTheDatabaseNumbersBeyondTheProgramsIdsIsRefused) {
+  test::WriteAsAnotherProgram(machining, "INSERT INTO ALL_DATA_KRV_E(ID) VALUES(2147483647);");
+  boxes->Queue(host::vbOK);
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "ID : 2147483648 は使えません（列 ID の値は 1 から 2147483647 までの整数"
+                           "です）。\r\n" + kAbort});
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_TRUE(krv::IsBlank(Get("wsJobList", "C2")));
+  EXPECT_EQ(database::db_connection.dbConnection, nullptr);
+}
 
 TEST_F(JobSave, StoredRowDeletedMeanwhile) {
   SaveNewJob();

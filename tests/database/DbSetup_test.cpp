@@ -160,6 +160,25 @@ TEST_F(Creation, PostTableTwiceCreatesThenRefuses) {
   }
 }
 
+// The declared length of a text column, read from the same definitions the tables are created
+// from: what the post-processor load measures its fields against.
+TEST(DeclaredLength, OfTheTextColumnsAsTheTablesAreCreated) {
+  struct Case {
+    const char* table;
+    const char* column;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {"POST_PROGRAM_KRV_E", "POST_NAME", 254},  {"POST_PROGRAM_KRV_E", "Macro_V", 254},
+      {"POST_PROGRAM_KRV_E", "macro_v", 254},    {"POST_PROGRAM_KRV_E", "PHeadPercent", 0},
+      {"ALL_DATA_KRV_E", "Machine", 254},        {"ALL_DATA_KRV_E", "HobGeneration", 0},
+      {"ALL_DATA_KRV_E", "ID", 0},               {"POST_PROGRAM_KRV_E", "Machine", 0},
+      {"ENDMIL", "model", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DeclaredTextLength(c.table, c.column), c.length) << c.table << "." << c.column;
+}
+
 TEST_F(Creation, JobTableTwiceCreatesThenRefuses) {
   boxes->Queue(host::vbOK);
   boxes->Queue(host::vbOK);

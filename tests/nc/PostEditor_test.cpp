@@ -251,6 +251,15 @@ TEST_F(PostEditor, LoadOfAConfigurationThatCannotBeReadIsNamedInOneBox) {
        {"POST_PROGRAM_KRV_E", "NCdevice"}},
       {"a damaged page", [&] { test::DamageTablePages(settings); },
        {"POST_PROGRAM_KRV_E", "malformed"}},
+      // Another program stored a field longer than its TEXT(254) column: measured before any
+      // field is read, named with the configuration, the column and both lengths.
+      {"a tool word of 16,000,000 characters",
+       [&] {
+         test::WriteAsAnotherProgram(
+             settings, "UPDATE POST_PROGRAM_KRV_E SET tool_FINISH_2 = hex(zeroblob(8000000));");
+       },
+       {"NCポストプロセッサの設定を読み込めません（テーブル POST_PROGRAM_KRV_E）。\r\n設定 「" +
+        kFanuc + "」 の列 tool_FINISH_2 の 16000000 文字は、列に宣言された 254 文字を超えています。"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -561,6 +570,21 @@ TEST_F(FormOpen, AConfigurationThatCannotBeReadIsNamedInOneBoxAndNoFormIsShown) 
       {"a damaged page", [&] { test::DamageTablePages(settings); },
        {"POST_PROGRAM_KRV_E", "malformed"}},
       {"no settings file", [&] { std::filesystem::remove(settings); }, {settings.string()}},
+      // Fields another program stored longer than their TEXT(254) columns, measured before
+      // any is read: the configuration, the column, the length and the declared length.
+      {"a program number of 16,000,000 characters",
+       [&] {
+         test::WriteAsAnotherProgram(
+             settings, "UPDATE POST_PROGRAM_KRV_E SET END_OF_PROGRAM = hex(zeroblob(8000000));");
+       },
+       {"（テーブル POST_PROGRAM_KRV_E）。\r\n設定 「" + kFanuc +
+        "」 の列 END_OF_PROGRAM の 16000000 文字は、列に宣言された 254 文字を超えています。"}},
+      {"a macro-variable set name of 255 characters",
+       [&] {
+         test::WriteAsAnotherProgram(
+             settings, "UPDATE POST_PROGRAM_KRV_E SET Macro_V = hex(zeroblob(127)) || 'x';");
+       },
+       {"設定 「" + kFanuc + "」 の列 Macro_V の 255 文字は、列に宣言された 254 文字を超えています。"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,26 @@
 #include "runtime/Convert.h"
 #include "tests/provider/TempDatabase.h"
 #include "tests/support/Assertions.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KRV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KRV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KRV_ADDRESS_SANITIZER
+#define KRV_ADDRESS_SANITIZER 0
+#endif
+
+#if KRV_ADDRESS_SANITIZER
+// The sanitizer's allocator interface (GCC ships no header of it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_current_allocated_bytes();
+}
+#endif
 
 namespace {
 
@@ -227,14 +249,50 @@ TEST_F(Refusals, AStatementWithoutEndStopsAtItsWorkLimit) {
   }
 }
 
+#if KRV_ADDRESS_SANITIZER
+// The most the heap held at once in this process, noted after every allocation.
+std::atomic<size_t> heap_peak{0};
+void NoteHeapAfterAllocation(const volatile void*, size_t) {
+  const size_t now = __sanitizer_get_current_allocated_bytes();
+  size_t seen = heap_peak.load(std::memory_order_relaxed);
+  while (now > seen && !heap_peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+  }
+}
+void NoteNothingAtFree(const volatile void*) {}
+#endif
+
 // The peak memory of a child process that runs `action`, in kB; `action`'s result is the
-// child's exit status (0 for success).
+// child's exit status (0 for success). That is the child's maximum resident set; under the
+// address sanitizer the resident set holds the sanitizer's own memory besides the program's
+// (every freed block waits in its quarantine, 256 MB, before it is reused; every block has red
+// zones and a shadow), so there it is the most the heap held at once, as the sanitizer's
+// allocator counts the blocks the program holds, passed back through a pipe.
 long PeakMemoryOfChild(const std::function<int()>& action, int* status) {
+#if KRV_ADDRESS_SANITIZER
+  int peak_pipe[2];
+  EXPECT_EQ(::pipe(peak_pipe), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    heap_peak = __sanitizer_get_current_allocated_bytes();
+    __sanitizer_install_malloc_and_free_hooks(NoteHeapAfterAllocation, NoteNothingAtFree);
+    const int result = action();
+    const long peak_kb = static_cast<long>(heap_peak.load() / 1024);
+    const bool written = ::write(peak_pipe[1], &peak_kb, sizeof peak_kb) == sizeof peak_kb;
+    ::_exit(written ? result : 4);
+  }
+  ::close(peak_pipe[1]);
+  long peak_kb = -1;
+  EXPECT_EQ(::read(peak_pipe[0], &peak_kb, sizeof peak_kb), static_cast<ssize_t>(sizeof peak_kb));
+  ::close(peak_pipe[0]);
+  EXPECT_EQ(::waitpid(child, status, 0), child);
+  return peak_kb;
+#else
   const pid_t child = ::fork();
   if (child == 0) ::_exit(action());
   rusage usage{};
   EXPECT_EQ(::wait4(child, status, 0, &usage), child);
   return usage.ru_maxrss;
+#endif
 }
 
 // A view of endless rows with the provider's own limits: reading it, whole or sorted, ends
