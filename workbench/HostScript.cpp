@@ -440,10 +440,26 @@ ScriptRunner::ScriptRunner(Host& host, ScriptMessageBoxes& boxes, std::ostream& 
 
 ScriptRunner::~ScriptRunner() { host_.FormsPackage().SetModalDriver(nullptr); }
 
-void ScriptRunner::Run(std::istream& script) {
+void ScriptRunner::Read(std::istream& script) {
   lines_.clear();
   for (std::string line; std::getline(script, line);) lines_.push_back(std::move(line));
-  for (next_ = 0; next_ < lines_.size();) RunLine(next_++);
+  next_ = 0;
+  opening_answers_ = 0;
+}
+
+void ScriptRunner::AnswerOpening() {
+  for (; next_ < lines_.size(); ++next_) {
+    const std::string_view line = Trim(lines_[next_]);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.substr(0, line.find_first_of(kBlanks)) != "answer") break;
+    RunLine(next_);
+    ++opening_answers_;
+    last_opening_answer_ = next_;
+  }
+}
+
+void ScriptRunner::Play() {
+  while (next_ < lines_.size()) RunLine(next_++);
 }
 
 void ScriptRunner::RunLine(std::size_t index) {
@@ -478,8 +494,17 @@ void ScriptRunner::CheckFailures(const std::string& where) {
     std::string what = where + ": " + box_failures[box_failures_seen_];
     const std::string& lines = boxes_.AnswerLines()[box_failures_seen_];
     box_failures_seen_ = box_failures.size();
-    // Opening comes before the script's first line: no line of it can answer there.
-    if (!lines.empty() && where == "closing") {
+    // The answer lines at the script's head were queued before the opening, and all used.
+    if (!lines.empty() && where == "opening") {
+      what += "; the workbook shows it as it opens, before the script's first line: ";
+      what += opening_answers_ == 0
+                  ? "begin the script with one of the lines " + lines + ": answer lines before "
+                        "its first other line"
+                  : "add one of the lines " + lines + " after line " +
+                        std::to_string(last_opening_answer_ + 1) + ": answer lines before the "
+                        "script's first other line";
+      what += " answer the boxes of the opening, in order";
+    } else if (!lines.empty() && where == "closing") {
       what += "; the workbook asks it as it closes, after the script's last line: end the "
               "script with one of the lines " + lines;
     } else if (!lines.empty() && where.starts_with("line ")) {

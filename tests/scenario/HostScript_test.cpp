@@ -280,6 +280,66 @@ TEST_F(ScriptedHost, AnUnansweredBoxAtTheCloseSaysToEndTheScriptWithTheAnswer) {
   }
 }
 
+// The answer lines at a script's head answer the boxes shown as the workbook opens, before the
+// script's first line (krv-workbench run: Read, AnswerOpening, the open, Play); an answer the
+// open does not use answers the next box. The open here asks the close question `asked` times.
+TEST_F(ScriptedHost, AnswerLinesAtTheHeadAnswerTheBoxesOfTheOpening) {
+  const std::string kAsk = "データベースにも現在のデータを保存しますか？";
+  const std::string kAnswers = "\"answer yes\", \"answer no\", \"answer cancel\"";
+  struct Case {
+    const char* script;
+    int asked;
+    const char* answers;  // of the boxes in order, as printed
+    std::string failure;  // at the opening; empty when the script ran through
+  };
+  const Case cases[] = {
+      {"answer no\nset ホブ創成図!C5 30\n", 1, "no", ""},
+      {"# the open's box first\n\nanswer cancel\n answer no\nmacro Workbook.BeforeClose 0\n", 1,
+       "cancel no", ""},
+      {"answer cancel\nanswer no\n", 2, "cancel no", ""},
+      {"set ホブ創成図!C5 30\n", 1, "none",
+       "opening: message box with no answer queued: \"" + kAsk + "\" (style 35); the workbook "
+       "shows it as it opens, before the script's first line: begin the script with one of the "
+       "lines " + kAnswers + ": answer lines before its first other line answer the boxes of the "
+       "opening, in order"},
+      // An answer line after another line answers no box of the open.
+      {"set ホブ創成図!C5 30\nanswer no\n", 1, "none",
+       "opening: message box with no answer queued: \"" + kAsk + "\" (style 35); the workbook "
+       "shows it as it opens, before the script's first line: begin the script with one of the "
+       "lines " + kAnswers + ": answer lines before its first other line answer the boxes of the "
+       "opening, in order"},
+      {"\nanswer cancel\n\nset ホブ創成図!C5 30\n", 2, "cancel none",
+       "opening: message box with no answer queued: \"" + kAsk + "\" (style 35); the workbook "
+       "shows it as it opens, before the script's first line: add one of the lines " + kAnswers +
+       " after line 2: answer lines before the script's first other line answer the boxes of the "
+       "opening, in order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::size_t first = boxes->Boxes().size();
+    std::istringstream in(c.script);
+    runner->Read(in);
+    runner->AnswerOpening();
+    for (int i = 0; i < c.asked; ++i) {
+      std::vector<krv::Value> cancel{krv::Value(0.0)};
+      host->Call("Workbook_BeforeClose", cancel, nullptr);
+    }
+    std::string failure;
+    try {
+      runner->CheckFailures("opening");
+      runner->Play();
+    } catch (const ScriptError& e) {
+      failure = e.what();
+    }
+    EXPECT_EQ(failure, c.failure);
+    std::string answers;
+    for (std::size_t i = first; i < boxes->Boxes().size(); ++i)
+      answers += (answers.empty() ? "" : " ") + std::string(AnswerName(boxes->Boxes()[i].answer));
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(boxes->PendingAnswers(), 0u);
+  }
+}
+
 TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
   struct Case { const char* script; const char* starts; };
   const Case cases[] = {
