@@ -19,7 +19,8 @@
 //   pick Form.Control ITEM      the user chooses a list item by text, or #n by index
 //   close Form                  the user closes a loaded form with its close box
 //   print Form.Control          its text (label, button: caption); a combo box also its
-//                               items on a second line, tab-separated
+//                               items on a second line, tab-separated; escaped as the terminal's
+//                               other texts (krv::EscapedText), unlike the cells
 //   axes Sheet CHART            axis 1 and axis 2 of the chart (index or name), one line each:
 //                               axisN min=.. max=.. unit=.. auto=True|False
 //   save                        saves the workbook file
@@ -150,6 +151,7 @@ class ScriptRunner {
   std::size_t form_failures_seen_ = 0;
   std::optional<std::string> nested_failure_;  // a line that failed inside a modal form
   bool saved_ = false;
+  bool playing_ = false;  // in Play: a modal form shown now is driven by the next lines
 };
 
 }  // namespace krv::workbench

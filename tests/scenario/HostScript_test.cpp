@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "host/Database.h"
 #include "library/Abi.h"
+#include "provider/Provider.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
+#include "workbench/DemoDatabase.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Documents.h"
 #include "workbench/Forms.h"
@@ -350,6 +353,15 @@ TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
       {"expect-box 何も\n", "line 1: no message box \"何も\" was shown"},
       {"click wsMenu.NoSuchButton\n", "line 1: no control NoSuchButton on wsMenu"},
       {"answer maybe\n", "line 1: answer must be ok, yes, no or cancel"},
+      // A verb alone names the line to write.
+      {"set\n", "line 1: set needs a cell and a value: set Sheet!A1 VALUE (set Sheet!A1 \"\" "
+                "clears the cell)"},
+      {"\nprint \n", "line 2: print needs a range or a control: print Sheet!A1:B2, print "
+                     "Form.Control"},
+      {"click\n", "line 1: click needs a control: click Sheet.Control, click Form.Control"},
+      {"type\n", "line 1: type needs a control and a text: type Form.Control TEXT"},
+      {"pick\n", "line 1: pick needs a control and an item: pick Form.Control ITEM, pick "
+                 "Form.Control #n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -386,9 +398,42 @@ TEST_F(ScriptedHost, LinesAfterAModalShowPlayTheUserUntilTheScriptEnds) {
                                       "answer ok\n"
                                       "click StockAllowanceForm.CommandButton1\n");
   EXPECT_EQ(what, "line 1: the modal script of StockAllowanceForm returned while the form was "
-                  "still shown");
+                  "still shown: the script ended with the form open; add the line \"close "
+                  "StockAllowanceForm\" after the last line that acts on it");
   EXPECT_EQ(out.str(), "msgbox style=0 title=(default) prompt=\"取り代の値を入力してください\" "
                        "answer=ok\n");
+}
+
+// A form's lists hold texts of the database: `print` writes them escaped as every other text
+// that reaches the terminal (only cells are raw data), a tab in an item as \x09 so the list
+// stays one tab-separated line. An end mill of another program's making, its model and maker
+// holding ESC [2J (clear the screen), U+202E (right-to-left override), U+0085 (next line) and
+// a tab.
+TEST_F(ScriptedHost, PrintOfAFormsListEscapesTheDatabasesTexts) {
+  RunDatabaseDemo(*host);
+  const std::string hostile = "EV\x1B[2J\xE2\x80\xAE\xC2\x85\tX";
+  const std::string shown = "EV\\x1B[2J\\u202E\\u0085\\x09X";
+  {
+    const auto c = provider::NewConnection();
+    c->Open("Provider=" + std::string(host::kProviderName) + ";Data Source=\"" +
+            (folder.path / "settings.db").string() + "\";");
+    c->Execute({"INSERT INTO ENDMIL(model, type, maker) VALUES(?, 'スクエア', ?);",
+                {krv::Value(hostile), krv::Value("M" + hostile)}});
+    c->Close();
+  }
+  const auto zero_e = app->Book()->WorksheetByCodeName("wsZeroEGeneration");
+  zero_e->SetVisible(host::xlSheetVisible);
+  Run("activate wsZeroEGeneration!C5\n"
+      "macro EndmillPickModule.OpenEndmillFormForActiveColumn\n"
+      "print EndmillForm.ComboBox1\n"
+      "print EndmillForm.ComboBox5\n"
+      "close EndmillForm\n");
+  const std::string printed = out.str();
+  EXPECT_EQ(printed,
+            "\nSQ-6\tRD-6\tSQ-8\tRD-10\tsq-6\tNUL-1\t" + shown + "\n"
+            "全て\n全て\tメーカーA\tメーカーB\tO'Brien Tools\tメーカーC\tM" + shown + "\n");
+  for (const std::string raw : {"\x1B", "\xE2\x80\xAE", "\xC2\x85"})
+    EXPECT_EQ(printed.find(raw), std::string::npos);
 }
 
 // The folder browser offers only the workbook's folder and the folders in it: a choice of
