@@ -436,6 +436,28 @@ TEST_F(ScriptedHost, PrintOfAFormsListEscapesTheDatabasesTexts) {
     EXPECT_EQ(printed.find(raw), std::string::npos);
 }
 
+// The end-mill form's model list holds the square and radius end mills while its type filter is
+// at 全て, as it opens; the sample's ball end mill BL-4 is listed under the filter ボール, and
+// loads by its typed model.
+TEST_F(ScriptedHost, TheEndmillFormListsBallEndMillsUnderTheirTypeFilter) {
+  RunDatabaseDemo(*host);
+  app->Book()->WorksheetByCodeName("wsZeroEGeneration")->SetVisible(host::xlSheetVisible);
+  Run("activate wsZeroEGeneration!C5\n"
+      "macro EndmillPickModule.OpenEndmillFormForActiveColumn\n"
+      "print EndmillForm.ComboBox1\n"
+      "pick EndmillForm.ComboBox4 ボール\n"
+      "print EndmillForm.ComboBox1\n"
+      "pick EndmillForm.ComboBox4 全て\n"
+      "type EndmillForm.ComboBox1 BL-4\n"
+      "click EndmillForm.CommandButton1\n"
+      "print EndmillForm.ComboBox2\n"
+      "close EndmillForm\n");
+  EXPECT_EQ(out.str(),
+            "\nSQ-6\tRD-6\tSQ-8\tRD-10\tsq-6\tNUL-1\n"
+            "\nBL-4\n"
+            "ボール\nスクエア\tラジアス\tボール\n");
+}
+
 // The folder browser offers only the workbook's folder and the folders in it: a choice of
 // another folder, or of a file, is refused, and the run says why (the library was told the
 // choice was cancelled, and said only "処理を中止します。").
