@@ -431,7 +431,8 @@ TEST_F(ScriptedHost, PrintOfAFormsListEscapesTheDatabasesTexts) {
   const std::string printed = out.str();
   EXPECT_EQ(printed,
             "\nSQ-6\tRD-6\tSQ-8\tRD-10\tsq-6\tNUL-1\t" + shown + "\n"
-            "全て\n全て\tメーカーA\tメーカーB\tO'Brien Tools\tメーカーC\tM" + shown + "\n");
+            "全て\n"
+            "全て\tメーカーA\tメーカーB\tO'Brien Tools\tメーカーC\tM" + shown + "\n");
   for (const std::string raw : {"\x1B", "\xE2\x80\xAE", "\xC2\x85"})
     EXPECT_EQ(printed.find(raw), std::string::npos);
 }

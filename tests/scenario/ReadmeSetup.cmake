@@ -35,7 +35,8 @@ string(REGEX MATCH "\n\n(      [^\n]*\n)+" later "${after_setup}")
 string(REPLACE "\n      " "\n" later "${later}")
 string(REGEX REPLACE "^\n+" "" later "${later}")
 if(NOT later MATCHES "^answer ok\n")
-  message(FATAL_ERROR "README.md's script after the set-up does not begin with \"answer ok\":\n${later}")
+  message(FATAL_ERROR
+          "README.md's script after the set-up does not begin with \"answer ok\":\n${later}")
 endif()
 string(REGEX REPLACE "^answer ok\n" "" without_answer "${later}")
 file(WRITE "${WORKDIR}/setup.txt" "${setup}")
@@ -68,7 +69,8 @@ endif()
 # that the later run's first line answers.
 run_command(0 run book.json later.txt)
 if(NOT out MATCHES "^msgbox style=0 title=\\(default\\) prompt=\"空のデータベースです。\" answer=ok\n${folder}/settings.db\n${folder}/machining.db\n")
-  message(FATAL_ERROR "the open's box was not answered by the first line, or the paths were not kept\n${shown}")
+  message(FATAL_ERROR
+          "the open's box was not answered by the first line, or the paths were lost\n${shown}")
 endif()
 # Without that line the run fails at the open, and says which line to write where.
 run_command(1 run book.json later-without-answer.txt)

@@ -19,8 +19,9 @@ class Host;
 /// each ended by "\n": the form, the grid, the plan, `nc_folder` in full and every file the
 /// exports wrote there (name, line count and program: "main program", "rough 2", "rough 1",
 /// "finishing, left flank" or "finishing, right flank", by the program numbers of the form's
-/// main program and stages) and the estimate's cells. Any other box than the export's written notice or its
-/// overwrite question raises ScriptError. One line saying why when the library lacks the form.
+/// main program and stages) and the estimate's cells. Any other box than the export's written
+/// notice or its overwrite question raises ScriptError. One line saying why when the library
+/// lacks the form.
 std::string PlayNcOutputForm(Host& host, const std::string& nc_folder);
 
 }  // namespace krv::workbench
