@@ -94,7 +94,8 @@ constexpr const char* kRunHelp =
     "  macro Module.Procedure ...  run an export; a result is printed\n"
     "  click Sheet.Control         click a sheet control\n"
     "  click Form.Control          click a control of a loaded form\n"
-    "  answer ok|yes|no|cancel     the answer of the next message box\n"
+    "  answer ok|yes|no|cancel     the answer of the next message box; answer lines before\n"
+    "                              the first other line answer the boxes of the open\n"
     "  choose PATH|cancel          the answer of the next file or folder dialog\n"
     "  expect-box TEXT             a box with this prompt came since the last expect-box\n"
     "  print Sheet!A1:B2           the cells, one line per row, tab-separated\n"
@@ -103,7 +104,8 @@ constexpr const char* kRunHelp =
     "  pick Form.Control ITEM      choose a list item by its text, or #n for index n (0-based)\n"
     "  close Form                  close a loaded form with its close box\n"
     "  print Form.Control          its text (a label or button: its caption); a combo box\n"
-    "                              also its items on a second line, tab-separated\n"
+    "                              also its items on a second line, tab-separated (control\n"
+    "                              characters escaped: a form shows database texts)\n"
     "  axes Sheet CHART            chart by index or name: for axis 1 and axis 2 one line\n"
     "                              axisN min=.. max=.. unit=.. auto=True|False\n"
     "  save                        save BOOK now\n"
@@ -370,9 +372,12 @@ int Run(const std::string& library, const std::vector<std::string>& args) {
       return failed({});
     }
     runner.emplace(*host, *boxes, std::cout, book_file);
+    // The answer lines at the script's head answer the boxes of the open.
+    runner->Read(script);
+    runner->AnswerOpening();
     host->RaiseOpen();
     runner->CheckFailures("opening");
-    runner->Run(script);
+    runner->Play();
     if (save) {
       wb::SaveWorkbook(*app->Book(), book_file);
       saved = true;

@@ -110,8 +110,8 @@ DemoRun RunDemo(Host& host);
 /// The report (step 9), in the order of the job: a heading, the database block, the header,
 /// the gear as entered, one line per quantity ("label  value", values in the host's general
 /// number form, #VALUE! for an error), the form session, the generation, the adjustment
-/// sheet, the NC output (30 plan texts, files and line counts, estimate) and the archive
-/// (saved row, lists). No wall time.
+/// sheet, the NC output (30 plan texts, the NC folder, its files with line counts and programs,
+/// estimate) and the archive (saved row, lists). No wall time.
 std::string DemoReport(const Host& host, const DemoRun& run);
 
 /// The end of the demo: nobody sits at the terminal, and the job was saved to the machining

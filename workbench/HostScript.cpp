@@ -12,6 +12,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/ScopedValue.h"
 #include "runtime/Text.h"
 #include "workbench/Address.h"
 #include "workbench/Application.h"
@@ -140,6 +141,20 @@ int32_t AnswerOf(std::string_view word) {
   throw ScriptError("answer must be ok, yes, no or cancel, not " + std::string(word));
 }
 
+// What a verb written alone lacks, and its lines (empty for the verbs that say so themselves).
+std::string_view BareVerbSyntax(std::string_view verb) {
+  constexpr std::pair<std::string_view, std::string_view> kSyntax[] = {
+      {"set", "a cell and a value: set Sheet!A1 VALUE (set Sheet!A1 \"\" clears the cell)"},
+      {"print", "a range or a control: print Sheet!A1:B2, print Form.Control"},
+      {"click", "a control: click Sheet.Control, click Form.Control"},
+      {"type", "a control and a text: type Form.Control TEXT"},
+      {"pick", "a control and an item: pick Form.Control ITEM, pick Form.Control #n"},
+  };
+  for (const auto& [name, syntax] : kSyntax)
+    if (verb == name) return syntax;
+  return {};
+}
+
 // ---- Form, sheet and chart actions of scripts -----------------------------------------------
 
 // A line acts on a form of the workbook that is not open: what opens it.
@@ -233,25 +248,29 @@ void CloseAction(Application& app, Host& host, std::string_view rest) {
 }
 
 // print Form.Control: its text (a label or button: its caption); a combo box also prints its
-// items on a second line, tab-separated.
+// items on a second line, tab-separated. A form shows texts of the database and the workbook
+// (configuration names, end-mill models, makers), which reach the terminal escaped
+// (krv::EscapedText): a tab or line break in an item as \x09 or \x0A, so the list keeps its
+// line.
 void PrintControl(std::ostream& out, Host& host, std::string_view target) {
   Control& control = FormControl(host, target);
   switch (control.Kind()) {
     case host::ControlKind::TextBox:
-      out << control.Text() << '\n';
+      out << krv::EscapedText(control.Text()) << '\n';
       return;
     case host::ControlKind::ComboBox: {
-      out << control.Text() << '\n';
-      for (int32_t i = 0; i < control.ListCount(); ++i) out << (i ? "\t" : "") << control.List(i);
+      out << krv::EscapedText(control.Text()) << '\n';
+      for (int32_t i = 0; i < control.ListCount(); ++i)
+        out << (i ? "\t" : "") << krv::EscapedText(control.List(i));
       out << '\n';
       return;
     }
     case host::ControlKind::Label:
     case host::ControlKind::CommandButton:
-      out << control.Caption() << '\n';
+      out << krv::EscapedText(control.Caption()) << '\n';
       return;
     default:
-      out << DisplayText(control.Value()) << '\n';
+      out << krv::EscapedText(DisplayText(control.Value())) << '\n';
   }
 }
 
@@ -440,26 +459,49 @@ ScriptRunner::ScriptRunner(Host& host, ScriptMessageBoxes& boxes, std::ostream& 
 
 ScriptRunner::~ScriptRunner() { host_.FormsPackage().SetModalDriver(nullptr); }
 
-void ScriptRunner::Run(std::istream& script) {
+void ScriptRunner::Read(std::istream& script) {
   lines_.clear();
   for (std::string line; std::getline(script, line);) lines_.push_back(std::move(line));
-  for (next_ = 0; next_ < lines_.size();) RunLine(next_++);
+  next_ = 0;
+  opening_answers_ = 0;
+}
+
+void ScriptRunner::AnswerOpening() {
+  for (; next_ < lines_.size(); ++next_) {
+    const std::string_view line = Trim(lines_[next_]);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.substr(0, line.find_first_of(kBlanks)) != "answer") break;
+    RunLine(next_);
+    ++opening_answers_;
+    last_opening_answer_ = next_;
+  }
+}
+
+void ScriptRunner::Play() {
+  const krv::ScopedValue playing(playing_, true);
+  while (next_ < lines_.size()) RunLine(next_++);
 }
 
 void ScriptRunner::RunLine(std::size_t index) {
   const std::string where = "line " + std::to_string(index + 1);
   line_ = index;
+  // A failure inside a modal form this line showed says more than the end of the form's show
+  // that it caused: it is the one reported.
   try {
     Step(lines_[index]);
   } catch (const ScriptError& e) {
-    if (std::string_view(e.what()).starts_with("line ")) throw;
-    throw ScriptError(where + ": " + e.what());
+    if (!nested_failure_) {
+      if (std::string_view(e.what()).starts_with("line ")) throw;
+      throw ScriptError(where + ": " + e.what());
+    }
   } catch (const krv::RuntimeError& e) {
-    throw ScriptError(where + ": error " + std::to_string(e.number()) + ": " + e.what());
+    if (!nested_failure_)
+      throw ScriptError(where + ": error " + std::to_string(e.number()) + ": " + e.what());
   }
   if (nested_failure_) {
-    const std::string failure = std::move(*nested_failure_);
+    std::string failure = std::move(*nested_failure_);
     nested_failure_.reset();
+    if (!failure.starts_with("line ")) failure = where + ": " + failure;
     throw ScriptError(failure);
   }
   CheckFailures(where);
@@ -478,8 +520,17 @@ void ScriptRunner::CheckFailures(const std::string& where) {
     std::string what = where + ": " + box_failures[box_failures_seen_];
     const std::string& lines = boxes_.AnswerLines()[box_failures_seen_];
     box_failures_seen_ = box_failures.size();
-    // Opening comes before the script's first line: no line of it can answer there.
-    if (!lines.empty() && where == "closing") {
+    // The answer lines at the script's head were queued before the opening, and all used.
+    if (!lines.empty() && where == "opening") {
+      what += "; the workbook shows it as it opens, before the script's first line: ";
+      what += opening_answers_ == 0
+                  ? "begin the script with one of the lines " + lines + ": answer lines before "
+                        "its first other line"
+                  : "add one of the lines " + lines + " after line " +
+                        std::to_string(last_opening_answer_ + 1) + ": answer lines before the "
+                        "script's first other line";
+      what += " answer the boxes of the opening, in order";
+    } else if (!lines.empty() && where == "closing") {
       what += "; the workbook asks it as it closes, after the script's last line: end the "
               "script with one of the lines " + lines;
     } else if (!lines.empty() && where.starts_with("line ")) {
@@ -502,14 +553,24 @@ void ScriptRunner::CheckFailures(const std::string& where) {
 
 // The user's side of a modal form: the next lines, until the form is hidden or unloaded. A
 // failing line is kept for the line that showed the form (the library's frame swallows what
-// is thrown through it) and ends the interaction.
+// is thrown through it) and ends the interaction. A form shown before the lines play (as the
+// workbook opens) has no user: it fails the opening.
 void ScriptRunner::DriveModal(Form& form) {
+  if (!playing_) return;
   while (form.Loaded() && form.Visible() && next_ < lines_.size() && !nested_failure_) {
     try {
       RunLine(next_++);
     } catch (const ScriptError& e) {
       nested_failure_ = e.what();
     }
+  }
+  // The lines ran out with the form shown: the form fails the line that showed it, and the
+  // run names the line that closes it.
+  if (!nested_failure_ && form.Loaded() && form.Visible()) {
+    nested_failure_ = "the modal script of " + form.Name() +
+                      " returned while the form was still shown: the script ended with the form "
+                      "open; add the line \"close " + form.Name() +
+                      "\" after the last line that acts on it";
   }
 }
 
@@ -519,6 +580,10 @@ void ScriptRunner::Step(std::string_view raw) {
   const std::size_t blank = line.find_first_of(kBlanks);
   const std::string_view verb = line.substr(0, blank);
   const std::string_view rest = blank == std::string_view::npos ? "" : Trim(line.substr(blank));
+  if (rest.empty()) {
+    if (const std::string_view syntax = BareVerbSyntax(verb); !syntax.empty())
+      throw ScriptError(std::string(verb) + " needs " + std::string(syntax));
+  }
   Application& app = host_.App();
   Workbook& book = *app.Book();
 

@@ -19,14 +19,17 @@
 //   pick Form.Control ITEM      the user chooses a list item by text, or #n by index
 //   close Form                  the user closes a loaded form with its close box
 //   print Form.Control          its text (label, button: caption); a combo box also its
-//                               items on a second line, tab-separated
+//                               items on a second line, tab-separated; escaped as the terminal's
+//                               other texts (krv::EscapedText), unlike the cells
 //   axes Sheet CHART            axis 1 and axis 2 of the chart (index or name), one line each:
 //                               axisN min=.. max=.. unit=.. auto=True|False
 //   save                        saves the workbook file
 // A macro argument @Sheet is that worksheet (tab or code name); @ alone is Nothing.
-// A sheet name with blanks is written in single quotes: 'My sheet'!A1. While a form is shown
-// modally, the following lines play the user until the form is hidden or unloaded. Every box
-// is printed as one line:
+// A sheet name with blanks is written in single quotes: 'My sheet'!A1. The answer lines at the
+// script's head, before its first other line, also answer the boxes the workbook shows as it
+// opens (krv-workbench run queues them before the open). While a form is shown modally, the
+// following lines play the user until the form is hidden or unloaded. Every box is printed as
+// one line:
 //   msgbox style=35 title="確認" prompt="データベースにも…" answer=yes
 // A box that comes with no answer queued, a dialog with no choice queued, a click no user
 // could make or a modal form left open fails the script (ScriptError naming the line).
@@ -107,10 +110,22 @@ class ScriptRunner {
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   /// Runs every line of `script`; the first failure raises ScriptError("line N: ...").
-  void Run(std::istream& script);
+  void Run(std::istream& script) {
+    Read(script);
+    Play();
+  }
+  /// Reads the lines of `script`; none runs yet.
+  void Read(std::istream& script);
+  /// Queues the answers of the `answer` lines at the script's head (blank and comment lines
+  /// between them skipped), up to its first other line: the answers of the boxes the workbook
+  /// shows as it opens, before the script's first line, in order. An answer the opening does
+  /// not use stays queued for the next box, as any answer line's.
+  void AnswerOpening();
+  /// Runs the lines read and not run yet; the first failure raises ScriptError("line N: ...").
+  void Play();
   /// Raises ScriptError when a box, dialog or modal form failed since the last check, or the
-  /// folder browser refused a choice (`where` names the step: "line 4", "closing"). A box with
-  /// no answer queued names the script lines that answer it and where they go.
+  /// folder browser refused a choice (`where` names the step: "line 4", "opening", "closing").
+  /// A box with no answer queued names the script lines that answer it and where they go.
   void CheckFailures(const std::string& where);
   /// Whether a `save` line has written the workbook file.
   bool Saved() const { return saved_; }
@@ -126,6 +141,8 @@ class ScriptRunner {
   std::string book_file_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
+  std::size_t opening_answers_ = 0;    // answer lines at the head, queued by AnswerOpening
+  std::size_t last_opening_answer_ = 0;  // the index of the last of them
   std::size_t line_ = 0;               // the index of the line running (of the innermost)
   std::size_t boxes_checked_ = 0;      // boxes printed before the last expect-box match
   std::size_t box_failures_seen_ = 0;  // failures already reported
@@ -134,6 +151,7 @@ class ScriptRunner {
   std::size_t form_failures_seen_ = 0;
   std::optional<std::string> nested_failure_;  // a line that failed inside a modal form
   bool saved_ = false;
+  bool playing_ = false;  // in Play: a modal form shown now is driven by the next lines
 };
 
 }  // namespace krv::workbench

@@ -392,6 +392,17 @@ TEST_F(Refusals, AFunctionTheProgramDoesNotUseIsRefusedByName) {
        "database " + file + ", table ENDMIL: " + refused},
       {"a statement", "", {"SELECT instr('abc', 'b')"},
        "database " + file + ": not authorized to use function: instr (SQLite error 1)"},
+      // Cheap functions are refused alike: the list is the program's own, not the dear ones.
+      {"a view calling coalesce()",
+       "CREATE VIEW ENDMIL AS SELECT coalesce(NULL, 'SQ-1') AS model",
+       {"SELECT model FROM ENDMIL"},
+       "database " + file + ": not authorized to use function: coalesce (SQLite error 1)"},
+      {"a trigger calling upper()",
+       "CREATE TABLE audit(x); CREATE TRIGGER t AFTER UPDATE ON ALL_DATA_KRV_E BEGIN "
+       "INSERT INTO audit VALUES(upper(new.productionNum)); END",
+       {"UPDATE ALL_DATA_KRV_E SET Z = ? WHERE ID = 1", {Value(21.0)}},
+       "database " + file +
+           ", table ALL_DATA_KRV_E: not authorized to use function: upper (SQLite error 1)"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.why);

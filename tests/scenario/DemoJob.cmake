@@ -20,7 +20,7 @@ endforeach()
 foreach(pattern "^Gear machining workbook: demonstration"
                 "\nwall time: hob drawing [^\n]*: [0-9.]+ ms\n"
                 "\nwall time: generation run, column E [^\n]*: [0-9.]+ ms\n"
-                "NC files written into nc/ \\(name, lines\\), 5 replaced with Yes to overwriting:\n"
+                "NC files written into [^\n]*/out/nc/ \\(name, lines, program\\), 5 replaced with Yes to overwriting:\n"
                 "\ndebug output \\([^\n]*\\): [^\n]*/out/debug\\.log\n"
                 "\nclosing: the job is saved in the machining database already")
   if(NOT out MATCHES "${pattern}")

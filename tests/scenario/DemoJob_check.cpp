@@ -251,9 +251,26 @@ TEST_F(DemoJob, TheSavedRowHoldsTheJob) {
 TEST_F(DemoJob, TheReportHoldsNoWallTime) {
   const std::string report = Bytes(DemoDir() / "report.txt");
   EXPECT_NE(report.find("saved row: 1 DEMO-0001 デモ精機"), std::string::npos) << report;
-  EXPECT_NE(report.find("    O6000.txt  125\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("    O6000.txt  125  main program\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("wall time"), std::string::npos) << report;
   EXPECT_EQ(report.find(" ms\n"), std::string::npos) << report;
+}
+
+// The NC folder in full (the demo's folder as the working directory's path gives it), each file
+// with its lines and its program: the main program and the coordinate programs of the stages.
+TEST_F(DemoJob, TheReportNamesTheNcFolderAndWhatEachFileIs) {
+  const std::string report = Bytes(DemoDir() / "report.txt");
+  const std::string folder = "  NC files written into " +
+                             fs::canonical(DemoDir() / "nc").string() +
+                             "/ (name, lines, program), 5 replaced with Yes to overwriting:\n";
+  EXPECT_NE(report.find(folder + "    O6000.txt  125  main program\n"
+                                 "    O6011.txt  320  finishing, left flank\n"
+                                 "    O6012.txt  320  finishing, right flank\n"
+                                 "    O6013.txt  169  rough 1\n"
+                                 "    O6014.txt  169  rough 2\n"
+                                 "machining-time estimate"),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace

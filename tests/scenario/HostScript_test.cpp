@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "host/Database.h"
 #include "library/Abi.h"
+#include "provider/Provider.h"
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
+#include "workbench/DemoDatabase.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Documents.h"
 #include "workbench/Forms.h"
@@ -280,6 +283,66 @@ TEST_F(ScriptedHost, AnUnansweredBoxAtTheCloseSaysToEndTheScriptWithTheAnswer) {
   }
 }
 
+// The answer lines at a script's head answer the boxes shown as the workbook opens, before the
+// script's first line (krv-workbench run: Read, AnswerOpening, the open, Play); an answer the
+// open does not use answers the next box. The open here asks the close question `asked` times.
+TEST_F(ScriptedHost, AnswerLinesAtTheHeadAnswerTheBoxesOfTheOpening) {
+  const std::string kAsk = "データベースにも現在のデータを保存しますか？";
+  const std::string kAnswers = "\"answer yes\", \"answer no\", \"answer cancel\"";
+  struct Case {
+    const char* script;
+    int asked;
+    const char* answers;  // of the boxes in order, as printed
+    std::string failure;  // at the opening; empty when the script ran through
+  };
+  const Case cases[] = {
+      {"answer no\nset ホブ創成図!C5 30\n", 1, "no", ""},
+      {"# the open's box first\n\nanswer cancel\n answer no\nmacro Workbook.BeforeClose 0\n", 1,
+       "cancel no", ""},
+      {"answer cancel\nanswer no\n", 2, "cancel no", ""},
+      {"set ホブ創成図!C5 30\n", 1, "none",
+       "opening: message box with no answer queued: \"" + kAsk + "\" (style 35); the workbook "
+       "shows it as it opens, before the script's first line: begin the script with one of the "
+       "lines " + kAnswers + ": answer lines before its first other line answer the boxes of the "
+       "opening, in order"},
+      // An answer line after another line answers no box of the open.
+      {"set ホブ創成図!C5 30\nanswer no\n", 1, "none",
+       "opening: message box with no answer queued: \"" + kAsk + "\" (style 35); the workbook "
+       "shows it as it opens, before the script's first line: begin the script with one of the "
+       "lines " + kAnswers + ": answer lines before its first other line answer the boxes of the "
+       "opening, in order"},
+      {"\nanswer cancel\n\nset ホブ創成図!C5 30\n", 2, "cancel none",
+       "opening: message box with no answer queued: \"" + kAsk + "\" (style 35); the workbook "
+       "shows it as it opens, before the script's first line: add one of the lines " + kAnswers +
+       " after line 2: answer lines before the script's first other line answer the boxes of the "
+       "opening, in order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::size_t first = boxes->Boxes().size();
+    std::istringstream in(c.script);
+    runner->Read(in);
+    runner->AnswerOpening();
+    for (int i = 0; i < c.asked; ++i) {
+      std::vector<krv::Value> cancel{krv::Value(0.0)};
+      host->Call("Workbook_BeforeClose", cancel, nullptr);
+    }
+    std::string failure;
+    try {
+      runner->CheckFailures("opening");
+      runner->Play();
+    } catch (const ScriptError& e) {
+      failure = e.what();
+    }
+    EXPECT_EQ(failure, c.failure);
+    std::string answers;
+    for (std::size_t i = first; i < boxes->Boxes().size(); ++i)
+      answers += (answers.empty() ? "" : " ") + std::string(AnswerName(boxes->Boxes()[i].answer));
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(boxes->PendingAnswers(), 0u);
+  }
+}
+
 TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
   struct Case { const char* script; const char* starts; };
   const Case cases[] = {
@@ -290,6 +353,15 @@ TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
       {"expect-box 何も\n", "line 1: no message box \"何も\" was shown"},
       {"click wsMenu.NoSuchButton\n", "line 1: no control NoSuchButton on wsMenu"},
       {"answer maybe\n", "line 1: answer must be ok, yes, no or cancel"},
+      // A verb alone names the line to write.
+      {"set\n", "line 1: set needs a cell and a value: set Sheet!A1 VALUE (set Sheet!A1 \"\" "
+                "clears the cell)"},
+      {"\nprint \n", "line 2: print needs a range or a control: print Sheet!A1:B2, print "
+                     "Form.Control"},
+      {"click\n", "line 1: click needs a control: click Sheet.Control, click Form.Control"},
+      {"type\n", "line 1: type needs a control and a text: type Form.Control TEXT"},
+      {"pick\n", "line 1: pick needs a control and an item: pick Form.Control ITEM, pick "
+                 "Form.Control #n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -326,9 +398,65 @@ TEST_F(ScriptedHost, LinesAfterAModalShowPlayTheUserUntilTheScriptEnds) {
                                       "answer ok\n"
                                       "click StockAllowanceForm.CommandButton1\n");
   EXPECT_EQ(what, "line 1: the modal script of StockAllowanceForm returned while the form was "
-                  "still shown");
+                  "still shown: the script ended with the form open; add the line \"close "
+                  "StockAllowanceForm\" after the last line that acts on it");
   EXPECT_EQ(out.str(), "msgbox style=0 title=(default) prompt=\"取り代の値を入力してください\" "
                        "answer=ok\n");
+}
+
+// A form's lists hold texts of the database: `print` writes them escaped as every other text
+// that reaches the terminal (only cells are raw data), a tab in an item as \x09 so the list
+// stays one tab-separated line. An end mill of another program's making, its model and maker
+// holding ESC [2J (clear the screen), U+202E (right-to-left override), U+0085 (next line) and
+// a tab.
+TEST_F(ScriptedHost, PrintOfAFormsListEscapesTheDatabasesTexts) {
+  RunDatabaseDemo(*host);
+  const std::string hostile = "EV\x1B[2J\xE2\x80\xAE\xC2\x85\tX";
+  const std::string shown = "EV\\x1B[2J\\u202E\\u0085\\x09X";
+  {
+    const auto c = provider::NewConnection();
+    c->Open("Provider=" + std::string(host::kProviderName) + ";Data Source=\"" +
+            (folder.path / "settings.db").string() + "\";");
+    c->Execute({"INSERT INTO ENDMIL(model, type, maker) VALUES(?, 'スクエア', ?);",
+                {krv::Value(hostile), krv::Value("M" + hostile)}});
+    c->Close();
+  }
+  const auto zero_e = app->Book()->WorksheetByCodeName("wsZeroEGeneration");
+  zero_e->SetVisible(host::xlSheetVisible);
+  Run("activate wsZeroEGeneration!C5\n"
+      "macro EndmillPickModule.OpenEndmillFormForActiveColumn\n"
+      "print EndmillForm.ComboBox1\n"
+      "print EndmillForm.ComboBox5\n"
+      "close EndmillForm\n");
+  const std::string printed = out.str();
+  EXPECT_EQ(printed,
+            "\nSQ-6\tRD-6\tSQ-8\tRD-10\tsq-6\tNUL-1\t" + shown + "\n"
+            "全て\n"
+            "全て\tメーカーA\tメーカーB\tO'Brien Tools\tメーカーC\tM" + shown + "\n");
+  for (const std::string raw : {"\x1B", "\xE2\x80\xAE", "\xC2\x85"})
+    EXPECT_EQ(printed.find(raw), std::string::npos);
+}
+
+// The end-mill form's model list holds the square and radius end mills while its type filter is
+// at 全て, as it opens; the sample's ball end mill BL-4 is listed under the filter ボール, and
+// loads by its typed model.
+TEST_F(ScriptedHost, TheEndmillFormListsBallEndMillsUnderTheirTypeFilter) {
+  RunDatabaseDemo(*host);
+  app->Book()->WorksheetByCodeName("wsZeroEGeneration")->SetVisible(host::xlSheetVisible);
+  Run("activate wsZeroEGeneration!C5\n"
+      "macro EndmillPickModule.OpenEndmillFormForActiveColumn\n"
+      "print EndmillForm.ComboBox1\n"
+      "pick EndmillForm.ComboBox4 ボール\n"
+      "print EndmillForm.ComboBox1\n"
+      "pick EndmillForm.ComboBox4 全て\n"
+      "type EndmillForm.ComboBox1 BL-4\n"
+      "click EndmillForm.CommandButton1\n"
+      "print EndmillForm.ComboBox2\n"
+      "close EndmillForm\n");
+  EXPECT_EQ(out.str(),
+            "\nSQ-6\tRD-6\tSQ-8\tRD-10\tsq-6\tNUL-1\n"
+            "\nBL-4\n"
+            "ボール\nスクエア\tラジアス\tボール\n");
 }
 
 // The folder browser offers only the workbook's folder and the folders in it: a choice of

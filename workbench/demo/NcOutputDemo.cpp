@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/Constants.h"
@@ -37,6 +39,15 @@ constexpr std::string_view kOverwriteQuestion = "上書きしますか？";
 
 // The export's notice after each file: name & " を作成しました。".
 constexpr std::string_view kWrittenNotice = "を作成しました。";
+
+// What the coordinate program of a stage machines, by the start of the stage's name on the
+// form ("歯面粗2_1", "歯面仕上げ_左歯面_1", ...). A file is named by its program number.
+constexpr std::pair<std::string_view, std::string_view> kStagePrograms[] = {
+    {"歯面粗2", "rough 2"},
+    {"歯面粗1", "rough 1"},
+    {"歯面仕上げ_左歯面", "finishing, left flank"},
+    {"歯面仕上げ_右歯面", "finishing, right flank"},
+};
 
 // The step's answers: Yes to the overwrite question, OK to the written notice; every other
 // box (a refusal of the create action or of the export among them) is recorded as unexpected
@@ -118,6 +129,8 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
     out += "\n";
   }
   out += "  stages (program, tool, offset, rotation, feed):\n";
+  // Each program number and what its program is: the main program, the stages' programs.
+  std::map<std::string, std::string> programs{{text("TextBox_MP"), "main program"}};
   for (int r = 1; r <= 9; ++r) {
     Control& stage = form->Control("ComboBox" + std::to_string(r));
     if (!stage.Visible()) continue;
@@ -125,6 +138,10 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
     for (const int box : {r + 40, r, r + 10, r + 20, r + 30})
       out += " " + text("TextBox" + std::to_string(box));
     out += "\n";
+    for (const auto& [name, program] : kStagePrograms) {
+      if (stage.Text().starts_with(name))
+        programs.emplace(text("TextBox" + std::to_string(r + 40)), program);
+    }
   }
 
   form->Control("TextBox_PC").UserType(kProgramComment);
@@ -160,14 +177,16 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
       files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  out += "  NC files written into " + krv::EscapedText(fs::path(nc_folder).filename().string()) +
-         "/ (name, lines)";
+  out += "  NC files written into " + krv::EscapedText(nc_folder) + "/ (name, lines, program)";
   if (boxes->overwritten > 0)
     out += ", " + std::to_string(boxes->overwritten) + " replaced with Yes to overwriting";
   out += ":\n";
-  for (const fs::path& f : files)
-    out += "    " + krv::EscapedText(f.filename().string()) + "  " +
-           std::to_string(LineCount(f)) + "\n";
+  for (const fs::path& f : files) {
+    out += "    " + krv::EscapedText(f.filename().string()) + "  " + std::to_string(LineCount(f));
+    if (const auto program = programs.find(f.stem().string()); program != programs.end())
+      out += "  " + program->second;
+    out += "\n";
+  }
 
   Run(host, "MachiningTimeModule_EstimateMachiningTime");
   const auto plan = app.Book()->WorksheetByCodeName("wsPassPlan");

@@ -16,9 +16,12 @@ class Host;
 /// `nc_folder` (made when missing, a folder below the workbook's), the folder browser
 /// answered with it and an existing file's overwrite question with Yes; the form closed with
 /// its close box; then MachiningTimeModule.EstimateMachiningTime on wsPassPlan. Report lines,
-/// each ended by "\n": the form, the grid, the plan, every file of `nc_folder` (name and line
-/// count) and the estimate's cells. Any other box than the export's written notice or its
-/// overwrite question raises ScriptError. One line saying why when the library lacks the form.
+/// each ended by "\n": the form, the grid, the plan, `nc_folder` in full and every file the
+/// exports wrote there (name, line count and program: "main program", "rough 2", "rough 1",
+/// "finishing, left flank" or "finishing, right flank", by the program numbers of the form's
+/// main program and stages) and the estimate's cells. Any other box than the export's written
+/// notice or its overwrite question raises ScriptError. One line saying why when the library
+/// lacks the form.
 std::string PlayNcOutputForm(Host& host, const std::string& nc_folder);
 
 }  // namespace krv::workbench
