@@ -1,7 +1,6 @@
 #include "archive/JobLoad.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -34,6 +33,7 @@
 #include "runtime/Array.h"
 #include "runtime/Checked.h"
 #include "runtime/Convert.h"
+#include "runtime/Dates.h"
 #include "runtime/Errors.h"
 #include "runtime/Text.h"
 
@@ -97,12 +97,31 @@ std::string CannotLoad(int32_t id, std::string_view column) {
          std::string(kAbortLine);
 }
 
-/// A list with more elements than its first ones and fewer than all of them: written
-/// elsewhere with a stray element (a comma in a value), which would shift every later one.
-std::string StrayElementsMessage(int32_t id, const ListColumn& c, size_t count) {
+/// A list whose element count is none of the counts of the layouts this program has written:
+/// a short list, or one with a stray element (a comma in a value written elsewhere) that would
+/// shift every later one.
+std::string LayoutMessage(int32_t id, const ListColumn& c, size_t count) {
+  std::string counts;
+  for (const size_t n : c.layouts) counts += (counts.empty() ? "" : "、") + std::to_string(n);
   return "ID : " + std::to_string(id) + " を読み込めません（列 " + std::string(c.name) +
-         " の要素数 " + std::to_string(count) + " は、" + std::to_string(c.required) + " でも " +
-         std::to_string(c.elements()) + " 以上でもありません）。\r\n" + std::string(kAbortLine);
+         " の要素数 " + std::to_string(count) + " は、このプログラムが保存する要素数 " + counts +
+         (c.layouts.size() > 1 ? " のどれでもありません" : " ではありません") + "）。\r\n" +
+         std::string(kAbortLine);
+}
+
+/// "列 <column>（要素 <k>、「<tab>」<what>）": one element of a list and where it goes.
+std::string ElementPlace(const ListColumn& c, size_t element, const std::string& what) {
+  return std::string(c.name) + "（要素 " + std::to_string(element) + "、「" +
+         frame::Document(c.document)->Name() + "」" + what + "）";
+}
+
+/// The check box's element is the text the save stores for it, "True" or "False".
+std::string CheckBoxMessage(int32_t id, const ListColumn& c, const std::string& element) {
+  const std::string caption =
+      frame::Document(c.document)->OLEObjects(c.control)->Object()->Caption();
+  return "ID : " + std::to_string(id) + " を読み込めません（列 " +
+         ElementPlace(c, c.control_at, "チェックボックス「" + caption + "」") + " の「" + element +
+         "」は True でも False でもありません）。\r\n" + std::string(kAbortLine);
 }
 
 /// The gear's numbers go to the hob sheet, whose calculation reads them as numbers: a text
@@ -203,22 +222,23 @@ std::optional<StoredJob> ReadStoredJob(std::string_view table, int32_t id, size_
       std::vector<std::string> parts = SplitAtCommas(krv::ToTextOrEmpty(v));
       const size_t first = c.grid ? 1 : 0;
       const size_t count = parts.size() - first;
-      if (count < c.required) refusal = CannotLoad(id, c.name);
-      else if (count > c.required && count < c.elements()) refusal = StrayElementsMessage(id, c, count);
-      // A list within its length can still hold one element longer than its cell.
-      for (size_t k = first; k < std::min(parts.size(), first + c.cells.size()) && refusal.empty();
-           ++k) {
-        const int32_t chars = krv::Len(parts[k]);
+      if (std::ranges::find(c.layouts, count) == c.layouts.end())
+        refusal = LayoutMessage(id, c, count);
+      // A list of a known length can still hold one element longer than its cell, or a check
+      // box's element that is no truth value.
+      for (size_t k = 0; k < count && refusal.empty(); ++k) {
+        const std::string& element = parts[first + k];
+        if (c.IsControl(k)) {
+          if (element != "True" && element != "False") refusal = CheckBoxMessage(id, c, element);
+          continue;
+        }
+        const int32_t chars = krv::Len(element);
         if (chars <= database::kMaxCellChars) continue;
-        const ListCell& cell = c.cells[k - first];
-        refusal = OverlongMessage(
-            id, table,
-            std::string(c.name) + "（要素 " + std::to_string(k - first) + "、「" +
-                frame::Document(c.document)->Name() + "」" + CellAddress(cell.row, cell.column) +
-                "）",
-            std::to_string(chars), database::kMaxCellChars);
+        const ListCell& cell = c.CellOf(k);
+        refusal = OverlongMessage(id, table, ElementPlace(c, k, CellAddress(cell.row, cell.column)),
+                                  std::to_string(chars), database::kMaxCellChars);
       }
-      for (size_t k = std::max(count, c.required); k < c.elements(); ++k) j.missing.emplace_back(i, k);
+      for (size_t k = count; k < c.elements(); ++k) j.missing.emplace_back(i, k);
       j.lists.push_back(std::move(parts));
     }
     if (refusal.empty()) job = std::move(j);
@@ -239,14 +259,43 @@ size_t RunEnd(std::span<const ListCell> cells, size_t from) {
 }
 
 bool TrueAsTextOrBoolean(const std::string& element) {
-  std::string lower;
-  for (const char ch : element) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return lower == "true";
+  return krv::EqualsIgnoringAsciiCase(element, "true");
 }
 
-/// Writes list column `index` of `job` back into its cells, one typed block per run of
-/// neighbouring cells of a column, and its check box; an appended cell the stored list ends
-/// before is cleared, an appended check box unticked.
+/// The value a list element stands for in a cell of `kind`. The save stores a cell's value as
+/// its text (JobRecord.h): a number as its text of at most 15 significant digits, a truth value
+/// as "True" or "False", a date as its date text, a text as it is. So an element that is none
+/// of those texts exactly ("12E5", "0.50", "0010", " 5", "1D2") can only have been a text, and
+/// is written as the text it is. An element that is exactly the text of a number, a truth
+/// value or a date becomes that value, as typed input made it in every earlier load, so rows
+/// of every layout load their numbers as numbers; a text that happened to read so ("10") then
+/// gives every reader of the cell the same text and the same number as before it was saved. A
+/// cell the form fills with a box's text (CellKind::kText) gets the text in any case. "" is a
+/// blank cell.
+krv::Value StoredValue(const std::string& element, CellKind kind) {
+  if (element.empty() || kind == CellKind::kText) return krv::Value(element);
+  // The characters of a number's stored text: digits, sign, point and exponent.
+  if (element.find_first_not_of("0123456789+-.E") == std::string::npos) {
+    try {
+      const double d = krv::ToDouble(krv::Value(element));
+      if (krv::DoubleToText(d) == element) return krv::Value(d);
+    } catch (const krv::RuntimeError&) {
+    }
+    return krv::Value(element);
+  }
+  // In any case, as typed input takes them: no text "TRUE" reaches a cell typed by the user.
+  if (krv::EqualsIgnoringAsciiCase(element, "True")) return krv::Value(true);
+  if (krv::EqualsIgnoringAsciiCase(element, "False")) return krv::Value(false);
+  double serial = 0;
+  if (element.find('/') != std::string::npos && krv::ParseDate(element, &serial) &&
+      krv::DateToText(serial) == element)
+    return krv::Value::Date(serial);
+  return krv::Value(element);
+}
+
+/// Writes list column `index` of `job` back into its cells, one block per run of neighbouring
+/// cells of a column, each element as StoredValue makes it, and its check box; an appended cell
+/// the stored list ends before is cleared, an appended check box unticked.
 void WriteList(host::Worksheet& ws, const StoredJob& job, size_t index) {
   const ListColumn& c = ListColumns()[index];
   const std::vector<std::string>& parts = job.lists[index];
@@ -257,18 +306,19 @@ void WriteList(host::Worksheet& ws, const StoredJob& job, size_t index) {
     const int32_t n = static_cast<int32_t>(end - k);
     krv::Array block = krv::Array::Block(n, 1);
     for (int32_t i = 0; i < n; ++i) {
-      const size_t element = first + k + static_cast<size_t>(i);
-      if (element < parts.size()) block(i + 1, 1) = krv::Value(parts[element]);
+      const size_t cell = k + static_cast<size_t>(i);
+      const size_t element = first + c.ElementOf(cell);
+      if (element < parts.size()) block(i + 1, 1) = StoredValue(parts[element], c.cells[cell].kind);
     }
     ws.Range(ws.Cells(c.cells[k].row, c.cells[k].column),
              ws.Cells(c.cells[end - 1].row, c.cells[k].column))
-        ->SetValueTyped(krv::Value(std::move(block)));
+        ->SetValue(krv::Value(std::move(block)));
     k = end;
   }
   if (!c.control.empty()) {
-    const size_t element = first + c.cells.size();
+    const size_t element = first + c.control_at;
     ws.OLEObjects(c.control)->Object()->SetValue(
-        krv::Value(element < parts.size() && TrueAsTextOrBoolean(parts[element])));
+        krv::Value(element < parts.size() && parts[element] == "True"));
   }
 }
 
@@ -287,8 +337,8 @@ std::string NotRestoredMessage(int32_t id, const std::vector<std::pair<size_t, s
     for (; i < missing.size() && columns[missing[i].first].document == document; ++i) {
       const ListColumn& c = columns[missing[i].first];
       const size_t element = missing[i].second;
-      if (element < c.cells.size()) {
-        cells.push_back(c.cells[element]);
+      if (!c.IsControl(element)) {
+        cells.push_back(c.CellOf(element));
       } else {
         boxes.push_back("チェックボックス「" + ws->OLEObjects(c.control)->Object()->Caption() +
                         "」（オフ）");

@@ -2,13 +2,16 @@
 // sibling product's list and load (module NavigationModule), the one-tooth chart window, and
 // the services of the hob, generation and modification sheets that the load calls.
 //
-// A load reads the row, splits every list and checks its element count before it writes any
-// cell: a missing row or a list shorter than its required cells shows
-//   "ID : <id> を読み込めません（<column>）。" CR LF "処理を中止します。"
-// a list longer than its required elements and shorter than all of them (a stray comma would
-// shift every later element) shows
-//   "ID : <id> を読み込めません（列 <column> の要素数 <n> は、<required> でも <all> 以上でも
-//   ありません）。" CR LF "処理を中止します。"
+// A load reads the row, splits every list and checks it before it writes any cell: a missing
+// row shows
+//   "ID : <id> を読み込めません（ID）。" CR LF "処理を中止します。"
+// a list whose element count is none of the counts of the layouts this program has written
+// (archive/JobRecord.h: a short list, or a stray comma that would shift every later element)
+//   "ID : <id> を読み込めません（列 <column> の要素数 <n> は、このプログラムが保存する要素数
+//   <a>、<b> のどれでもありません）。" CR LF "処理を中止します。" (one count: "… <a> ではありません）。")
+// a check box's element other than "True" or "False"
+//   "ID : <id> を読み込めません（列 <column>（要素 <k>、「<tab>」チェックボックス「<caption>」） の
+//   「<element>」は True でも False でもありません）。" CR LF "処理を中止します。"
 // and nothing is written. Before the row is read, the database measures every field the load
 // writes: a text longer than its cells hold (32,767 characters a cell; a list, its cells and the
 // commas between them) is refused without being read,
@@ -16,19 +19,21 @@
 //   <limit> 文字を超えています）。" CR LF "処理を中止します。"
 // and a field the database cannot measure raises with its column and ID; an element of a list
 // longer than its cell is refused the same way after the read, naming the element and its cell
-// ("列 <column>（要素 <k>、「<tab>」<cell>） の <n> 文字は…"), before any cell is written. A list that ends
-// before its appended cells (archive/JobRecord.h) loads; those cells are cleared, and after the
+// ("列 <column>（要素 <k>、「<tab>」<cell>） の <n> 文字は…"), before any cell is written. A list of
+// an earlier layout (archive/JobRecord.h) loads; the cells it lacks are cleared, and after the
 // load one box (OK, exclamation) names them:
 //   "ID : <id> の保存データに無い次のセルを空欄にしました。" CR LF
 //   "「<tab>」<cells>" CR LF ... (one line per sheet, "C13", "G15:G22、G25:G26", an unticked
 //   check box as "チェックボックス「<caption>」（オフ）") CR LF kEnterNotRestored.
 // The load empties the main and coordinate program sheets first (their protection as found),
 // so that no export writes another job's programs under the loaded one.
-// The list elements are written as typed input (a number text becomes a number, "TRUE"/"FALSE"
-// a Boolean, "" an empty cell); a Null field is an empty cell. The header C2:C4 is written
-// last: an error after the first write clears C2:C4, so that a later save stores a new row
-// instead of overwriting a stored job with a mixture. Screen updating, events and the
-// protection of each sheet written come back on every exit.
+// Each list element is written back as the value whose stored text it is (a number, a truth
+// value, a date; "" an empty cell), any other element as the text it is, and into the cells the
+// NC output form fills with its boxes' texts always as the text it is (archive/JobRecord.h); a
+// Null field is an empty cell. The header C2:C4 is written last: an error after the first write
+// clears C2:C4, so that a later save stores a new row instead of overwriting a stored job with a
+// mixture. Screen updating, events and the protection of each sheet written come back on every
+// exit.
 #pragma once
 
 #include <cstdint>

@@ -32,9 +32,10 @@ constexpr int32_t kZeroERows[] = {4,  5,  6,  7,  14, 15, 16, 17, 18, 19, 21, 22
 constexpr int32_t kCenteringRows[] = {6, 7, 14, 15, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
 
 template <int32_t Column, size_t Size>
-constexpr std::array<ListCell, Size> InColumn(const int32_t (&rows)[Size]) {
+constexpr std::array<ListCell, Size> InColumn(const int32_t (&rows)[Size],
+                                              CellKind kind = CellKind::kValue) {
   std::array<ListCell, Size> out{};
-  for (size_t i = 0; i < Size; ++i) out[i] = {rows[i], Column};
+  for (size_t i = 0; i < Size; ++i) out[i] = {rows[i], Column, kind};
   return out;
 }
 template <size_t Size>
@@ -63,51 +64,80 @@ constexpr ListCell kProfile[] = {{5, E}, {6, E},  {7, E},  {5, F},  {6, F},
 constexpr ListCell kBias[] = {{5, E}, {6, E}, {7, E}, {5, F}, {6, F}, {7, F},
                               // The third helix slopes and the lead calculation's face widths,
                               // crowning ends, judgement range and section positions; the
-                              // check box CheckBox_reflectPA follows them.
+                              // check box CheckBox_reflectPA follows them (element 17).
                               {8, E}, {8, F}, {4, U}, {5, U}, {6, U}, {7, U}, {10, U}, {11, U},
-                              {26, U}, {27, U}, {28, U}};
+                              {26, U}, {27, U}, {28, U},
+                              // The bias width reference position, #549 of the main program.
+                              {18, E}};
+constexpr size_t kReflectProfileElement = 17;
 constexpr ListCell kMakeProgram[] = {{4, C},  {5, C},  {6, C},  {7, C},  {8, C},  {11, C},
                                      {12, C}, {13, C}, {14, C}, {17, C}, {18, C}, {19, C},
                                      {20, C}, {25, C}, {26, C}, {8, F},
                                      // The adjustments the main NC program reads.
                                      {15, G}, {16, G}, {17, G}, {18, G}, {19, G}, {20, G},
                                      {21, G}, {22, G}, {25, G}, {26, G}};
-constexpr ListCell kProgramInfo[] = {{13, K}, {14, K}, {17, L}, {18, L}, {33, K}, {34, K}};
+// The program number and comment of the NC output form (TextBox_MP, TextBox_PC): texts, as the
+// form writes them; then its four check boxes' truth values.
+constexpr ListCell kProgramInfo[] = {{13, K, CellKind::kText}, {14, K, CellKind::kText},
+                                     {17, L}, {18, L}, {33, K}, {34, K}};
 
+// The stage grid: the texts of the form's stage lists and boxes.
 constexpr int32_t kGridRows[] = {22, 23, 24, 25, 26, 27, 28, 29, 30};
-constexpr auto kProcess = InColumn<J>(kGridRows);
-constexpr auto kCoordProg = InColumn<K>(kGridRows);
-constexpr auto kToolN = InColumn<L>(kGridRows);
-constexpr auto kOffsetN = InColumn<M>(kGridRows);
-constexpr auto kRotation = InColumn<N>(kGridRows);
-constexpr auto kFeed = InColumn<O>(kGridRows);
+constexpr auto kProcess = InColumn<J>(kGridRows, CellKind::kText);
+constexpr auto kCoordProg = InColumn<K>(kGridRows, CellKind::kText);
+constexpr auto kToolN = InColumn<L>(kGridRows, CellKind::kText);
+constexpr auto kOffsetN = InColumn<M>(kGridRows, CellKind::kText);
+constexpr auto kRotation = InColumn<N>(kGridRows, CellKind::kText);
+constexpr auto kFeed = InColumn<O>(kGridRows, CellKind::kText);
+
+// The element counts of the layouts each list has been saved in, oldest first. A count is
+// never removed: rows of every layout stay in the databases.
+constexpr size_t kHobLayouts[] = {21};
+constexpr size_t kDisk1Layouts[] = {24, 25};
+constexpr size_t kDiskLayouts[] = {24};
+constexpr size_t kDiskCLayouts[] = {14, 15};
+constexpr size_t kJudgeLayouts[] = {13};
+constexpr size_t kProfileLayouts[] = {10, 13};
+constexpr size_t kBiasLayouts[] = {6, 18, 19};
+constexpr size_t kMakeProgramLayouts[] = {16, 26};
+constexpr size_t kProgramInfoLayouts[] = {6};
+constexpr size_t kGridLayouts[] = {9};
 
 constexpr ListColumn kColumns[] = {
-    {"HobGeneration", doc::wsHobGeneration, "C9:S29", 9, C, kHob, 21, false},
-    {"disk1", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk1, 24, false},
-    {"disk2", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk2, 24, false},
-    {"disk3", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk3, 24, false},
-    {"disk1C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk1C, 14, false},
-    {"disk2C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk2C, 14, false},
-    {"disk3C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk3C, 14, false},
-    {"gearJudgeRange", doc::wsMeasurementInput, "D6:D28", 6, D, kJudge, 13, false},
-    {"profileAdjust", doc::wsProfileModification, "C5:F11", 5, C, kProfile, 10, false},
-    {"biasAdjust", doc::wsLeadModification, "E4:U28", 4, E, kBias, 6, false,
-     "CheckBox_reflectPA"},
-    {"makeProgram", doc::wsAdjustNcOutput, "C4:G26", 4, C, kMakeProgram, 16, false},
-    {"programInfo", doc::wsDbLink, "J13:O34", 13, J, kProgramInfo, 6, false},
-    {"process", doc::wsDbLink, "J13:O34", 13, J, kProcess, 9, true},
-    {"coordProg", doc::wsDbLink, "J13:O34", 13, J, kCoordProg, 9, true},
-    {"toolN", doc::wsDbLink, "J13:O34", 13, J, kToolN, 9, true},
-    {"offsetN", doc::wsDbLink, "J13:O34", 13, J, kOffsetN, 9, true},
-    {"rotation", doc::wsDbLink, "J13:O34", 13, J, kRotation, 9, true},
-    {"feed", doc::wsDbLink, "J13:O34", 13, J, kFeed, 9, true},
+    {"HobGeneration", doc::wsHobGeneration, "C9:S29", 9, C, kHob, kHobLayouts, false},
+    {"disk1", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk1, kDisk1Layouts, false},
+    {"disk2", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk2, kDiskLayouts, false},
+    {"disk3", doc::wsZeroEGeneration, "C4:E35", 4, C, kDisk3, kDiskLayouts, false},
+    {"disk1C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk1C, kDiskCLayouts, false},
+    {"disk2C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk2C, kDiskCLayouts, false},
+    {"disk3C", doc::wsCenteringGeneration, "C4:E28", 4, C, kDisk3C, kDiskCLayouts, false},
+    {"gearJudgeRange", doc::wsMeasurementInput, "D6:D28", 6, D, kJudge, kJudgeLayouts, false},
+    {"profileAdjust", doc::wsProfileModification, "C5:F11", 5, C, kProfile, kProfileLayouts,
+     false},
+    {"biasAdjust", doc::wsLeadModification, "E4:U28", 4, E, kBias, kBiasLayouts, false,
+     "CheckBox_reflectPA", kReflectProfileElement},
+    {"makeProgram", doc::wsAdjustNcOutput, "C4:G26", 4, C, kMakeProgram, kMakeProgramLayouts,
+     false},
+    {"programInfo", doc::wsDbLink, "J13:O34", 13, J, kProgramInfo, kProgramInfoLayouts, false},
+    {"process", doc::wsDbLink, "J13:O34", 13, J, kProcess, kGridLayouts, true},
+    {"coordProg", doc::wsDbLink, "J13:O34", 13, J, kCoordProg, kGridLayouts, true},
+    {"toolN", doc::wsDbLink, "J13:O34", 13, J, kToolN, kGridLayouts, true},
+    {"offsetN", doc::wsDbLink, "J13:O34", 13, J, kOffsetN, kGridLayouts, true},
+    {"rotation", doc::wsDbLink, "J13:O34", 13, J, kRotation, kGridLayouts, true},
+    {"feed", doc::wsDbLink, "J13:O34", 13, J, kFeed, kGridLayouts, true},
 };
 static_assert(std::size(kColumns) == std::tuple_size_v<decltype(JobRecord::lists)>);
-// A stored row holds at least the first `required` elements of each list, and each of them
-// is a cell.
-static_assert(std::ranges::all_of(kColumns,
-                                  [](const ListColumn& c) { return c.required <= c.cells.size(); }));
+// The last layout is this program's: a cell added to a list without its count fails here.
+// Each layout is longer than the one before it, and the first holds cells only.
+constexpr bool LayoutsHold(const ListColumn& c) {
+  if (c.layouts.empty() || c.layouts.back() != c.elements()) return false;
+  for (size_t i = 1; i < c.layouts.size(); ++i)
+    if (c.layouts[i] <= c.layouts[i - 1]) return false;
+  return c.control.empty() || c.control_at >= c.required();
+}
+static_assert(std::ranges::all_of(kColumns, LayoutsHold));
+// The check box of biasAdjust came with the layout of 18 elements, as its last.
+static_assert(kReflectProfileElement + 1 == kBiasLayouts[1]);
 
 }  // namespace
 
@@ -175,17 +205,18 @@ void GatherJobCellsNotingComma(std::optional<CommaCell>* comma) {
       last_block = col.block;
     }
     std::string text;
-    bool first = true;
-    for (const ListCell& cell : col.cells) {
+    for (size_t k = 0; k < col.elements(); ++k) {
+      if (col.grid || k > 0) text += ',';
+      if (col.IsControl(k)) {
+        text += CellText(sheet->OLEObjects(col.control)->Object()->Value());
+        continue;
+      }
+      const ListCell& cell = col.CellOf(k);
       const std::string t = CellText(block(cell.row - col.top + 1, cell.column - col.left + 1));
       if (comma && !*comma && t.find(',') != std::string::npos)
         *comma = CommaCell{sheet->Name(), CellAddress(cell.row, cell.column)};
-      if (col.grid || !first) text += ',';
       text += t;
-      first = false;
     }
-    if (!col.control.empty())
-      text += "," + CellText(sheet->OLEObjects(col.control)->Object()->Value());
     r.lists[i] = std::move(text);
   }
 }

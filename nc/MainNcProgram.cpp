@@ -237,16 +237,18 @@ void CollectMainProgramInputs() {
     const Value e = ws->Range("E16:F18")->GetValue();
     const Array& a = e.AsArray();
     // The bias leads are the lead sheet's results, which a job load clears: with the bias box
-    // ticked an empty one is named, with the macro that computes them, rather than written as 0.
-    if (IsOn(Control("CheckBox_isBias")->Value()) &&
-        (IsBlank(a(1, 1)) || IsBlank(a(2, 1)) || IsBlank(a(1, 2)) || IsBlank(a(2, 2))))
+    // ticked an empty one is named, with the macro that computes them, rather than written as 0;
+    // so is the width reference position E18, typed with the job.
+    const bool bias = IsOn(Control("CheckBox_isBias")->Value());
+    if (bias && (IsBlank(a(1, 1)) || IsBlank(a(2, 1)) || IsBlank(a(1, 2)) || IsBlank(a(2, 2))))
       throw RuntimeError(err::kTypeMismatch,
                          EmptyResultMessage(sheet, kBiasLeadCells, kBiasLeadCommand));
     M().biasAdjust = {NumberBlankAsZero(a(1, 1), sheet, "E16"),
                       NumberBlankAsZero(a(2, 1), sheet, "E17"),
                       NumberBlankAsZero(a(1, 2), sheet, "F16"),
                       NumberBlankAsZero(a(2, 2), sheet, "F17"),
-                      NumberBlankAsZero(a(3, 1), sheet, "E18")};
+                      bias ? NumberBlankRefused(a(3, 1), sheet, "E18")
+                           : NumberBlankAsZero(a(3, 1), sheet, "E18")};
   }
 }
 

@@ -63,7 +63,8 @@ void CreateMainNcProgram(krv::Array& names);
 /// none raises 13 with NotANumberMessage (NumberBlankAsZero), and an empty adjustment G15:G22,
 /// G25 or G26 raises 13 with EmptyCellMessage (NumberBlankRefused), before anything is read
 /// from the form; with CheckBox_isBias ticked an empty bias lead E16:F17 of the lead sheet
-/// raises 13 with EmptyResultMessage (the lead sheet's ReflectMeasurement computes them).
+/// raises 13 with EmptyResultMessage (the lead sheet's ReflectMeasurement computes them), and
+/// an empty bias width reference position E18 (typed) with EmptyCellMessage.
 void CollectMainProgramInputs();
 void WriteMainNcProgram(krv::Array& names);
 /// Empties the lines of the main program sheet, B1:B90000 (the title in A1 stays), as

@@ -61,8 +61,26 @@ const char* const kDocumentCodeNames[] = {
     "wsCenteringGeneration", "", "", "wsLeadModification", "", "wsMeasurementInput", "", "",
     "", "wsZeroEGeneration"};
 
-/// The value the round trip sets in list cell i: numbers, texts, Booleans and blanks.
-krv::Value Sample(size_t i) {
+/// The cells the NC output form fills with the texts of its boxes: the program number and
+/// comment K13, K14 and the stage grid J22:O30 of the settings sheet.
+bool FormTextCell(const std::string& sheet, const std::string& address) {
+  if (sheet != "wsDbLink") return false;
+  if (address == "K13" || address == "K14") return true;
+  const int row = std::stoi(address.substr(1));
+  return address[0] >= 'J' && address[0] <= 'O' && row >= 22 && row <= 30;
+}
+
+/// The value the round trip sets in list cell i: numbers, texts, Booleans and blanks; in a cell
+/// the form fills, texts (some that read as numbers) and blanks.
+krv::Value Sample(size_t i, bool form_text) {
+  if (form_text) {
+    switch (i % 4) {
+      case 0: return krv::Value(std::to_string(i) + ".50");
+      case 1: return krv::Value("t" + std::to_string(i));
+      case 2: return krv::Value(std::to_string(i));
+      default: return krv::Value();
+    }
+  }
   switch (i % 4) {
     case 0: return krv::Value(static_cast<double>(i) + 0.25);
     case 1: return krv::Value("t" + std::to_string(i));
@@ -142,7 +160,8 @@ TEST_F(JobLoad, LibraryServicesCompleteTheLoad) {
 
 TEST_F(JobLoad, RoundTripRestoresEveryCellWithItsKind) {
   const auto cells = LayoutCells();
-  for (size_t i = 0; i < cells.size(); ++i) Put(cells[i].first, cells[i].second, Sample(i));
+  for (size_t i = 0; i < cells.size(); ++i)
+    Put(cells[i].first, cells[i].second, Sample(i, FormTextCell(cells[i].first, cells[i].second)));
   Put("wsHobGeneration", "C13", krv::Value(110.0));  // the tip diameter of the window
   Put("wsJobList", "C7", krv::Value());
   Put("wsDbLink", "K16", krv::Value("設定X"));
@@ -175,6 +194,97 @@ TEST_F(JobLoad, RoundTripRestoresEveryCellWithItsKind) {
   EXPECT_EQ(app->ActiveSheet()->CodeName(), "wsHobGeneration");
   EXPECT_TRUE(app->ScreenUpdating());
   EXPECT_TRUE(app->EnableEvents());
+}
+
+// A text stays the text it is, also one that reads as a number: the program comment and the
+// stage grid of the NC output form (texts of its boxes), and the texts the end-mill form writes
+// into a tool column. A number stays a number, stored as its text of 15 significant digits
+// (0.1 + 0.2 comes back as 0.3); a truth value stays one.
+TEST_F(JobLoad, TextsThatReadAsNumbersStayTexts) {
+  struct Case {
+    const char* sheet;
+    const char* address;
+    krv::Value saved;
+    krv::Value loaded;
+  };
+  const krv::Value kSum(0.1 + 0.2);
+  const Case cases[] = {
+      {"wsDbLink", "K13", krv::Value("0010"), krv::Value("0010")},
+      {"wsDbLink", "K14", krv::Value("12E5"), krv::Value("12E5")},
+      {"wsDbLink", "N22", krv::Value("1.80E3"), krv::Value("1.80E3")},
+      {"wsDbLink", "O22", krv::Value("0200"), krv::Value("0200")},
+      {"wsDbLink", "N23", krv::Value("1800"), krv::Value("1800")},
+      {"wsDbLink", "O23", krv::Value("0.50"), krv::Value("0.50")},
+      {"wsDbLink", "N24", krv::Value("1D2"), krv::Value("1D2")},
+      {"wsDbLink", "O24", krv::Value("&H10"), krv::Value("&H10")},
+      {"wsDbLink", "L17", krv::Value(true), krv::Value(true)},
+      {"wsZeroEGeneration", "D5", krv::Value("0010"), krv::Value("0010")},
+      {"wsZeroEGeneration", "D6", krv::Value("1.80E3"), krv::Value("1.80E3")},
+      {"wsZeroEGeneration", "D7", krv::Value("0200"), krv::Value("0200")},
+      {"wsZeroEGeneration", "D30", krv::Value("0.50"), krv::Value("0.50")},
+      {"wsZeroEGeneration", "D31", krv::Value(" 5"), krv::Value(" 5")},
+      {"wsZeroEGeneration", "D32", krv::Value("-0"), krv::Value("-0")},
+      {"wsZeroEGeneration", "D33", krv::Value("TRUE "), krv::Value("TRUE ")},
+      {"wsZeroEGeneration", "E6", krv::Value(1800.0), krv::Value(1800.0)},
+      {"wsZeroEGeneration", "E7", kSum, krv::Value(0.3)},
+      {"wsZeroEGeneration", "E30", krv::Value(1e20), krv::Value(1e20)},
+      {"wsZeroEGeneration", "E31", krv::Value(-1.5e-7), krv::Value(-1.5e-7)},
+      {"wsHobGeneration", "C12", krv::Value(3.5), krv::Value(3.5)},
+      {"wsHobGeneration", "C23", krv::Value("あり"), krv::Value("あり")},
+  };
+  for (const Case& c : cases) Put(c.sheet, c.address, c.saved);
+  SaveNew();
+  for (const Case& c : cases) Put(c.sheet, c.address, krv::Value("another job"));
+  SelectListRow(14);
+  LoadWithoutSaving();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{std::string(kSaveQuestion)});
+  for (const Case& c : cases) {
+    const krv::Value v = Get(c.sheet, c.address);
+    EXPECT_EQ(v.kind(), c.loaded.kind()) << c.sheet << "!" << c.address;
+    EXPECT_EQ(krv::ToText(v), krv::ToText(c.loaded)) << c.sheet << "!" << c.address;
+  }
+  EXPECT_EQ(krv::ToDouble(Get("wsZeroEGeneration", "E7")), 0.3);
+}
+
+// A row as every earlier layout stored it: the list texts alone say what each element was. A
+// number is stored as its 15-digit text ("1800", "0.3", "1E+20"), so an element in any other
+// form can only have been a text; a cell the NC output form fills takes its element as text.
+TEST_F(JobLoad, ARowSavedBeforeLoadsItsTextsAsTextsAndItsNumbersAsNumbers) {
+  SaveNew();
+  const auto column = [&](const char* name, const std::string& text) {
+    Run(machining, {std::string("UPDATE ALL_DATA_KRV_E SET ") + name + " = ? WHERE ID = 1;",
+                    {krv::Value(text)}});
+  };
+  column("programInfo", "O6000,12E5,True,True,False,True");
+  column("rotation", ",1.80E3,1800,,,,,,,");
+  column("feed", ",0200,0.50,,,,,,,");
+  std::string disk2 = "スクエア,0010,1800,0200";
+  for (int i = 4; i < 24; ++i) disk2 += "," + std::string(i == 4 ? "0.3" : i == 5 ? "1E+20" : "");
+  column("disk2", disk2);
+  SelectListRow(14);
+  LoadWithoutSaving();
+  struct Expected {
+    const char* sheet;
+    const char* address;
+    krv::Value value;
+  };
+  const Expected expected[] = {
+      {"wsDbLink", "K13", krv::Value("O6000")},     {"wsDbLink", "K14", krv::Value("12E5")},
+      {"wsDbLink", "L17", krv::Value(true)},        {"wsDbLink", "K33", krv::Value(false)},
+      {"wsDbLink", "N22", krv::Value("1.80E3")},    {"wsDbLink", "N23", krv::Value("1800")},
+      {"wsDbLink", "O22", krv::Value("0200")},      {"wsDbLink", "O23", krv::Value("0.50")},
+      {"wsZeroEGeneration", "D4", krv::Value("スクエア")},
+      {"wsZeroEGeneration", "D5", krv::Value("0010")},
+      {"wsZeroEGeneration", "D6", krv::Value(1800.0)},
+      {"wsZeroEGeneration", "D7", krv::Value("0200")},
+      {"wsZeroEGeneration", "D14", krv::Value(0.3)},
+      {"wsZeroEGeneration", "D15", krv::Value(1e20)},
+  };
+  for (const Expected& e : expected) {
+    const krv::Value v = Get(e.sheet, e.address);
+    EXPECT_EQ(v.kind(), e.value.kind()) << e.sheet << "!" << e.address;
+    EXPECT_EQ(krv::ToText(v), krv::ToText(e.value)) << e.sheet << "!" << e.address;
+  }
 }
 
 // Events go off with the zero-E writes and stay off through the clears of the generation and
@@ -279,8 +389,9 @@ TEST_F(JobLoad, SecondStageCellsFollowTheLoadedSwitches) {
 }
 
 // The inputs of the calculations a user runs after a load, each with the job's own value and
-// another job's: the lead calculation's (E8, F8 and column U of the lead sheet), the profile
-// points' diameters (C5:C7 of the profile sheet); and the tooth-alignment tool kinds.
+// another job's: the lead calculation's (E8, F8 and column U of the lead sheet), the bias width
+// reference position E18 that the main program writes, the profile points' diameters (C5:C7 of
+// the profile sheet); and the tooth-alignment tool kinds.
 struct CalculationInput {
   const char* sheet;
   const char* address;
@@ -299,6 +410,7 @@ const CalculationInput kCalculationInputs[] = {
     {"wsLeadModification", "U26", krv::Value(-5.0), krv::Value(-4.0)},
     {"wsLeadModification", "U27", krv::Value(-12.0), krv::Value(-9.0)},
     {"wsLeadModification", "U28", krv::Value(-19.0), krv::Value(-15.0)},
+    {"wsLeadModification", "E18", krv::Value(12.5), krv::Value(3.0)},
     {"wsProfileModification", "C5", krv::Value(66.2), krv::Value(65.5)},
     {"wsProfileModification", "C6", krv::Value(64.8), krv::Value(64.5)},
     {"wsProfileModification", "C7", krv::Value(61.2), krv::Value(62.0)},
@@ -325,8 +437,8 @@ TEST_F(JobLoad, KeepsTheInputsOfTheCalculationsRunAfterALoad) {
 
   // Appended after the first elements, which keep their places.
   const std::string bias = krv::ToText(Stored(1, "biasAdjust"));
-  EXPECT_TRUE(bias.ends_with(",0.006,-0.003,24,20,-2,-22,-2.5,-22.5,-5,-12,-19,True")) << bias;
-  EXPECT_EQ(std::count(bias.begin(), bias.end(), ','), 17);
+  EXPECT_TRUE(bias.ends_with(",0.006,-0.003,24,20,-2,-22,-2.5,-22.5,-5,-12,-19,True,12.5")) << bias;
+  EXPECT_EQ(std::count(bias.begin(), bias.end(), ','), 18);
   const std::string profile = krv::ToText(Stored(1, "profileAdjust"));
   EXPECT_TRUE(profile.ends_with(",66.2,64.8,61.2")) << profile;
   EXPECT_EQ(std::count(profile.begin(), profile.end(), ','), 12);
@@ -382,7 +494,7 @@ TEST_F(JobLoad, RowWithoutTheAppendedCellsClearsAndNamesThem) {
             "「ゼロ_E創成図」C13\r\n"
             "「加工による歯合わせ」C4、D4、E4\r\n"
             "「wsProfileModification」C5:C7\r\n"
-            "「wsLeadModification」E8、F8、U4:U7、U10:U11、U26:U28、"
+            "「wsLeadModification」E8、F8、U4:U7、U10:U11、U26:U28、E18、"
             "チェックボックス「歯形修整を反映」（オフ）\r\n"
             "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
             "値を入力してから、NCプログラムを作成して下さい。");
@@ -427,86 +539,110 @@ class StoredRows : public JobLoad {
   }
 };
 
-TEST_F(StoredRows, HobListOf22ElementsLoadsItsFirst21) {
-  std::string list;
-  for (int i = 0; i < 22; ++i) list += (i ? "," : "") + std::to_string(100 + i);
-  SetColumn("HobGeneration", list);
-  SelectListRow(14);
-  LoadWithoutSaving();
-  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C9")), 100.0);
-  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C29")), 118.0);
-  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "S18")), 120.0);
-  EXPECT_TRUE(Get("wsHobGeneration", "S19").IsEmpty());
-}
-
-TEST_F(StoredRows, ShortListRefusedBeforeAnyWrite) {
-  std::string list;
-  for (int i = 0; i < 23; ++i) list += (i ? "," : "") + std::to_string(i);
-  SetColumn("disk2", list);
-  SelectListRow(14);
-  boxes->Queue(host::vbNo);
-  boxes->Queue(host::vbOK);
-  Call("JobList_LoadJob");
-  EXPECT_EQ(Prompts().back(), "ID : 1 を読み込めません（disk2）。\r\n処理を中止します。");
-  EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
-  EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
-  EXPECT_TRUE(services.calls.empty());
-}
-
-// A list longer than its first elements and shorter than all of them holds a stray element
-// (a comma in a value written elsewhere) that would shift every later one: refused before any
-// write, naming the column and both counts. A list longer than all of them loads its elements.
-TEST_F(StoredRows, StrayElementsRefusedBeforeAnyWrite) {
+// A list whose element count is none of the counts this program has saved that list in is
+// refused before any write, naming the column and the counts: a short list, one with a stray
+// element between two layouts (a comma in a value written elsewhere), and one longer than this
+// program's, which would shift every later element as well. The check box's element is "True"
+// or "False", nothing else.
+TEST_F(StoredRows, ListsOfNoKnownLayoutRefusedBeforeAnyWrite) {
   auto list_of = [](size_t n) {
     std::string list;
     for (size_t i = 0; i < n; ++i) list += (i ? "," : "") + std::to_string(i + 1);
     return list;
   };
+  auto counts = [](const char* column, size_t n, const char* known) {
+    return "ID : 1 を読み込めません（列 " + std::string(column) + " の要素数 " + std::to_string(n) +
+           " は、このプログラムが保存する要素数 " + known + "）。\r\n処理を中止します。";
+  };
+  auto box = [](const std::string& element) {
+    return "ID : 1 を読み込めません（列 biasAdjust（要素 17、「wsLeadModification」チェックボックス"
+           "「歯形修整を反映」） の「" + element + "」は True でも False でもありません）。"
+           "\r\n処理を中止します。";
+  };
+  // A bias list of this program's 19 elements whose check box element is `element`.
+  auto bias_with_box = [](const std::string& element) {
+    std::string list;
+    for (size_t i = 0; i < 19; ++i) list += (i ? "," : "") + (i == 17 ? element : std::to_string(i + 1));
+    return list;
+  };
   struct Case {
     const char* column;
-    size_t elements;
-    const char* refusal;  // empty: loads
+    std::string text;
+    std::string refusal;
   };
   const Case cases[] = {
-      {"makeProgram", 17,
-       "ID : 1 を読み込めません（列 makeProgram の要素数 17 は、16 でも 26 以上でもありません）。"
-       "\r\n処理を中止します。"},
-      {"makeProgram", 25,
-       "ID : 1 を読み込めません（列 makeProgram の要素数 25 は、16 でも 26 以上でもありません）。"
-       "\r\n処理を中止します。"},
-      {"biasAdjust", 7,
-       "ID : 1 を読み込めません（列 biasAdjust の要素数 7 は、6 でも 18 以上でもありません）。"
-       "\r\n処理を中止します。"},
-      {"profileAdjust", 12,
-       "ID : 1 を読み込めません（列 profileAdjust の要素数 12 は、10 でも 13 以上でもありません）。"
-       "\r\n処理を中止します。"},
-      {"biasAdjust", 19, ""},
+      {"HobGeneration", list_of(20), counts("HobGeneration", 20, "21 ではありません")},
+      {"HobGeneration", list_of(22), counts("HobGeneration", 22, "21 ではありません")},
+      {"disk2", list_of(23), counts("disk2", 23, "24 ではありません")},
+      {"disk2", list_of(25), counts("disk2", 25, "24 ではありません")},
+      {"disk1", list_of(26), counts("disk1", 26, "24、25 のどれでもありません")},
+      {"makeProgram", list_of(15), counts("makeProgram", 15, "16、26 のどれでもありません")},
+      {"makeProgram", list_of(17), counts("makeProgram", 17, "16、26 のどれでもありません")},
+      {"makeProgram", list_of(25), counts("makeProgram", 25, "16、26 のどれでもありません")},
+      {"makeProgram", list_of(27), counts("makeProgram", 27, "16、26 のどれでもありません")},
+      {"biasAdjust", list_of(7), counts("biasAdjust", 7, "6、18、19 のどれでもありません")},
+      {"biasAdjust", list_of(17), counts("biasAdjust", 17, "6、18、19 のどれでもありません")},
+      {"biasAdjust", list_of(20), counts("biasAdjust", 20, "6、18、19 のどれでもありません")},
+      {"profileAdjust", list_of(12), counts("profileAdjust", 12, "10、13 のどれでもありません")},
+      {"profileAdjust", list_of(14), counts("profileAdjust", 14, "10、13 のどれでもありません")},
+      {"programInfo", list_of(7), counts("programInfo", 7, "6 ではありません")},
+      {"feed", ",1,2,3,4,5,6,7,8,9,10", counts("feed", 10, "9 ではありません")},
+      {"feed", "1,2,3,4,5,6,7,8,9", counts("feed", 8, "9 ではありません")},
+      {"biasAdjust", bias_with_box("18"), box("18")},
+      {"biasAdjust", bias_with_box("TRUE"), box("TRUE")},
+      {"biasAdjust", bias_with_box(""), box("")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.elements));
+    SCOPED_TRACE(std::string(c.column) + " " + c.text);
     const krv::Value kept = Stored(1, c.column);
-    SetColumn(c.column, list_of(c.elements));
+    SetColumn(c.column, c.text);
     boxes->ClearBoxes();
     services.calls.clear();
     SelectListRow(14);
     boxes->Queue(host::vbNo);
-    if (*c.refusal) boxes->Queue(host::vbOK);
+    boxes->Queue(host::vbOK);
     Call("JobList_LoadJob");
-    if (*c.refusal) {
-      EXPECT_EQ(Prompts().back(), c.refusal);
-      EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
-      EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
-      EXPECT_TRUE(services.calls.empty());
-    } else {
-      EXPECT_EQ(Prompts(), std::vector<std::string>{std::string(kSaveQuestion)});
-      EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "E8")), 7.0);
-      EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "U28")), 17.0);
-      EXPECT_FALSE(krv::CBool(ReflectProfileBox()->Value()));  // "18" is no True
-      Put("wsJobList", "C5", krv::Value("open job"));
-      Put("wsHobGeneration", "C10", krv::Value(1.0));
-    }
+    EXPECT_EQ(Prompts().back(), c.refusal);
+    EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+    EXPECT_EQ(krv::ToDouble(Get("wsHobGeneration", "C10")), 1.0);
+    EXPECT_TRUE(services.calls.empty());
     SetColumn(c.column, krv::ToText(kept));
   }
+}
+
+// A row of this program's layouts loads: the bias list of 19 elements with either truth value
+// of the check box, and one of the layout before E18, which clears E18 and names it.
+TEST_F(StoredRows, ListsOfEveryKnownLayoutLoad) {
+  std::string bias;
+  for (size_t i = 0; i < 17; ++i) bias += (i ? "," : "") + std::to_string(i + 1);
+  for (const auto& [check_box, ticked] : {std::pair{"True", true}, std::pair{"False", false}}) {
+    SCOPED_TRACE(check_box);
+    SetColumn("biasAdjust", bias + "," + check_box + ",25");
+    ReflectProfileBox()->SetValue(krv::Value(!ticked));
+    boxes->ClearBoxes();
+    SelectListRow(14);
+    LoadWithoutSaving();
+    EXPECT_EQ(Prompts(), std::vector<std::string>{std::string(kSaveQuestion)});
+    EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "E8")), 7.0);
+    EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "U28")), 17.0);
+    EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "E18")), 25.0);
+    EXPECT_EQ(krv::CBool(ReflectProfileBox()->Value()), ticked);
+  }
+  SetColumn("biasAdjust", bias + ",True");
+  Put("wsLeadModification", "E18", krv::Value(9.0));
+  boxes->ClearBoxes();
+  SelectListRow(14);
+  boxes->Queue(host::vbNo);
+  boxes->Queue(host::vbOK);
+  Call("JobList_LoadJob");
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           std::string(kSaveQuestion),
+                           "ID : 1 の保存データに無い次のセルを空欄にしました。\r\n"
+                           "「wsLeadModification」E18\r\n"
+                           "値を入力してから、NCプログラムを作成して下さい。"}));
+  EXPECT_TRUE(Get("wsLeadModification", "E18").IsEmpty());
+  EXPECT_EQ(krv::ToDouble(Get("wsLeadModification", "U28")), 17.0);
+  EXPECT_TRUE(krv::CBool(ReflectProfileBox()->Value()));
 }
 
 // A gear number another program stored as text that is no number: the load button refuses
@@ -666,6 +802,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuCheckBox,
                                            Ticks{"BothFalse", "False", "False", false},
                                            Ticks{"Blank", "", "", false}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The element counts of every layout this program has saved each list in, oldest first: rows
+// of each are in the databases and load. A list that keeps another cell gets a new count after
+// these, and this table grows by it; no count is ever changed or removed.
+TEST(JobLayouts, EachListKnowsTheCountsOfItsLayouts) {
+  const std::map<std::string, std::vector<size_t>> expected = {
+      {"HobGeneration", {21}}, {"disk1", {24, 25}},        {"disk2", {24}},
+      {"disk3", {24}},         {"disk1C", {14, 15}},       {"disk2C", {14, 15}},
+      {"disk3C", {14, 15}},    {"gearJudgeRange", {13}},   {"profileAdjust", {10, 13}},
+      {"biasAdjust", {6, 18, 19}}, {"makeProgram", {16, 26}}, {"programInfo", {6}},
+      {"process", {9}},        {"coordProg", {9}},         {"toolN", {9}},
+      {"offsetN", {9}},        {"rotation", {9}},          {"feed", {9}}};
+  ASSERT_EQ(ListColumns().size(), expected.size());
+  for (const ListColumn& c : ListColumns()) {
+    SCOPED_TRACE(c.name);
+    const auto it = expected.find(std::string(c.name));
+    ASSERT_NE(it, expected.end());
+    EXPECT_EQ(std::vector<size_t>(c.layouts.begin(), c.layouts.end()), it->second);
+    EXPECT_EQ(c.elements(), it->second.back());
+  }
+  // The lead sheet's check box is element 17 of biasAdjust, E18 element 18 after it.
+  const ListColumn& bias = ListColumns()[9];
+  ASSERT_EQ(bias.name, "biasAdjust");
+  EXPECT_EQ(bias.control, "CheckBox_reflectPA");
+  EXPECT_TRUE(bias.IsControl(17));
+  EXPECT_EQ(CellAddress(bias.CellOf(16).row, bias.CellOf(16).column), "U28");
+  EXPECT_EQ(CellAddress(bias.CellOf(18).row, bias.CellOf(18).column), "E18");
+}
 
 TEST(ToothWindowRule, WorkedExample) {
   // z 20, da 110, df 87.5: half depth round(11 / 2 + 2) = 8 (half to even), half pitch

@@ -387,6 +387,7 @@ TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
 // the profile columns V and X of the profile sheet) is never read as 0: with its box ticked and
 // the result empty, the creation stops before either sheet is cleared, naming the sheet, the
 // cells and the macro that computes them (critical icon, as every cell that cannot be read).
+// So is the bias width reference position E18, an input the load of an older row clears.
 TEST_F(FlankTable, AnEmptyResultOfACalculationIsNamedNotReadAsZero) {
   const std::string lead = Sheet("wsLeadModification")->Name();
   const std::string profile = Sheet("wsProfileModification")->Name();
@@ -413,6 +414,11 @@ TEST_F(FlankTable, AnEmptyResultOfACalculationIsNamedNotReadAsZero) {
       {"bias, one lead empty", true, false, clear("wsLeadModification", "F17"),
        "「" + lead + "」のE16:F17が空欄です。" + reflect},
       {"no bias, the leads cleared", false, false, clear("wsLeadModification", "E16:F17"), ""},
+      // The bias width reference position is typed with the job, not computed: named alone.
+      {"bias, the width reference position empty", true, false,
+       clear("wsLeadModification", "E18"), "「" + lead + "」のE18が空欄です。"},
+      {"no bias, the width reference position empty", false, false,
+       clear("wsLeadModification", "E18"), ""},
       {"profile, the table cleared by a load", false, true,
        clear("wsProfileModification", "Q6:Y1006"),
        "「" + profile + "」のV6:V8が空欄です。" + shape},
@@ -439,6 +445,7 @@ TEST_F(FlankTable, AnEmptyResultOfACalculationIsNamedNotReadAsZero) {
     if (c.bias) {
       EXPECT_EQ(main[21], "#547=-726.6255(BIAS ADJUST LEAD TIP LEFT)");
       EXPECT_EQ(main[22], "#548=-726.2104(BIAS ADJUST LEAD ROOT LEFT)");
+      EXPECT_EQ(main[23], "#549=0(BIAS ADJUST WIDTH REFERENCE POSITION)");
       EXPECT_EQ(main[24], "#552=-727.0312(BIAS ADJUST LEAD TIP RIGHT)");
       EXPECT_EQ(main[25], "#553=-726.9001(BIAS ADJUST LEAD ROOT RIGHT)");
     } else {

@@ -157,6 +157,7 @@ constexpr Input kInputs[] = {
     {"wsLeadModification", "U10", "-3"},
     {"wsLeadModification", "U11", "-21"},
     {"wsLeadModification", "U26:U28", "-12"},
+    {"wsLeadModification", "E18", "7.5"},
 };
 
 // The cells of the adjustment sheet that the main NC program reads.
@@ -241,6 +242,16 @@ TEST_F(InputCells, FormulasOfTheProtectedSheetsAreLocked) {
     EXPECT_FALSE(Typed(ws->CodeName(), f.row, f.column)) << cell << " is typed over";
   }
   EXPECT_GT(formulas, 10);
+}
+
+// The bias width reference position that the main program writes as #549 is an input of the
+// lead sheet, 0 in a new workbook (the programs of a workbook that never typed it are as before).
+TEST_F(InputCells, TheBiasWidthReferencePositionIsATypedZero) {
+  const auto ws = Sheet("wsLeadModification");
+  const krv::Value e18 = ws->Range("E18")->GetValue();
+  EXPECT_TRUE(e18.IsNumber());
+  EXPECT_EQ(krv::ToText(e18), "0");
+  EXPECT_FALSE(ws->Range("E18")->Locked());
 }
 
 // What the main program reads is computed by a formula or typed by the user, never a locked

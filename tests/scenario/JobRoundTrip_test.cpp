@@ -3,8 +3,10 @@
 // into one that holds another job's values, its processes generated and its programs created
 // and exported again: every NC file equal byte for byte to the first export, also with the
 // profile and bias options and the inputs of the profile shape and the lead reflection typed to
-// the job's own values. A row stored without the appended cells loads with them cleared and
-// named, and creation is refused; an export right after a load writes no other job's program.
+// the job's own values, with texts that read as numbers in the program comment and the stage
+// grid and the bias width reference position typed. A row stored without the appended cells
+// loads with them cleared and named, and creation is refused; an export right after a load
+// writes no other job's program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,14 +83,16 @@ constexpr ProgramInput kProgramInputs[] = {
 
 // The inputs of the calculations a user runs after a load, typed with the job's own values
 // when the profile and bias options are used: the lead calculation's (E8, F8 and column U of
-// the lead sheet) and the diameters of the three profile points.
+// the lead sheet), the bias width reference position E18 that the main program writes as #549,
+// and the diameters of the three profile points.
 constexpr ProgramInput kCalculationInputs[] = {
     {"wsLeadModification", "E8", 0.006, 0.001},     {"wsLeadModification", "F8", -0.003, 0.002},
     {"wsLeadModification", "U4", 24, 21},           {"wsLeadModification", "U5", 20, 17},
     {"wsLeadModification", "U6", -2, -1},           {"wsLeadModification", "U7", -22, -19},
     {"wsLeadModification", "U10", -2, -1},          {"wsLeadModification", "U11", -22, -18},
     {"wsLeadModification", "U26", -5, -4},          {"wsLeadModification", "U27", -12, -9},
-    {"wsLeadModification", "U28", -19, -15},        {"wsProfileModification", "C5", 66.2, 65.5},
+    {"wsLeadModification", "U28", -19, -15},        {"wsLeadModification", "E18", 12.5, 7.5},
+    {"wsProfileModification", "C5", 66.2, 65.5},
     {"wsProfileModification", "C6", 64.8, 64.5},    {"wsProfileModification", "C7", 61.2, 62},
 };
 constexpr const char* kReflectProfileBox = "CheckBox_reflectPA";
@@ -128,7 +132,8 @@ constexpr KeptBlock kKeptCells[] = {
     {"wsProfileModification", "C5:C7"},    {"wsProfileModification", "E5:F7"},
     {"wsProfileModification", "C10:D11"},  {"wsLeadModification", "E5:F8"},
     {"wsLeadModification", "U4:U7"},       {"wsLeadModification", "U10:U11"},
-    {"wsLeadModification", "U26:U28"},     {"wsAdjustNcOutput", "C4:C8"},
+    {"wsLeadModification", "U26:U28"},     {"wsLeadModification", "E18"},
+    {"wsAdjustNcOutput", "C4:C8"},
     {"wsAdjustNcOutput", "C11:C14"},       {"wsAdjustNcOutput", "C17:C20"},
     {"wsAdjustNcOutput", "C25:C26"},       {"wsAdjustNcOutput", "F8"},
     {"wsAdjustNcOutput", "G15:G22"},       {"wsAdjustNcOutput", "G25:G26"},
@@ -136,6 +141,25 @@ constexpr KeptBlock kKeptCells[] = {
     {"wsDbLink", "L17:L18"},               {"wsDbLink", "K33:K34"},
     {"wsDbLink", "J22:O30"},
 };
+
+// A text typed into a box of the NC output form.
+struct BoxText {
+  const char* box;
+  const char* text;
+};
+// Without the options, the comment typed at every creation.
+const std::vector<BoxText> kPlainComment = {{"TextBox_PC", "ROUND TRIP"}};
+// With them, texts that read as numbers, typed once and kept with the job: the program comment
+// and the rotations and feeds of the first two stages of the grid.
+const std::vector<BoxText> kJobTexts = {{"TextBox_PC", "12E5"},  {"TextBox21", "1.80E3"},
+                                        {"TextBox31", "0200"},   {"TextBox22", "0010"},
+                                        {"TextBox32", "0.50"}};
+// The sub-programs and the pass programs the programs call, numbered apart from the main
+// program and the programs written: the form's configuration page, typed at every creation.
+const std::vector<BoxText> kCalledNumbers = {
+    {"TextBox_PP1", "O7031"}, {"TextBox_PP2", "O7032"}, {"TextBox_PP3", "O7033"},
+    {"TextBox_PP4", "O7034"}, {"TextBox_PP5", "O7035"}, {"TextBox_PP6", "O7036"},
+    {"TextBox_P2", "O7044"},  {"TextBox_P3", "O7045"}};
 
 /// Another value of the same kind: a number plus 1, a text with "X" after it, the other truth
 /// value; an empty cell gets 1.
@@ -220,10 +244,11 @@ struct Session {
     }
   }
 
-  /// The NC output form: with `options`, the profile, bias and keep boxes ticked; the comment
-  /// typed, the programs created, both exports into `nc`. Returns the boxes of the create
+  /// The NC output form: with `options`, the profile, bias and keep boxes ticked; the `typed`
+  /// boxes typed, the programs created, both exports into `nc`. Returns the boxes of the create
   /// action other than the export's; when there are any, nothing is exported.
-  std::vector<std::string> CreateAndExport(const fs::path& nc, bool options) const {
+  std::vector<std::string> CreateAndExport(const fs::path& nc, bool options,
+                                           const std::vector<BoxText>& typed) const {
     Run("NcOutputSettings_ShowNcOutputForm");
     std::shared_ptr<Form> form;
     for (const auto& f : host->FormsPackage().LoadedForms())
@@ -234,7 +259,7 @@ struct Session {
       for (const char* box : {"CheckBox_isProfile", "CheckBox_isBias", "CheckBox_memorize"})
         if (!krv::CBool(form->Control(box).Value())) form->Control(box).UserClick();
     }
-    form->Control("TextBox_PC").UserType("ROUND TRIP");
+    for (const BoxText& t : typed) form->Control(t.box).UserType(t.text);
     const size_t before = boxes->shown.size();
     form->Control("CommandButton_Create").UserClick();
     app->AfterCommand();
@@ -296,7 +321,9 @@ class JobRoundTrip : public ::testing::Test {
       a.Tick("wsLeadModification", kReflectProfileBox, true);
     }
     a.Generate(options);
-    const std::vector<std::string> refusals = a.CreateAndExport(first, options);
+    std::vector<BoxText> typed = options ? kJobTexts : kPlainComment;
+    if (options) typed.insert(typed.end(), kCalledNumbers.begin(), kCalledNumbers.end());
+    const std::vector<std::string> refusals = a.CreateAndExport(first, options, typed);
     ASSERT_TRUE(refusals.empty()) << refusals.front();
     a.Save();
     ASSERT_EQ(Files(first).size(), 5u);
@@ -320,7 +347,9 @@ class JobRoundTrip : public ::testing::Test {
     EXPECT_EQ(krv::CLng(b.Sheet("wsJobList")->Range("C2")->GetValue()), 1);
     if (load_boxes) *load_boxes = b.boxes->shown;
     b.Generate(options);
-    return b.CreateAndExport(folder.path / name / "nc", options);
+    // The comment and the grid come from the load; the configuration's numbers are typed again.
+    return b.CreateAndExport(folder.path / name / "nc", options,
+                             options ? kCalledNumbers : kPlainComment);
   }
 
   void ExpectTheFirstExport(const std::string& name) {
@@ -356,12 +385,20 @@ TEST_F(JobRoundTrip, LoadedJobGivesItsOwnPrograms) {
 
 // With the profile and bias options the programs also hold the results of the calculations a
 // user runs after a load (the profile shape, the lead reflection), whose inputs the job keeps:
-// the bias leads of the main program and the profile passes of the flank programs.
+// the bias leads of the main program and the profile passes of the flank programs. The program
+// comment and the grid's rotations and feeds are texts that read as numbers, which the programs
+// write as typed; the called programs have numbers of their own.
 TEST_F(JobRoundTrip, LoadedJobGivesItsOwnProgramsWithProfileAndBias) {
   ASSERT_NO_FATAL_FAILURE(SaveOwnJob(/*options=*/true));
   const std::string main = Bytes(first / "O6000.txt");
   EXPECT_NE(main.find("(BIAS CONTROL)"), std::string::npos);
   EXPECT_EQ(main.find("=0.0000(BIAS ADJUST LEAD TIP LEFT)"), std::string::npos) << main;
+  for (const char* line : {"O6000(12E5)", "#549=12.5(BIAS ADJUST WIDTH REFERENCE POSITION)",
+                           "S1.80E3(BEGINNING OF PROCESSING)", "=0200(FEED RATE)",
+                           "S0010(BEGINNING OF PROCESSING)", "=0.50(FEED RATE)",
+                           "M98P7031(BEGINNING OF PROGRAM)"})
+    EXPECT_NE(main.find(line), std::string::npos) << line << "\n" << main;
+  EXPECT_NE(Bytes(first / "O6011.txt").find("M98P7034"), std::string::npos);
   for (const auto& [name, other] : {std::pair{"new", false}, std::pair{"other", true}}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> refusals = LoadAndCreate(name, other, true);
@@ -399,7 +436,7 @@ TEST_F(JobRoundTrip, RowWithoutTheAppendedCellsIsNamedAndNotCreated) {
             "「ゼロ_E創成図」C13\r\n"
             "「加工による歯合わせ」C4、D4、E4\r\n"
             "「wsProfileModification」C5:C7\r\n"
-            "「wsLeadModification」E8、F8、U4:U7、U10:U11、U26:U28、"
+            "「wsLeadModification」E8、F8、U4:U7、U10:U11、U26:U28、E18、"
             "チェックボックス「歯形修整を反映」（オフ）\r\n"
             "「調整&NCプログラム出力」G15:G22、G25:G26\r\n"
             "値を入力してから、NCプログラムを作成して下さい。");

@@ -105,8 +105,9 @@ void LeadModification(Workbook& book) {
               {"U6", krv::Value(-2.0)},         {"U7", krv::Value(-18.0)},
               {"U10", krv::Value(-2.0)},        {"U11", krv::Value(-18.0)},
               {"U26", krv::Value(-4.0)},        {"U27", krv::Value(-10.0)},
-              {"U28", krv::Value(-16.0)}});
-  Unlock(*ws, {"E5:F8", "U4:U7", "U10", "U11", "U26:U28"});
+              {"U28", krv::Value(-16.0)},       {"E18", krv::Value(0.0)}});
+  // E18, the bias width reference position that the main program writes as #549, is typed.
+  Unlock(*ws, {"E5:F8", "E18", "U4:U7", "U10", "U11", "U26:U28"});
   AddSheetControl(*ws, {.name = "CheckBox_reflectPA",
                         .kind = host::ControlKind::CheckBox,
                         .caption = "歯形修整を反映",
