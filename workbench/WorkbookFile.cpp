@@ -838,8 +838,8 @@ void ReplaceFile(const std::string& file, const std::string& bytes, const SaveFa
     if (f.step == ReplaceStep::Busy) {
       HostError("ブック " + file + " を保存できません: 別の実行が保存中です");
     }
-    if (f.step == ReplaceStep::InTheWay || f.step == ReplaceStep::Folder) {
-      HostError("ブック " + file + " を保存できません: " + ObstacleText(f));
+    if (const std::string why = ObstacleText(f); !why.empty()) {
+      HostError("ブック " + file + " を保存できません: " + why);
     }
     static constexpr const char* kSteps[] = {"リンク", "", "作成", "ロック", "権限",
                                              "書き込み", "同期", "名前の変更"};
