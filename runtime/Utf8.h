@@ -1,5 +1,6 @@
-// runtime/Utf8.h: stepping through UTF-8 texts by character. Internal to the runtime and the
-// database provider, which checks the texts it reads from a file by the same rule.
+// runtime/Utf8.h: stepping through UTF-8 texts by character. Internal to the runtime, the
+// database provider, which checks the texts it reads from a file by the same rule, and the host
+// stand-in, which refuses by it a text that its workbook file could not hold.
 //
 // A character is one well-formed UTF-8 sequence (one code point). A byte that does not start
 // a well-formed sequence (a stray continuation byte, a truncated, overlong or surrogate
@@ -59,6 +60,22 @@ inline std::size_t CharCount(std::string_view s, std::size_t end = std::string_v
   std::size_t count = 0;
   for (std::size_t i = 0; i < end; i += CharSize(s, i)) ++count;
   return count;
+}
+
+/// The offset of the first byte of `s` that starts no well-formed character (a byte at or above
+/// 0x80 of size 1 by CharSize); s.size() when all of `s` is well-formed UTF-8.
+inline std::size_t MalformedAt(std::string_view s) noexcept {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = CharSize(s, i);
+    if (n == 1) return i;
+    i += n;
+  }
+  return i;
 }
 
 /// Appends code point cp (<= 0x10FFFF, not a surrogate) as UTF-8.

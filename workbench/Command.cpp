@@ -421,6 +421,14 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   }
   if (args.size() > 1) return UsageError("demo takes at most DIR");
   const std::string dir = Absolute(args.empty() ? "demo-out" : args[0]);
+  // The paths of the demo's files go into cells, as texts, and the workbook file holds only
+  // UTF-8 texts: a folder whose path is not UTF-8 is refused before anything is made.
+  if (const std::string why = wb::NotUtf8(dir, "the folder " + dir); !why.empty()) {
+    std::cerr << "krv-workbench: demo: " << Shown(why)
+              << ": the workbook keeps the paths of the demo's files in its cells as texts, "
+                 "which are UTF-8; run the demo into a folder whose path is UTF-8\n";
+    return kFailed;
+  }
   std::filesystem::create_directories(dir);
   auto app = wb::MakeTemplate(dir);
   // The library's debug output, and any box no step of the demo answers (printed and

@@ -179,6 +179,28 @@ class ScriptedShell final : public host::ShellApplication {
   std::weak_ptr<ScriptedDialogs> dialogs_;
 };
 
+namespace {
+
+void RequireUtf8Path(const std::string& path) {
+  if (const std::string why = NotUtf8(path, "the path"); !why.empty()) {
+    throw ScriptError("choose " + path + ": " + why +
+                      "; a chosen path goes into a cell as a text, and the workbook file holds "
+                      "only UTF-8 texts: choose a path that is UTF-8");
+  }
+}
+
+}  // namespace
+
+void ScriptedDialogs::Choose(std::string path) {
+  RequireUtf8Path(path);
+  answers_.push_back({std::move(path)});
+}
+
+void ScriptedDialogs::ChooseSeveral(std::vector<std::string> paths) {
+  for (const std::string& path : paths) RequireUtf8Path(path);
+  answers_.push_back(std::move(paths));
+}
+
 std::shared_ptr<ScriptedDialogs> ScriptedDialogs::Create() {
   return std::shared_ptr<ScriptedDialogs>(new ScriptedDialogs());
 }

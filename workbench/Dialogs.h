@@ -58,9 +58,11 @@ class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialog
   static std::shared_ptr<ScriptedDialogs> Create();
 
   // ---- Answers, in the order the dialogs open -------------------------------------------
-  void Choose(std::string path) { answers_.push_back({std::move(path)}); }
+  /// A path that is not UTF-8 raises ScriptError naming it: the program keeps a chosen path as
+  /// a text, in a cell, and the workbook file holds only UTF-8 texts.
+  void Choose(std::string path);
   /// Several files; a dialog that does not allow several keeps the first.
-  void ChooseSeveral(std::vector<std::string> paths) { answers_.push_back(std::move(paths)); }
+  void ChooseSeveral(std::vector<std::string> paths);
   void Cancel() { answers_.emplace_back(); }
   std::size_t PendingAnswers() const { return answers_.size(); }
 

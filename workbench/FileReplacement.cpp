@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,26 +11,84 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <optional>
 #include <utility>
 
 namespace krv::workbench {
 
 namespace {
 
+// The user's name, or "uid <number>" for a user without one.
+std::string UserName(uid_t uid) {
+  passwd entry {};
+  passwd* found = nullptr;
+  char buffer[1024];
+  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "uid " + std::to_string(uid);
+}
+
+// The folder of `path` ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// A folder with the sticky bit that every user may write, such as /tmp.
+bool SharedFolder(const struct stat& folder) {
+  return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+}
+
 // The file a write replaces: `file` itself, or where its chain of symbolic links ends (the
-// links stay links). Nothing when the chain does not end (a loop).
-std::optional<std::filesystem::path> ReplaceTarget(const std::string& file) {
+// links stay links). Raises Target when the chain does not end (a loop), ForeignLink for a link
+// the kernel would not follow: in a shared folder, one whose owner is neither this user nor the
+// folder's owner.
+std::filesystem::path ReplaceTarget(const std::string& file) {
   std::filesystem::path p = file;
   for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return p;
     std::error_code ec;
-    if (!std::filesystem::is_symlink(p, ec)) return p;
     const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-    if (ec) return std::nullopt;
-    p = next.is_absolute() ? next : p.parent_path() / next;
+    if (ec) break;
+    const std::filesystem::path to = next.is_absolute() ? next : p.parent_path() / next;
+    struct stat folder {};
+    if (link.st_uid != ::geteuid() && ::stat(FolderOf(p).c_str(), &folder) == 0 &&
+        SharedFolder(folder) && link.st_uid != folder.st_uid) {
+      ReplaceFailure f(ReplaceStep::ForeignLink, EPERM);
+      f.path = p.string();
+      f.owner = link.st_uid;
+      f.points_to = to.string();
+      throw f;
+    }
+    p = to;
   }
-  return std::nullopt;
+  throw ReplaceFailure(ReplaceStep::Target, ELOOP);
+}
+
+// Gives a file this writer made its mode; false (errno set) when that failed. A file system
+// that keeps no modes (FAT, exFAT, some network and FUSE mounts) refuses the change unless
+// mounted quiet: that is no failure, the file keeps the mode the file system gives.
+bool SetMode(int fd, mode_t mode) {
+  if (::fchmod(fd, mode) == 0) return true;
+  return errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+// A file system without hard links (FAT, exFAT, some network and FUSE mounts).
+bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// The part of the private name of a writer's lock file that no other writer has: the process
+// id and 64 random bits (process ids repeat across the containers that share a folder).
+std::string WriterToken() {
+  uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    bits = static_cast<uint64_t>(now.tv_sec) * 1000000007u + static_cast<uint64_t>(now.tv_nsec);
+  }
+  char token[40];
+  std::snprintf(token, sizeof token, "%ld.%016" PRIx64, static_cast<long>(::getpid()), bits);
+  return token;
 }
 
 // How often a writer takes the lock again when the lock file it locked was removed in between
@@ -43,16 +102,6 @@ uint64_t Fnv1a64(std::string_view bytes) {
     hash *= 0x100000001b3u;
   }
   return hash;
-}
-
-// The user's name, or "uid <number>" for a user without one.
-std::string UserName(uid_t uid) {
-  passwd entry {};
-  passwd* found = nullptr;
-  char buffer[1024];
-  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return "uid " + std::to_string(uid);
 }
 
 }  // namespace
@@ -75,19 +124,41 @@ std::string ObstacleText(const ReplaceFailure& f) {
     if (f.error != EROFS) text += "。ファイルを置き換えるには、このフォルダーへの書き込み権限が要ります";
     return text;
   }
-  if (f.step != ReplaceStep::InTheWay) return {};
-  // The lock's name, or the name it is made under ("<lock>.<pid>").
-  const bool lock = std::filesystem::path(f.path).filename().string().find(
-                        FileReplacement::kLockSuffix) != std::string::npos;
+  if (f.step != ReplaceStep::ForeignLink && f.step != ReplaceStep::Sticky &&
+      f.step != ReplaceStep::InTheWay) {
+    return {};
+  }
+  const std::string owner = UserName(f.owner);
+  if (f.step == ReplaceStep::ForeignLink) {
+    return "シンボリックリンク " + f.path + " (所有者 " + owner + ") は " + f.points_to +
+           " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、書き込む"
+           "本人かフォルダーの所有者のリンクしかたどりません。別の場所へ保存するか、このリンクの"
+           "削除を所有者 " + owner + " か管理者に頼んで下さい";
+  }
+  if (f.step == ReplaceStep::Sticky) {
+    return "フォルダー " + f.path + " はスティッキービット付きのため、他のユーザー (" + owner +
+           ") のファイルを置き換えられません。別の場所へ保存するか、このファイルの削除を所有者 " +
+           owner + " か管理者に頼んで下さい";
+  }
+  // InTheWay: the lock's name, or the name it is made under, or the temporary file's.
   const std::string text =
-      std::string(lock ? "ロックファイル " : "一時ファイル ") + f.path + " を使えません: ";
-  if (!S_ISREG(f.mode)) return text + NotARegularFile(f.mode) + "。別の場所へ移すか削除して下さい";
-  if (f.error != EACCES && f.error != EPERM)
-    return text + std::strerror(f.error) + "。別の場所へ移すか削除して下さい";
+      (f.file == WriterFile::Lock ? "ロックファイル " : "一時ファイル ") + f.path + " を使えません: ";
+  const bool unreadable = S_ISREG(f.mode) && (f.error == EACCES || f.error == EPERM);
+  if (!unreadable) {
+    const std::string what = S_ISREG(f.mode) ? std::strerror(f.error) : NotARegularFile(f.mode);
+    if (f.removable) return text + what + "。別の場所へ移すか削除して下さい";
+    return text + what + "。別の場所へ移すか削除するよう、所有者 " + owner +
+           " か管理者に頼んで下さい (スティッキービット付きのフォルダーでは、他のユーザーのファイル"
+           "を移したり削除したりできません)";
+  }
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(f.mode & 07777));
-  return text + "開く権限がありません (所有者 " + UserName(f.owner) + "、モード " + mode +
-         ")。書き込み中の実行が無いことを確かめてから、このファイルを削除して下さい";
+  const std::string check = text + "開く権限がありません (所有者 " + owner + "、モード " + mode +
+                            ")。書き込み中の実行が無いことを確かめてから、";
+  if (f.removable) return check + "このファイルを削除して下さい";
+  return check + "このファイルの削除を所有者 " + owner +
+         " か管理者に頼んで下さい (スティッキービット付きのフォルダーでは、他のユーザーのファイルを"
+         "削除できません)";
 }
 
 std::string NotARegularFile(mode_t mode) {
@@ -99,22 +170,24 @@ std::string NotARegularFile(mode_t mode) {
 }
 
 FileReplacement::FileReplacement(const std::string& file, int injected) {
-  const auto resolved = ReplaceTarget(file);
-  if (!resolved) throw ReplaceFailure(ReplaceStep::Target, ELOOP);
-  if (!resolved->has_filename()) throw ReplaceFailure(ReplaceStep::Target, EISDIR);
-  target_ = resolved->string();
+  const std::filesystem::path resolved = ReplaceTarget(file);
+  if (!resolved.has_filename()) throw ReplaceFailure(ReplaceStep::Target, EISDIR);
+  target_ = resolved.string();
   struct stat st {};
   const bool replacing = ::stat(target_.c_str(), &st) == 0;
   if (replacing) {
-    if (!S_ISREG(st.st_mode)) throw ReplaceFailure(ReplaceStep::NotAFile, 0, st.st_mode);
+    if (!S_ISREG(st.st_mode)) {
+      ReplaceFailure f(ReplaceStep::NotAFile, 0);
+      f.mode = st.st_mode;
+      throw f;
+    }
     if ((st.st_mode & 0222) == 0) throw ReplaceFailure(ReplaceStep::ReadOnly, EACCES);
   }
 
   // The folder, for its sync after the rename; opened first, so that a missing folder fails
   // before anything is made. Without read permission it cannot be opened (see Rename).
-  const std::filesystem::path folder = resolved->has_parent_path() ? resolved->parent_path() : ".";
-  folder_ = folder.string();
-  folder_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  folder_ = FolderOf(resolved).string();
+  folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd_ < 0 && errno != EACCES) Fail(ReplaceStep::Create, errno);
   if (injected != 0) Fail(ReplaceStep::Create, injected);
 
@@ -123,17 +196,18 @@ FileReplacement::FileReplacement(const std::string& file, int injected) {
   // sticky folder another user's stays (EPERM), and this writer uses a name of its own.
   std::string temp = SiblingPath(target_, kTemporarySuffix);
   if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-    if (errno != EPERM) FailAt(temp, ReplaceStep::Create, errno);
+    if (errno != EPERM) FailAt(temp, WriterFile::Temporary, ReplaceStep::Create, errno);
     temp = SiblingPath(target_, std::string(kTemporarySuffix) + "-" + std::to_string(::geteuid()));
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) FailAt(temp, ReplaceStep::Create, errno);
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+      FailAt(temp, WriterFile::Temporary, ReplaceStep::Create, errno);
   }
   // Same folder as the target: the rename stays on one device. A new file gets the usual
   // mode (0666 less the umask) from the system; a replaced one its own, set before any byte.
   fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                replacing ? 0600 : 0666);
-  if (fd_ < 0) FailAt(temp, ReplaceStep::Create, errno);
+  if (fd_ < 0) FailAt(temp, WriterFile::Temporary, ReplaceStep::Create, errno);
   temporary_ = temp;
-  if (replacing && ::fchmod(fd_, st.st_mode & 07777) != 0) Fail(ReplaceStep::Mode, errno);
+  if (replacing && !SetMode(fd_, st.st_mode & 07777)) Fail(ReplaceStep::Mode, errno);
 }
 
 void FileReplacement::Lock(const std::string& lock) {
@@ -148,14 +222,15 @@ void FileReplacement::Lock(const std::string& lock) {
       if (fd < 0) continue;  // another writer's lock file came first: ask for its lock
     }
     if (fd < 0 && errno == ELOOP) {  // a link at its name: removed, never followed
-      if (::unlink(name) != 0 && errno != ENOENT) FailAt(lock, ReplaceStep::Create, errno);
+      if (::unlink(name) != 0 && errno != ENOENT)
+        FailAt(lock, WriterFile::Lock, ReplaceStep::Create, errno);
       continue;
     }
-    if (fd < 0) FailAt(lock, ReplaceStep::Create, errno);
+    if (fd < 0) FailAt(lock, WriterFile::Lock, ReplaceStep::Create, errno);
     lock_fd_ = fd;
     struct stat held {};
     if (::fstat(fd, &held) != 0) Fail(ReplaceStep::Create, errno);
-    if (!S_ISREG(held.st_mode)) FailAt(lock, ReplaceStep::Create, EEXIST);
+    if (!S_ISREG(held.st_mode)) FailAt(lock, WriterFile::Lock, ReplaceStep::Create, EEXIST);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       Fail(errno == EWOULDBLOCK ? ReplaceStep::Busy : ReplaceStep::Lock, errno);
     }
@@ -172,46 +247,64 @@ void FileReplacement::Lock(const std::string& lock) {
 }
 
 int FileReplacement::Publish(const std::string& lock) {
-  const std::string own =
-      SiblingPath(target_, std::string(kLockSuffix) + "." + std::to_string(::getpid()));
-  ::unlink(own.c_str());  // an earlier process's of the same number, killed before its link
-  const int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) FailAt(own, ReplaceStep::Create, errno);
-  // Every user who may write the folder may ask for the lock, whatever this umask; the file is
-  // locked before anyone can name it.
-  ReplaceStep failed = ReplaceStep::Mode;
-  int error = ::fchmod(fd, 0666) == 0 ? 0 : errno;
-  if (error == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    failed = ReplaceStep::Lock;
-    error = errno;
-  }
-  if (error == 0 && ::link(own.c_str(), lock.c_str()) != 0) {
-    failed = ReplaceStep::Create;
-    error = errno;
-  }
+  // Made under this writer's own name, given its mode and locked before anyone can name it:
+  // every user who may write the folder may ask for the lock, whatever this umask.
+  const std::string own = SiblingPath(target_, std::string(kLockSuffix) + "." + WriterToken());
+  lock_fd_ = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock_fd_ < 0) FailAt(own, WriterFile::Lock, ReplaceStep::Create, errno);
+  const auto give_up = [&](ReplaceStep step) {
+    const int error = errno;
+    ::unlink(own.c_str());
+    Fail(step, error);
+  };
+  if (!SetMode(lock_fd_, 0666)) give_up(ReplaceStep::Mode);
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) give_up(ReplaceStep::Lock);
+  const int linked = ::link(own.c_str(), lock.c_str()) == 0 ? 0 : errno;
   ::unlink(own.c_str());
-  if (error == 0) return fd;
-  ::close(fd);
-  if (error == EEXIST && failed == ReplaceStep::Create) {
-    errno = EEXIST;
-    return -1;
-  }
-  if (failed == ReplaceStep::Create) FailAt(lock, failed, error);
-  Fail(failed, error);
+  if (linked == 0) return std::exchange(lock_fd_, -1);
+  ::close(std::exchange(lock_fd_, -1));
+  if (linked == EEXIST) return -1;  // another writer's lock file is there
+  if (!NoHardLinks(linked)) FailAt(lock, WriterFile::Lock, ReplaceStep::Create, linked);
+  return CreateAtName(lock);
 }
 
-void FileReplacement::FailAt(const std::string& path, ReplaceStep step, int error) {
+int FileReplacement::CreateAtName(const std::string& lock) {
+  lock_fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (lock_fd_ < 0 && errno == EEXIST) return -1;
+  if (lock_fd_ < 0) FailAt(lock, WriterFile::Lock, ReplaceStep::Create, errno);
+  // Another writer may have opened it already and holds the lock: this one is Busy. Only the
+  // writer holding the lock removes the file.
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0)
+    Fail(errno == EWOULDBLOCK ? ReplaceStep::Busy : ReplaceStep::Lock, errno);
+  if (!SetMode(lock_fd_, 0666)) {
+    const int error = errno;
+    ::unlink(lock.c_str());
+    Fail(ReplaceStep::Mode, error);
+  }
+  return std::exchange(lock_fd_, -1);
+}
+
+void FileReplacement::FailAt(const std::string& path, WriterFile file, ReplaceStep step,
+                             int error) {
+  ReplaceFailure f(step, error);
+  struct stat in_way {}, folder {};
   const bool refused = error == EACCES || error == EPERM || error == EROFS;
   if (refused && (error == EROFS || ::access(folder_.c_str(), W_OK | X_OK) != 0)) {
-    Abandon();
-    throw ReplaceFailure(ReplaceStep::Folder, error, 0, folder_);
+    f.step = ReplaceStep::Folder;
+    f.path = folder_;
+  } else if (::lstat(path.c_str(), &in_way) == 0) {
+    // In a folder with the sticky bit only the owner of a file, or of the folder, removes it.
+    const uid_t me = ::geteuid();
+    const bool sticky = ::stat(folder_.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+    f.step = ReplaceStep::InTheWay;
+    f.file = file;
+    f.mode = in_way.st_mode;
+    f.path = path;
+    f.owner = in_way.st_uid;
+    f.removable = me == 0 || !sticky || in_way.st_uid == me || folder.st_uid == me;
   }
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    Abandon();
-    throw ReplaceFailure(ReplaceStep::InTheWay, error, st.st_mode, path, st.st_uid);
-  }
-  Fail(step, error);
+  Abandon();
+  throw f;
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -262,7 +355,21 @@ void FileReplacement::Rename(int injected) {
     Fail(ReplaceStep::Rename, EBUSY);
   }
   if (injected != 0) Fail(ReplaceStep::Rename, injected);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(ReplaceStep::Rename, errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    // In a folder with the sticky bit only the owner of a file, or of the folder, replaces it.
+    struct stat folder {}, replaced {};
+    if (error == EPERM && ::stat(folder_.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        ::lstat(target_.c_str(), &replaced) == 0 && replaced.st_uid != ::geteuid() &&
+        folder.st_uid != ::geteuid()) {
+      ReplaceFailure f(ReplaceStep::Sticky, error);
+      f.path = folder_;
+      f.owner = replaced.st_uid;
+      Abandon();
+      throw f;
+    }
+    Fail(ReplaceStep::Rename, error);
+  }
   renamed_ = true;
   temporary_.clear();
   // The rename on disk: the folder synced, or its whole file system where the folder could not

@@ -9,10 +9,17 @@
 // A writer holds a lock on "<target>.krv-saving", an empty file every user may open, for the
 // whole replacement, and removes it at the end: a second writer of the same file finds the
 // lock held and fails (Busy) instead of taking the temporary file away. The lock file appears
-// whole: it is made under a name of this process, "<target>.krv-saving.<pid>", given its mode
-// 0666 and locked there, and then linked to the lock's name; when a lock file is already there
-// the link fails and the writer asks for that one's lock. A writer removes only a lock file it
-// holds the lock of.
+// whole: it is made under a name of this writer, "<target>.krv-saving.<pid>.<random>", given
+// its mode 0666 and locked there, and then linked to the lock's name; when a lock file is
+// already there the link fails and the writer asks for that one's lock. A writer removes only a
+// lock file it holds the lock of.
+//
+// A file system without hard links (FAT and exFAT media, some network and FUSE mounts: link
+// fails EPERM, EOPNOTSUPP or ENOSYS) gets the lock file by an exclusive create at the lock's
+// name instead, locked at once: the lock is as good as that file system's exclusive create, and
+// for the moment between the create and the lock another writer may take it first (and this
+// one is Busy). A mode such a file system cannot keep (the change refused with EPERM,
+// EOPNOTSUPP or ENOSYS) is no failure: the files have the modes the file system gives.
 //
 // A writer that was killed leaves the lock file and the temporary file without a lock; the next
 // writer of the same file, of any user who may write the folder, takes the lock file over and
@@ -26,13 +33,18 @@
 // are cleaned as those of short ones.
 //
 // What stands at the lock's or the temporary file's name and cannot be used (a folder, a FIFO,
-// a lock file an old version left that this user may not open) fails as InTheWay with its path;
-// a folder in which this user may not create files as Folder with the folder's path.
+// a lock file an old version left that this user may not open) fails as InTheWay with its path
+// and which of the two it is; a folder in which this user may not create files as Folder with
+// the folder's path.
 //
-// A symbolic link is followed: its target is replaced, the link stays. A replaced file keeps
-// its permissions, a new one gets the usual ones (0666 less the umask); a file nobody may write
-// is read-only, as the host treats it (root included), and is refused; so is anything at the
-// name that is not a regular file (NotAFile, with its kind).
+// A symbolic link is followed: its target is replaced, the link stays. In a folder with the
+// sticky bit that every user may write, the kernel follows a link only when its owner is the
+// follower or the folder's owner (fs.protected_symlinks); the writer resolves the links itself
+// and keeps that rule: another user's link there fails as ForeignLink, naming it, its owner and
+// where it points. A replaced file keeps its permissions, a new one gets the usual ones (0666
+// less the umask); a file nobody may write is read-only, as the host treats it (root included),
+// and is refused; so is anything at the name that is not a regular file (NotAFile, with its
+// kind). In a folder with the sticky bit another user's file cannot be replaced (Sticky).
 //
 //   FileReplacement out("/jobs/O6014.txt");
 //   out.Write(bytes);
@@ -65,30 +77,43 @@ enum class ReplaceStep : uint8_t {
   Busy,      // another writer holds the lock of this file (EWOULDBLOCK)
   InTheWay,  // the lock file or the temporary file at `path` cannot be used (see `mode`)
   Folder,    // no file can be made in the folder `path` (EACCES, EPERM, EROFS)
+  ForeignLink,  // `path` is a link of `owner` in a shared folder, not followed (to `points_to`)
+  Sticky,    // the sticky bit of the folder `path` keeps the file of `owner` from being replaced
 };
+
+/// Which of a writer's own files a failure is about.
+enum class WriterFile : uint8_t { None, Lock, Temporary };
 
 /// A failed step and the system's error number; the caller turns it into its own error.
 struct ReplaceFailure : std::exception {
-  ReplaceFailure(ReplaceStep s, int e, mode_t m = 0, std::string p = {}, uid_t o = 0)
-      : step(s), error(e), mode(m), path(std::move(p)), owner(o) {}
+  ReplaceFailure(ReplaceStep s, int e) : step(s), error(e) {}
   const char* what() const noexcept override { return "file replacement failed"; }
   ReplaceStep step;
   int error;
-  mode_t mode;       // NotAFile, InTheWay: what stands at the name (its whole st_mode)
-  std::string path;  // InTheWay: the file in the way; Folder: the folder
-  uid_t owner;       // InTheWay: the owner of the file in the way
+  WriterFile file = WriterFile::None;  // InTheWay: the lock file or the temporary file
+  mode_t mode = 0;        // NotAFile, InTheWay: what stands at the name (its whole st_mode)
+  std::string path;       // InTheWay: the file in the way; Folder, Sticky: the folder;
+                          // ForeignLink: the link
+  uid_t owner = 0;        // InTheWay, ForeignLink, Sticky: the owner of that file or link
+  bool removable = true;  // InTheWay: this user may remove what stands there (not another
+                          // user's file in a folder with the sticky bit)
+  std::string points_to;  // ForeignLink: where the link points
 };
 
 /// What a path that is not a regular file is, for the message that refuses it:
 /// "FIFO (名前付きパイプ) です (ファイルではありません)".
 std::string NotARegularFile(mode_t mode);
 
-/// The reason of an InTheWay or a Folder failure with what to do, for the message that
-/// refuses the write:
+/// The reason of an InTheWay, Folder, ForeignLink or Sticky failure with what to do, for the
+/// message that refuses the write:
 ///   "ロックファイル <path> を使えません: フォルダーです (ファイルではありません)。別の場所へ移すか削除して下さい"
 ///   "ロックファイル <path> を使えません: 開く権限がありません (所有者 nobody、モード 0600)。書き込み中の実行が無いことを確かめてから、このファイルを削除して下さい"
 ///   "一時ファイル <path> を使えません: …"
 ///   "フォルダー <path> にファイルを作れません: Permission denied。ファイルを置き換えるには、このフォルダーへの書き込み権限が要ります"
+///   "シンボリックリンク <path> (所有者 nobody) は <points_to> を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、…"
+///   "フォルダー <path> はスティッキービット付きのため、他のユーザー (nobody) のファイルを置き換えられません。…"
+/// What this user cannot remove (another user's file in a folder with the sticky bit) is left
+/// to its owner or an administrator: "…このファイルの削除を所有者 nobody か管理者に頼んで下さい (…)".
 /// Empty for any other step.
 std::string ObstacleText(const ReplaceFailure& f);
 
@@ -130,13 +155,17 @@ class FileReplacement {
 
  private:
   void Lock(const std::string& lock);
-  // A lock file of mode 0666 made under this process's own name, locked and linked to the
-  // lock's name; -1 (errno EEXIST) when another lock file got there first.
+  // A lock file of mode 0666 made under this writer's own name, locked and linked to the
+  // lock's name; where the file system has no hard links, CreateAtName. -1 when another lock
+  // file got there first.
   int Publish(const std::string& lock);
+  // A lock file made at the lock's name by an exclusive create, locked, then given mode 0666;
+  // -1 when another lock file got there first.
+  int CreateAtName(const std::string& lock);
   [[noreturn]] void Fail(ReplaceStep step, int error);
-  // Fails InTheWay for what stands at `path`, or Folder when nothing stands there and `error`
-  // says this user may not make files in the folder; otherwise Fail(step, error).
-  [[noreturn]] void FailAt(const std::string& path, ReplaceStep step, int error);
+  // Fails Folder when `error` says this user may not make files in the folder, InTheWay for
+  // what stands at `path` (`file`), or else Fail(step, error).
+  [[noreturn]] void FailAt(const std::string& path, WriterFile file, ReplaceStep step, int error);
 
   std::string target_;
   std::string folder_;

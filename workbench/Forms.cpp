@@ -294,6 +294,11 @@ void Control::UserType(const std::string& text) {
       !(kind_ == ControlKind::ComboBox && style_ == host::fmStyleDropDownCombo)) {
     throw ScriptError("UserType on " + name_ + ": no text can be typed into it");
   }
+  // What a control holds may be kept in the workbook file, which holds only UTF-8 texts.
+  if (const std::string why = NotUtf8(text, "the text"); !why.empty()) {
+    throw ScriptError("UserType on " + name_ + ": " + why +
+                      "; the workbook file holds only UTF-8 texts, so the control keeps its text");
+  }
   if (ChangeText(text)) Raise(FormEvent::AfterUpdate);
 }
 

@@ -593,7 +593,14 @@ void ScriptRunner::Step(std::string_view raw) {
     if (ref.rest.empty())
       throw ScriptError("set needs a value after the cell: set Sheet!A1 VALUE; "
                         "set Sheet!A1 \"\" clears the cell");
-    ref.sheet->MakeRange(ref.rect)->SetValueTyped(krv::Value(Unquote(ref.rest)));
+    // The workbook file holds only UTF-8 texts: another is refused here, naming the cell.
+    std::string value = Unquote(ref.rest);
+    if (const std::string why = NotUtf8(value, "the text"); !why.empty()) {
+      const std::string_view cell = Trim(rest.substr(0, rest.size() - ref.rest.size()));
+      throw ScriptError("set " + std::string(cell) + ": " + why +
+                        "; the workbook file holds only UTF-8 texts, so nothing is written");
+    }
+    ref.sheet->MakeRange(ref.rect)->SetValueTyped(krv::Value(std::move(value)));
     app.AfterCommand();
   } else if (verb == "macro") {
     std::vector<std::string> words = Words(rest);

@@ -8,8 +8,12 @@
 // export frame may swallow it, so every service also keeps its failures for the test to read.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "runtime/Utf8.h"
 
 namespace krv::workbench {
 
@@ -17,5 +21,17 @@ class ScriptError : public std::logic_error {
  public:
   explicit ScriptError(const std::string& what) : std::logic_error(what) {}
 };
+
+/// Why `text` cannot enter the workbook, which keeps only UTF-8 texts (the rule of
+/// runtime/Utf8.h): "<what> is not UTF-8 (byte 3 is 0xFF)", the first byte that starts no
+/// character, counted from 1; empty when `text` is well-formed UTF-8.
+inline std::string NotUtf8(std::string_view text, std::string_view what) {
+  const std::size_t at = krv::detail::MalformedAt(text);
+  if (at == text.size()) return {};
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X",
+                static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+  return std::string(what) + " is not UTF-8 (byte " + std::to_string(at + 1) + " is " + byte + ")";
+}
 
 }  // namespace krv::workbench

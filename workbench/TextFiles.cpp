@@ -204,7 +204,9 @@ RuntimeError ReplaceError(const ReplaceFailure& f, const std::string& path) {
                           "パス名が無効です。 (" + path + ": " + NotARegularFile(f.mode) + ")");
     case ReplaceStep::InTheWay:
     case ReplaceStep::Folder:
-      if (f.step == ReplaceStep::Folder || f.error == EACCES || f.error == EPERM) {
+    case ReplaceStep::ForeignLink:
+    case ReplaceStep::Sticky:
+      if (f.step != ReplaceStep::InTheWay || f.error == EACCES || f.error == EPERM) {
         return RuntimeError(kPermissionDenied,
                             "書き込みできません。 (" + path + ": " + ObstacleText(f) + ")");
       }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "host/Chart.h"
 #include "host/Constants.h"
 #include "runtime/Errors.h"
+#include "runtime/Utf8.h"
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
 #include "workbench/Components.h"
@@ -62,7 +64,19 @@ Json EncodeValue(const krv::Value& v, const std::string& where) {
     case Kind::Double:
       if (!std::isfinite(v.AsDouble())) HostError(where + " の数値は保存できません (有限でない)");
       return v.AsDouble();
-    case Kind::String: return v.AsString();
+    case Kind::String: {
+      // The host refuses a text that is not UTF-8 where a script or a dialog brings it in; one
+      // that came another way is named with its place.
+      const std::string& text = v.AsString();
+      if (const std::size_t at = krv::detail::MalformedAt(text); at < text.size()) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+        HostError(where + " のテキストは保存できません (UTF-8 ではありません: " +
+                  std::to_string(at + 1) + " バイト目が " + byte + ")");
+      }
+      return text;
+    }
     case Kind::Boolean: return v.AsBoolean();
     case Kind::Date:
       if (!std::isfinite(v.AsDate())) HostError(where + " の日付は保存できません");
@@ -838,8 +852,8 @@ void ReplaceFile(const std::string& file, const std::string& bytes, const SaveFa
     if (f.step == ReplaceStep::Busy) {
       HostError("ブック " + file + " を保存できません: 別の実行が保存中です");
     }
-    if (f.step == ReplaceStep::InTheWay || f.step == ReplaceStep::Folder) {
-      HostError("ブック " + file + " を保存できません: " + ObstacleText(f));
+    if (const std::string why = ObstacleText(f); !why.empty()) {
+      HostError("ブック " + file + " を保存できません: " + why);
     }
     static constexpr const char* kSteps[] = {"リンク", "", "作成", "ロック", "権限",
                                              "書き込み", "同期", "名前の変更"};

@@ -53,10 +53,11 @@ using SaveFault = std::function<int(SaveStep step)>;
 /// process survives, and removed by the next save when a killed save left them), synced and
 /// renamed into place, and the folder synced, so the old file stays whole until the new one
 /// replaces it (a replaced file keeps its permissions). A symbolic link is followed: its target
-/// is replaced, the link stays. A value the document cannot hold (a non-finite number, a text
-/// that is not UTF-8), a read-only file (no write permission for anyone), a file another run is
-/// writing, what is not a regular file or a failing step raises 1004 naming the file; then the
-/// old file is untouched.
+/// is replaced, the link stays (another user's link in a shared folder with the sticky bit is
+/// refused, workbench/FileReplacement.h). A value the document cannot hold (a non-finite
+/// number, a text that is not UTF-8: named with its cell), a read-only file (no write
+/// permission for anyone), a file another run is writing, what is not a regular file or a
+/// failing step raises 1004 naming the file; then the old file is untouched.
 void SaveWorkbook(Workbook& book, const std::string& file, const SaveFault& fault = {});
 
 /// Opens a saved workbook: a new application whose workbook is the file's, with Path the

@@ -148,5 +148,29 @@ TEST_F(NcScript, TypeWritesAsTheUser) {
   EXPECT_EQ(lines[1], "O 1234");
 }
 
+// A text typed into a form that is not UTF-8 is refused at the type line, naming the control:
+// the form keeps its text, and what it memorizes into the workbook stays saveable.
+TEST_F(NcScript, ATypedTextThatIsNotUtf8IsRefusedNamingTheControl) {
+  Run("macro NcOutputSettings.ShowNcOutputForm\n"
+      "type NcOutputForm.TextBox_MP O1234\n");
+  try {
+    Run("type NcOutputForm.TextBox_MP O\xFF\n");
+    ADD_FAILURE() << "the line did not fail";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "line 1: UserType on TextBox_MP: the text is not UTF-8 (byte 2 is 0xFF); the "
+              "workbook file holds only UTF-8 texts, so the control keeps its text");
+  }
+  const auto lines = Run(
+      "print NcOutputForm.TextBox_MP\n"
+      "click NcOutputForm.CheckBox_memorize\n"
+      "close NcOutputForm\n"
+      "print DB連携保存!K13\n"
+      "save\n");
+  ASSERT_EQ(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[0], "O1234");
+  EXPECT_EQ(lines[1], "O1234");
+}
+
 }  // namespace
 }  // namespace krv::workbench

@@ -483,6 +483,34 @@ TEST_F(ScriptedHost, AFolderTheBrowserDoesNotOfferIsRefusedSayingWhy) {
   }
 }
 
+// The workbook file holds only UTF-8 texts: a text that is not UTF-8 is refused where it would
+// enter a cell, by the set line naming the cell, by the choose line naming the path (a database
+// chosen in a folder whose name holds a Latin-1 byte); the cells keep their values and the
+// workbook saves.
+TEST_F(ScriptedHost, ATextThatIsNotUtf8IsRefusedWhereItWouldEnterACell) {
+  Run("set wsJobList!C6 デモ精機\n");
+  EXPECT_EQ(RunFailing("set wsJobList!C6 \"ab\xFF\"\n"),
+            "line 1: set wsJobList!C6: the text is not UTF-8 (byte 3 is 0xFF); the workbook "
+            "file holds only UTF-8 texts, so nothing is written");
+  EXPECT_EQ(RunFailing("set 'ホブ創成図'!C9:C10 OB\xE3\x81\n"),
+            "line 1: set 'ホブ創成図'!C9:C10: the text is not UTF-8 (byte 3 is 0xE3); the "
+            "workbook file holds only UTF-8 texts, so nothing is written");
+  const std::string path = folder.path.string() + "/caf\xE9/settings.db";
+  const std::size_t at = folder.path.string().size() + 5;
+  EXPECT_EQ(RunFailing("choose " + path + "\n"
+                       "click メニュー画面.CommandButton_ChooseSettingsDbPath\n"),
+            "line 1: choose " + path + ": the path is not UTF-8 (byte " + std::to_string(at) +
+                " is 0xE9); a chosen path goes into a cell as a text, and the workbook file "
+                "holds only UTF-8 texts: choose a path that is UTF-8");
+  Workbook& book = *app->Book();
+  EXPECT_EQ(book.WorksheetByCodeName("wsJobList")->Range("C6")->GetValue().AsString(), "デモ精機");
+  EXPECT_TRUE(book.WorksheetByCodeName("wsMenu")->Range("K24")->GetValue().IsEmpty());
+  Run("save\n");
+  const auto reopened = OpenWorkbook(folder.path / "book.json");
+  EXPECT_EQ(reopened->Book()->WorksheetByCodeName("wsJobList")->Range("C6")->GetValue().AsString(),
+            "デモ精機");
+}
+
 TEST_F(ScriptedHost, ChoicesAnswerDialogsInOrder) {
   Run("choose /tmp\nchoose cancel\n");
   EXPECT_EQ(host->Dialogs().PendingAnswers(), 2u);

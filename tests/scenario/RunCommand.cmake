@@ -3,11 +3,12 @@
 #         [-DEXPECT_STDOUT=<file>] [-DEXPECT_MATCH=<regex<>regex>] [-DEXPECT_STDERR=<regex>]
 #         [-DWORKDIR=<folder, emptied first>] [-DBEFORE=<a|b: a run before, same program>]
 #         [-DEXPECT_FILES=<a|b, relative to WORKDIR>] [-DREJECT_STDOUT=<regex>]
-#         [-DEXPECT_ESCAPED=1]
+#         [-DEXPECT_ESCAPED=1] [-DEXPECT_EMPTY=1]
 #         [-DEXPECT_GOLDEN=<folder, relative to WORKDIR>|<golden folder>] -P RunCommand.cmake
 # Lists are separated by | (regular expressions by <>), so that they pass through add_test.
 # REJECT_STDOUT fails a run whose standard output matches; EXPECT_ESCAPED one that writes ESC,
-# the right-to-left override U+202E or the next-line control U+0085 raw to either stream.
+# the right-to-left override U+202E or the next-line control U+0085 raw to either stream;
+# EXPECT_EMPTY one that leaves anything in WORKDIR.
 # EXPECT_STDOUT compares the whole standard output byte for byte with a golden file;
 # EXPECT_GOLDEN the files of a folder the run wrote with those of a golden folder (the same
 # names, each byte for byte; a .gitattributes in the golden folder is no file of the run).
@@ -65,6 +66,12 @@ if(EXPECT_ESCAPED)
       message(FATAL_ERROR "a control or format character reached the terminal raw\n${shown}")
     endif()
   endforeach()
+endif()
+if(EXPECT_EMPTY)
+  file(GLOB left "${WORKDIR}/*")
+  if(left)
+    message(FATAL_ERROR "the run left ${left}\n${shown}")
+  endif()
 endif()
 foreach(f IN LISTS EXPECT_FILES)
   if(NOT EXISTS "${WORKDIR}/${f}")

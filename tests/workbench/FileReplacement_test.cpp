@@ -2,17 +2,21 @@
 // and the folder after it. This test program replaces fsync and syncfs by recorders that pass
 // every call on to the kernel, so the test sees which file or folder each sync was for and
 // what the target's name led to at that moment. It replaces fchmod likewise, to see the lock
-// file's name at every change of a mode, and to make one fail.
+// file's name at every change of a mode, and to make one fail; and link, to make it fail as on
+// a file system without hard links.
 #include "workbench/FileReplacement.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -28,6 +32,7 @@
 #include "workbench/TextFiles.h"
 #include "workbench/Workbook.h"
 #include "workbench/WorkbookFile.h"
+#include "workbench/Worksheet.h"
 
 namespace {
 
@@ -60,10 +65,8 @@ void Record(int fd, bool file_system) {
   calls.push_back(call);
 }
 
-// The fchmod calls: what the watched lock file's name led to at each, and an error to give
-// instead of changing the mode (0: none). When it fails a call and a lock file stands at the
-// watched name, a second writer takes that lock (as another run would, between the lock's
-// creation and its widening), on `taken`.
+// The fchmod calls: what the watched lock file's name led to at each. An error to give instead
+// of changing the mode (0: none), as a file system that keeps no modes gives EPERM.
 struct ModeCall {
   bool lock_named = false;
   mode_t lock_mode = 0;
@@ -72,7 +75,11 @@ bool recording_modes = false;
 std::vector<ModeCall> mode_calls;
 std::string watched_lock;
 int fchmod_error = 0;
-int taken = -1;
+int fchmod_calls = 0;
+
+// An error every link gives (0: none), as on a file system without hard links; the calls.
+int link_error = 0;
+int link_calls = 0;
 
 }  // namespace
 
@@ -85,16 +92,22 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
       call.lock_mode = st.st_mode & 07777;
     }
     mode_calls.push_back(call);
-    if (fchmod_error != 0) {
-      if (call.lock_named && taken < 0) {
-        taken = ::open(watched_lock.c_str(), O_RDONLY | O_CLOEXEC);
-        if (taken >= 0) ::flock(taken, LOCK_EX | LOCK_NB);
-      }
-      errno = fchmod_error;
-      return -1;
-    }
+  }
+  ++fchmod_calls;
+  if (fchmod_error != 0) {
+    errno = fchmod_error;
+    return -1;
   }
   return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
+}
+
+extern "C" int link(const char* from, const char* to) noexcept {
+  ++link_calls;
+  if (link_error != 0) {
+    errno = link_error;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
 extern "C" int fsync(int fd) {
@@ -205,8 +218,8 @@ TEST(FileReplacementWorkbook, ASaveSaysWhatStandsInItsWay) {
 }
 
 // The lock file is published whole: whenever a mode changes, a lock file at its name already
-// lets every user ask for the lock, whatever the writer's umask. When giving the lock its mode
-// fails, the writer removes nothing it did not hold: a lock another writer holds stays.
+// lets every user ask for the lock, whatever the writer's umask. The replaced file's mode is
+// given to the temporary file while the writer holds the lock: the lock is seen there.
 TEST(FileReplacementLock, TheLockIsSharedBeforeItIsPublished) {
   test::TempFolder tmp;
   const std::string program = tmp / "O6014.txt";
@@ -223,41 +236,271 @@ TEST(FileReplacementLock, TheLockIsSharedBeforeItIsPublished) {
     out.Rename();
   }
   recording_modes = false;
-  ASSERT_FALSE(mode_calls.empty());
+  ::umask(mask);
+  EXPECT_GE(std::count_if(mode_calls.begin(), mode_calls.end(),
+                          [](const ModeCall& call) { return call.lock_named; }),
+            1)
+      << "no change of a mode saw the lock at its name";
   for (const ModeCall& call : mode_calls) {
     if (call.lock_named) {
       EXPECT_EQ(call.lock_mode, mode_t{0666});
     }
   }
   EXPECT_EQ(test::ReadBytes(program), "O6014\r\n");
-
-  mode_calls.clear();
-  watched_lock = tmp / "O6013.txt.krv-saving";
-  fchmod_error = EPERM;
-  recording_modes = true;
-  bool failed = false;
-  try {
-    FileReplacement out(tmp / "O6013.txt");
-  } catch (const ReplaceFailure&) {
-    failed = true;
-  }
-  recording_modes = false;
-  fchmod_error = 0;
-  ::umask(mask);
-  EXPECT_TRUE(failed);
-  if (taken >= 0) {
-    // The second writer's lock stays, at its name.
-    struct stat held {}, named {};
-    ASSERT_EQ(::fstat(taken, &held), 0);
-    EXPECT_EQ(::lstat((tmp / "O6013.txt.krv-saving").c_str(), &named), 0)
-        << "the lock another writer holds was removed";
-    EXPECT_EQ(named.st_ino, held.st_ino);
-    ::close(std::exchange(taken, -1));
-    fs::remove(tmp / "O6013.txt.krv-saving");
-  }
+  struct stat st {};
+  ASSERT_EQ(::stat(program.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t{0640});
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(tmp.path)) names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"O6014.txt"});
+}
+
+std::vector<std::string> SortedNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// "ok", or what `save` raised: "raised <number>: <description>", or the step of a failed
+// replacement.
+std::string Outcome(const std::function<void()>& save) {
+  try {
+    save();
+    return "ok";
+  } catch (const RuntimeError& e) {
+    return "raised " + std::to_string(e.number()) + ": " + e.description();
+  } catch (const ReplaceFailure& f) {
+    return "failed at step " + std::to_string(static_cast<int>(f.step)) + ": " +
+           std::strerror(f.error);
+  }
+}
+
+// Writes `text` as the NC file `path` through the text files of the stand-in.
+void WriteProgram(const std::string& path, const std::string& text) {
+  FileSystem files;
+  const host::TextFileRef out = files.CreateTextFile(path);
+  out->PrintLine(text);
+  out->Commit();
+}
+
+// A file system without hard links (FAT and exFAT media, some network and FUSE mounts) fails
+// every link (EPERM, EOPNOTSUPP, ENOSYS), and may refuse every change of a mode as well (EPERM
+// unless mounted quiet): the workbook and the NC files are saved all the same, new and
+// replaced, and the lock file, made by an exclusive create, still keeps a second writer out.
+// A change of a mode that fails otherwise (EIO) fails the save and leaves nothing behind.
+TEST(FileReplacementMedia, SavesWorkWithoutHardLinksOrModes) {
+  const struct {
+    int link;
+    int mode;
+  } cases[] = {{EPERM, 0}, {EPERM, EPERM}, {EOPNOTSUPP, EOPNOTSUPP}, {ENOSYS, EPERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("link: ") + std::strerror(c.link) +
+                 ", fchmod: " + (c.mode ? std::strerror(c.mode) : "works"));
+    test::TempFolder tmp;
+    const std::string book_file = tmp / "book.json";
+    const std::string program = tmp / "O6000.txt";
+    const auto app = Application::CreateEmpty(tmp.path.string(), "book.json");
+    app->Book()->AddWorksheet("wsA", "A", 0);
+    link_calls = 0;
+    fchmod_calls = 0;
+    link_error = c.link;
+    fchmod_error = c.mode;
+    for (const std::string text : {"O6000", "O6001"}) {  // a new file, then a replaced one
+      SCOPED_TRACE(text);
+      app->Book()->Sheet(0)->Store().Set(1, 1, krv::Value(text));
+      EXPECT_EQ(Outcome([&] { SaveWorkbook(*app->Book(), book_file); }), "ok");
+      EXPECT_EQ(Outcome([&] { WriteProgram(program, text); }), "ok");
+    }
+    const std::string second = Outcome([&] {
+      FileReplacement first(program);
+      FileReplacement other(program);
+    });
+    link_error = 0;
+    fchmod_error = 0;
+    EXPECT_EQ(second, "failed at step " + std::to_string(static_cast<int>(ReplaceStep::Busy)) +
+                          ": " + std::strerror(EWOULDBLOCK));
+    EXPECT_GT(link_calls, 0);
+    if (c.mode != 0) {
+      EXPECT_GT(fchmod_calls, 0);
+    }
+    EXPECT_EQ(test::ReadBytes(program), "O6001\r\n");
+    EXPECT_EQ(OpenWorkbook(book_file)->Book()->Sheet(0)->Store().Get(1, 1).AsString(), "O6001");
+    EXPECT_EQ(SortedNames(tmp.path), (std::vector<std::string>{"O6000.txt", "book.json"}));
+  }
+
+  test::TempFolder tmp;
+  const std::string book_file = tmp / "book.json";
+  const auto app = Application::CreateEmpty(tmp.path.string(), "book.json");
+  app->Book()->AddWorksheet("wsA", "A", 0);
+  for (const int link : {0, EPERM}) {
+    SCOPED_TRACE(link);
+    link_error = link;
+    fchmod_error = EIO;
+    const std::string outcome = Outcome([&] { SaveWorkbook(*app->Book(), book_file); });
+    link_error = 0;
+    fchmod_error = 0;
+    EXPECT_EQ(outcome, "raised 1004: ブック " + book_file +
+                           " を保存できません (権限: Input/output error)");
+    EXPECT_TRUE(SortedNames(tmp.path).empty());
+  }
+}
+
+// In a folder with the sticky bit that every user may write (such as /tmp), the kernel follows
+// a symbolic link only when its owner is the follower or the folder's owner. The writer, which
+// resolves the links at the target's name itself, keeps that rule for the workbook and the NC
+// files: another user's link there is refused, naming the link, its owner and where it points,
+// and the file it points to stays as it was. Elsewhere a link is followed whoever owns it.
+TEST(FileReplacementLinks, ALinkInASharedFolderIsFollowedAsTheKernelFollowsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
+  test::TempFolder tmp;
+  const std::string shared = tmp / "shared";
+  const std::string real = tmp / "real";
+  fs::create_directory(shared);
+  fs::create_directory(real);
+  ASSERT_EQ(::chmod(real.c_str(), 0777), 0);
+  const uid_t root = ::geteuid();
+  const passwd* nobody = ::getpwuid(test::kNobody);
+  ASSERT_NE(nobody, nullptr);
+  const std::string nobody_name = nobody->pw_name;
+  const struct {
+    mode_t folder;
+    uid_t link_owner;
+    uid_t writer;
+    bool followed;
+  } cases[] = {
+      {01777, test::kNobody, root, false},              // another user's link
+      {01777, test::kNobody, test::kOtherUser, false},  // a third user's link
+      {01777, test::kNobody, test::kNobody, true},      // the writer's own link
+      {01777, root, test::kOtherUser, true},            // the folder's owner's link
+      {0777, test::kNobody, root, true},                // no sticky bit
+      {01775, test::kNobody, root, true},               // not every user may write there
+  };
+  const auto app = Application::CreateEmpty(shared, "book.json");
+  app->Book()->AddWorksheet("wsA", "A", 0);
+  app->Book()->Sheet(0)->Store().Set(1, 1, krv::Value("new"));
+  for (const auto& c : cases) {
+    for (const bool workbook : {true, false}) {
+      SCOPED_TRACE(testing::Message() << std::oct << c.folder << std::dec << ", link of "
+                                      << c.link_owner << ", writer " << c.writer
+                                      << (workbook ? ", workbook" : ", NC file"));
+      const std::string name = workbook ? "book.json" : "O6000.txt";
+      const std::string link = shared + "/" + name;
+      const std::string target = real + "/" + name;
+      test::WriteBytes(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+      ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
+      fs::create_symlink(target, link);
+      ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+      const std::string outcome = test::InChildAs(c.writer, [&]() -> std::string {
+        if (workbook) {
+          SaveWorkbook(*app->Book(), link);
+        } else {
+          WriteProgram(link, "O6000");
+        }
+        return "ok";
+      });
+      EXPECT_TRUE(fs::is_symlink(link));
+      if (c.followed) {
+        EXPECT_EQ(outcome, "ok");
+        EXPECT_NE(test::ReadBytes(target), "old");
+      } else {
+        const std::string why = "シンボリックリンク " + link + " (所有者 " + nobody_name +
+                                ") は " + target +
+                                " を指しています。だれでも書き込めるスティッキービット付きの"
+                                "フォルダーでは、書き込む本人かフォルダーの所有者のリンクしか"
+                                "たどりません。別の場所へ保存するか、このリンクの削除を所有者 " +
+                                nobody_name + " か管理者に頼んで下さい";
+        EXPECT_EQ(outcome, workbook ? "raised 1004: ブック " + link + " を保存できません: " + why
+                                    : "raised 70: 書き込みできません。 (" + link + ": " + why + ")");
+        EXPECT_EQ(test::ReadBytes(target), "old");
+      }
+      EXPECT_EQ(SortedNames(real), std::vector<std::string>{name});
+      EXPECT_EQ(SortedNames(shared), std::vector<std::string>{name});
+      fs::remove(link);
+      fs::remove(target);
+    }
+  }
+}
+
+// In a folder with the sticky bit only a file's owner (or the folder's) may replace it: another
+// user's file there, which anyone may write, is refused naming the folder, the file's owner and
+// what to do, and nothing is left behind. Its owner saves it.
+TEST(FileReplacementSticky, AnotherUsersFileInAStickyFolderIsRefusedSayingWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
+  test::TempFolder tmp;
+  ASSERT_EQ(::chmod(tmp.path.c_str(), 01777), 0);
+  const passwd* nobody = ::getpwuid(test::kNobody);
+  ASSERT_NE(nobody, nullptr);
+  const std::string owner = nobody->pw_name;
+  const std::string book_file = tmp / "book.json";
+  const std::string program = tmp / "O6000.txt";
+  for (const std::string& file : {book_file, program}) {
+    test::WriteBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  }
+  const auto app = Application::CreateEmpty(tmp.path.string(), "book.json");
+  app->Book()->AddWorksheet("wsA", "A", 0);
+  const std::string why = "フォルダー " + tmp.path.string() +
+                          " はスティッキービット付きのため、他のユーザー (" + owner +
+                          ") のファイルを置き換えられません。別の場所へ保存するか、このファイルの"
+                          "削除を所有者 " + owner + " か管理者に頼んで下さい";
+  EXPECT_EQ(test::InChildAs(test::kOtherUser,
+                            [&]() -> std::string {
+                              SaveWorkbook(*app->Book(), book_file);
+                              return "ok";
+                            }),
+            "raised 1004: ブック " + book_file + " を保存できません: " + why);
+  EXPECT_EQ(test::InChildAs(test::kOtherUser,
+                            [&]() -> std::string {
+                              WriteProgram(program, "O6000");
+                              return "ok";
+                            }),
+            "raised 70: 書き込みできません。 (" + program + ": " + why + ")");
+  EXPECT_EQ(test::ReadBytes(book_file), "old");
+  EXPECT_EQ(test::ReadBytes(program), "old");
+  EXPECT_EQ(SortedNames(tmp.path), (std::vector<std::string>{"O6000.txt", "book.json"}));
+  EXPECT_EQ(test::InChildAs(test::kNobody,
+                            [&]() -> std::string {
+                              WriteProgram(program, "O6000");
+                              return "ok";
+                            }),
+            "ok");
+  EXPECT_EQ(test::ReadBytes(program), "O6000\r\n");
+}
+
+// The name under which a writer makes its lock file before publishing it is its own, not only
+// its process's number: another user's leftover under such a name ("<lock>.<pid>", which an
+// earlier version used), which a writer with the same process id (common in containers) cannot
+// remove in a folder with the sticky bit, blocks no save, and stays.
+TEST(FileReplacementSticky, AnotherUsersLeftoverUnderTheSameProcessIdBlocksNoWriter) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
+  test::TempFolder tmp;
+  ASSERT_EQ(::chmod(tmp.path.c_str(), 01777), 0);
+  const std::string program = tmp / "O6000.txt";
+  // The child leaves another user's file under its own process id, and then writes as a third.
+  EXPECT_EQ(test::InChild([&]() -> std::string {
+              const std::string leftover = program + std::string(FileReplacement::kLockSuffix) +
+                                           "." + std::to_string(::getpid());
+              test::WriteBytes(leftover, "");
+              if (::chown(leftover.c_str(), test::kNobody, test::kNobody) != 0 ||
+                  ::chmod(leftover.c_str(), 0600) != 0) {
+                return "no leftover";
+              }
+              if (::setgroups(0, nullptr) != 0 || ::setgid(test::kOtherUser) != 0 ||
+                  ::setuid(test::kOtherUser) != 0) {
+                return "could not become the user";
+              }
+              WriteProgram(program, "O6000");
+              return "ok";
+            }),
+            "ok");
+  EXPECT_EQ(test::ReadBytes(program), "O6000\r\n");
+  const std::vector<std::string> names = SortedNames(tmp.path);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "O6000.txt");
+  EXPECT_TRUE(names[1].starts_with("O6000.txt.krv-saving.")) << names[1];
 }
 
 // A workbook name at the folder's limit (82 kanji and ".json", 251 bytes) is saved; a folder

@@ -427,25 +427,52 @@ TEST_F(TextFiles, WhatStandsAtTheLockOrTheTemporaryNameIsNamedAsTheFileInTheWay)
 
 // A lock file an old version's killed run of another user left, readable by nobody else
 // (0600): it blocks the save of that file, and the refusal names it, its owner and what to do;
-// it is not removed, as a run of that version may still hold it.
+// it is not removed, as a run of that version may still hold it. In a folder with the sticky
+// bit the writer cannot remove it either: the refusal says who can.
 TEST_F(TextFiles, AnotherUsersUnusableLockIsNamedAndKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
-  ASSERT_EQ(::chmod(tmp.path.c_str(), 0777), 0);
-  test::WriteBytes(target, "old\r\n");
-  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-  const std::string lock = target + ".krv-saving";
-  test::WriteBytes(lock, "");
-  ASSERT_EQ(::chown(lock.c_str(), test::kNobody, test::kNobody), 0);
-  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
   const passwd* owner = ::getpwuid(test::kNobody);
   ASSERT_NE(owner, nullptr);
+  const std::string lock = target + ".krv-saving";
+  const std::string refused = "raised 70: 書き込みできません。 (" + target + ": ロックファイル " +
+                              lock + " を使えません: 開く権限がありません (所有者 " +
+                              owner->pw_name + "、モード 0600)。書き込み中の実行が無いことを確かめて"
+                              "から、";
+  const struct {
+    mode_t folder;
+    std::string advice;
+  } cases[] = {
+      {0777, "このファイルを削除して下さい)"},
+      {01777, "このファイルの削除を所有者 " + std::string(owner->pw_name) +
+                  " か管理者に頼んで下さい (スティッキービット付きのフォルダーでは、他のユーザーの"
+                  "ファイルを削除できません))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ASSERT_EQ(::chmod(tmp.path.c_str(), c.folder), 0);
+    test::WriteBytes(target, "old\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    test::WriteBytes(lock, "");
+    ASSERT_EQ(::chown(lock.c_str(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+    EXPECT_EQ(test::InChildAs(test::kOtherUser, [&] { return WriteFile(target, {"O6014"}); }),
+              refused + c.advice);
+    EXPECT_EQ(test::ReadBytes(target), "old\r\n");
+    EXPECT_EQ(SortedEntries(tmp.path),
+              (std::vector<std::string>{"O6014.txt", "O6014.txt.krv-saving"}));
+    fs::remove(lock);
+  }
+  // A folder in the way, which another user made there: moved or removed by that user.
+  ASSERT_EQ(::chmod(tmp.path.c_str(), 01777), 0);
+  fs::create_directory(lock);
+  ASSERT_EQ(::chown(lock.c_str(), test::kNobody, test::kNobody), 0);
   EXPECT_EQ(test::InChildAs(test::kOtherUser, [&] { return WriteFile(target, {"O6014"}); }),
-            "raised 70: 書き込みできません。 (" + target + ": ロックファイル " + lock +
-                " を使えません: 開く権限がありません (所有者 " + owner->pw_name +
-                "、モード 0600)。書き込み中の実行が無いことを確かめてから、このファイルを削除して下さい)");
+            "raised 75: パス名が無効です。 (" + target + ": ロックファイル " + lock +
+                " を使えません: フォルダーです (ファイルではありません)。別の場所へ移すか削除する"
+                "よう、所有者 " + owner->pw_name + " か管理者に頼んで下さい (スティッキービット付き"
+                "のフォルダーでは、他のユーザーのファイルを移したり削除したりできません))");
+  EXPECT_TRUE(fs::is_directory(lock));
   EXPECT_EQ(test::ReadBytes(target), "old\r\n");
-  EXPECT_EQ(SortedEntries(tmp.path),
-            (std::vector<std::string>{"O6014.txt", "O6014.txt.krv-saving"}));
 }
 
 // Two runs of one user, each in a process of its own (every user's run of the tests has

@@ -410,8 +410,12 @@ TEST_F(WorkbookFileTest, FailedSaveLeavesTheOldFileWhole) {
   ws->Range("C6")->SetValue(krv::Value(std::nan("")));
   EXPECT_RUNTIME_ERROR(SaveWorkbook(*stand_in->Book(), file), 1004);
   EXPECT_EQ(ReadBytes(file), old_bytes);
-  ws->Range("C6")->SetValue(krv::Value("\xff\xfe not UTF-8"));
-  EXPECT_RUNTIME_ERROR(SaveWorkbook(*stand_in->Book(), file), 1004);
+  ws->Range("C6")->SetValue(krv::Value(42.0));
+  // A text that is not UTF-8 (no entry into a cell lets one in) is named with its cell.
+  ws->Range("C7")->SetValue(krv::Value("ab\xff\xfe not UTF-8"));
+  EXPECT_RUNTIME_ERROR_DESCRIPTION(SaveWorkbook(*stand_in->Book(), file), 1004,
+                                   "ブック " + file + " を保存できません: ホブ創成図!C7 の"
+                                   "テキストは保存できません (UTF-8 ではありません: 3 バイト目が 0xFF)");
   EXPECT_EQ(ReadBytes(file), old_bytes);
   EXPECT_RUNTIME_ERROR(SaveWorkbook(*stand_in->Book(), folder / "no-such-folder/job.krvbook"),
                        1004);
