@@ -73,8 +73,8 @@ std::string CalledProgramSharedMessage(const std::string& box, const std::string
 std::string StaleStageRowMessage(int row, const std::string& stage, const std::string& sheet,
                                  const std::string& cell, const std::string& process);
 /// "「" & sheet & "」の" & cell & "が「あり」ですが、" & row & "の第2段「" & second &
-/// "」が有りません。" CR LF and the line above: a process planned in two stages whose
-/// second-stage row is missing from the grid.
+/// "」が有りません。" CR LF and the second line of StaleStageRowMessage: a process planned in
+/// two stages whose second-stage row is missing from the grid.
 std::string MissingSecondStageMessage(int row, const std::string& stage, const std::string& sheet,
                                       const std::string& cell, const std::string& second,
                                       const std::string& process);

@@ -376,21 +376,23 @@ struct PlanCells {
   }
 };
 
-/// The processes in planning order: the plan column of the zero-E sheet, the box that makes
-/// the process take part, and its stage names.
+/// The processes in planning order: the plan column of the zero-E sheet and the box that makes
+/// the process take part.
 struct PlanProcess {
   int32_t column;
   const char* box;
-  std::string_view first, second;  // the flank stages of rough 2 and rough 1
 };
-constexpr PlanProcess kPlanOrder[] = {
-    {3, "CheckBox1", kStageRough2First, kStageRough2Second},
-    {2, "CheckBox2", kStageRough1First, kStageRough1Second},
-    {1, "CheckBox3", {}, {}},
-};
-bool IsFinishingStage(const std::string& stage) {
-  return stage == kStageFinishLeftFirst || stage == kStageFinishRightFirst ||
-         stage == kStageFinishLeftSecond || stage == kStageFinishRightSecond;
+constexpr PlanProcess kPlanOrder[] = {{3, "CheckBox1"}, {2, "CheckBox2"}, {1, "CheckBox3"}};
+
+/// The plan column whose plan a flank stage machines (3 rough 2, 2 rough 1, 1 finishing); 0
+/// for a tooth-alignment stage or any other text.
+int32_t PlanColumnOfStage(const std::string& stage) {
+  if (stage == kStageRough2First || stage == kStageRough2Second) return 3;
+  if (stage == kStageRough1First || stage == kStageRough1Second) return 2;
+  if (stage == kStageFinishLeftFirst || stage == kStageFinishRightFirst ||
+      stage == kStageFinishLeftSecond || stage == kStageFinishRightSecond)
+    return 1;
+  return 0;
 }
 
 /// The cells the plan of process column c reads as numbers, for a process taking part: its
@@ -412,15 +414,10 @@ void CheckPlanCells() {
   const PlanCells cells;
   const std::string& sheet = cells.sheet;
   // The processes whose plan a flank row of the grid machines.
-  std::array<bool, 4> machined{};  // by column
+  std::array<bool, 4> machined{};  // by column; [0] the rows that machine no plan
   for (int32_t r = 1; r <= kGridRows; ++r) {
     const host::ControlRef list = form->Controls(StageList(r));
-    if (!list->Visible()) continue;
-    const std::string stage = ToTextOrEmpty(list->Value());
-    for (const PlanProcess& p : kPlanOrder)
-      if ((!p.first.empty() && (stage == p.first || stage == p.second)) ||
-          (p.column == 1 && IsFinishingStage(stage)))
-        machined[p.column] = true;
+    if (list->Visible()) machined[PlanColumnOfStage(ToTextOrEmpty(list->Value()))] = true;
   }
   // The start of the next process taking part, and the cell it comes from.
   double start = cells.Number(13, 1);
