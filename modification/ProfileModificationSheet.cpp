@@ -73,7 +73,9 @@ void WritePair(host::Worksheet& ws, int32_t row, int32_t first, const krv::Value
 void CalcFlankShape(const std::string& flank, bool& abort) {
   const host::WorksheetRef ws = Sheet();
   if (!ws) throw krv::RuntimeError(krv::err::kObjectNotSet);
-  std::string stage;
+  // The place the failure box names: the input cell being read, then the result being
+  // calculated.
+  std::string place = "入力値の読み込み";
   try {
     const bool left = flank == "L";
     const int32_t input = left ? 5 : 6;    // E or F
@@ -82,7 +84,11 @@ void CalcFlankShape(const std::string& flank, bool& abort) {
     // One read of C5:F11; the fields in the order of the class's record.
     const krv::Value cells = Block(*ws, 5, 3, 11, 6)->GetValue();
     const krv::Array& c = AsTable(cells);
-    auto at = [&](int32_t row, int32_t column) { return krv::ToDouble(c(row - 4, column - 2)); };
+    auto at = [&](int32_t row, int32_t column) {
+      place = "入力値 " + std::string(1, static_cast<char>('A' + column - 1)) +
+              std::to_string(row) + " の読み込み";
+      return krv::ToDouble(c(row - 4, column - 2));
+    };
     krv::ObjectRef object = frame::NewInstance(frame::kCrowningArc);
     profile_modification_sheet.flankArc = object;
     CrowningArc& arc = frame::Fields<CrowningArc>(object);
@@ -97,13 +103,13 @@ void CalcFlankShape(const std::string& flank, bool& abort) {
 
     ws->Unprotect();
 
-    stage = "クラウニング半径";
+    place = "クラウニング半径の計算";
     ws->Cells(25, first + 1)->SetValue(arc.CrowningRadius());
 
-    stage = "クラウニング円弧の中心座標";
+    place = "クラウニング円弧の中心座標の計算";
     WritePair(*ws, 24, first, arc.CrowningCenter());
 
-    stage = "歯先部接続円弧の半径";
+    place = "歯先部接続円弧の半径の計算";
     const krv::Value max_radius = arc.MaxTipArcRadius();
     ws->Cells(12, own)->SetValue(max_radius);
     // "∞" is never exceeded.
@@ -113,11 +119,11 @@ void CalcFlankShape(const std::string& flank, bool& abort) {
       ws->Cells(11, own)->SetValue(arc.TipArcRadius);
     }
 
-    stage = "歯先部接続円弧の中心座標";
+    place = "歯先部接続円弧の中心座標の計算";
     WritePair(*ws, 22, first, arc.TipArcCenter());
     ws->Cells(23, first + 1)->SetValue(arc.TipArcRadius);
 
-    stage = "歯先部接続円弧の終点座標";
+    place = "歯先部接続円弧の終点座標の計算";
     WritePair(*ws, 20, first, arc.TipArcEndPoint());
     const double centre_x = Item(arc.TipArcCenter(), 0);
     const double end_x = Item(arc.TipArcEndPoint(), 0);
@@ -127,7 +133,7 @@ void CalcFlankShape(const std::string& flank, bool& abort) {
     ws->Cells(21, first + 1)
         ->SetValue(std::abs(dy) < kHorizontal ? krv::Value(kInfinite) : krv::Value(krv::Div(-dx, dy)));
 
-    stage = "3点の単一R円弧";
+    place = "3点の単一R円弧の計算";
     const krv::Value three = arc.ThreePointArcCenter();
     const krv::Array& t = AsTable(three);
     const int32_t lb = t.LBound(1);
@@ -141,8 +147,8 @@ void CalcFlankShape(const std::string& flank, bool& abort) {
     ws->Protect();
   } catch (const krv::RuntimeError& e) {
     const std::string word = flank == "L" ? "左" : "右";
-    frame::MsgBox(word + std::string(kFlankFailedMessage) + "　エラー箇所 : " + stage +
-                      "の計算\r\n　エラー内容 : " + e.description() + "\r\n",
+    frame::MsgBox(word + std::string(kFlankFailedMessage) + "　エラー箇所 : " + place +
+                      "\r\n　エラー内容 : " + e.description() + "\r\n",
                   0);
     abort = true;
     // Never leave the sheet unprotected, also when the error came between the two protects.

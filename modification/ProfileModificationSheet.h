@@ -55,9 +55,10 @@ void CalculateProfileShape();
 void RunProfileShapeCalculation();
 
 /// One flank ("L" or "R") into the result block; on a failure the flank box and abort := true
-/// (cells written before the error keep their values). A wanted tip-arc radius above the
-/// maximum is replaced by the maximum (C11 / D11 rewritten) after a notice; "∞" is never
-/// exceeded.
+/// (cells written before the error keep their values). The box names the place: an input
+/// cell that is no number as "入力値 E6 の読み込み", a result as "クラウニング半径の計算". A
+/// wanted tip-arc radius above the maximum is replaced by the maximum (C11 / D11 rewritten)
+/// after a notice; "∞" is never exceeded.
 void CalcFlankShape(const std::string& flank, bool& abort);
 
 /// Clears Q6:Y1006, frames the table (rows 6 to 6 + k + n), captions the side and the three

@@ -361,8 +361,11 @@ void CheckProfileCount(std::string& side) {
   const bool left = side == "L";
   const int32_t kind = left ? 3 : 4;
   const int32_t column = left ? 22 : 24;
-  const int32_t positions =
-      CInt(frame::Document(frame::doc::wsZeroEGeneration)->Range("C15")->GetValue());
+  // The number of generating positions is typed on the zero-E sheet: an empty one is named,
+  // not read as 0 and reported as a list that does not fit.
+  const host::WorksheetRef generation = frame::Document(frame::doc::wsZeroEGeneration);
+  const int32_t positions = CInt(
+      NumberBlankRefused(generation->Range("C15")->GetValue(), generation->Name(), "C15"));
   const host::WorksheetRef ws = frame::Document(frame::doc::wsProfileModification);
   const Value read = ws->Range(ws->Cells(6, column), ws->Cells(300, column))->GetValue();
   const Array& a = read.AsArray();

@@ -104,9 +104,10 @@ void ReadCoordPasses(std::string& sheetTabName, int16_t& column, int16_t& kind);
 /// The profile list of a flank ("L": column V, "R": column X of wsProfileModification, rows
 /// 6..300) into that flank's own profileValue: its count must equal C15 of wsZeroEGeneration
 /// and the pass count of the flank's kind, and its rows 6..5 + m must hold numbers; else
-/// kProfileCountMessage and abortFlag. A column without any number while the kind has n passes
-/// (the table a job load clears) raises 13 with EmptyResultMessage, naming rows 6..5 + n and the
-/// profile sheet's CalculateProfileShape.
+/// kProfileCountMessage and abortFlag. C15 empty or no number raises 13 with EmptyCellMessage
+/// or NotANumberMessage (NumberBlankRefused). A column without any number while the kind has
+/// n passes (the table a job load clears) raises 13 with EmptyResultMessage, naming rows
+/// 6..5 + n and the profile sheet's CalculateProfileShape.
 void CheckProfileCount(std::string& side);
 /// The stage of the grid that selects kind k (1..7): "歯面粗2_1", "歯面粗1_1",
 /// "歯面仕上げ_左歯面_1", "歯面仕上げ_右歯面_1", "歯合わせ_粗2_1", "歯合わせ_粗1_1",

@@ -175,9 +175,12 @@ void CollectMainProgramInputs() {
     const Value c = ws->Range("C7:C8")->GetValue();
     const Value g = ws->Range("G15:G26")->GetValue();
     const Array &oa = o.AsArray(), &ca = c.AsArray(), &ga = g.AsArray();
-    // Cell (i, 1) of a block read from row `top` of `column`, as a number.
+    // Cell (i, 1) of a block read from row `top` of `column`, as a number; an empty one is
+    // named, not read as 0. No cell read here has a default: the Z positions and the
+    // adjustments are the engineer's entries (0 among their values, typed as 0), and the gear
+    // data follow the hob sheet by formula (an empty one is a formula gone).
     auto number = [&](const Array& a, const char* column, int32_t top, int32_t i) {
-      return NumberBlankAsZero(a(i, 1), sheet, column + std::to_string(top + i - 1));
+      return NumberBlankRefused(a(i, 1), sheet, column + std::to_string(top + i - 1));
     };
     M().toothCount = number(oa, "O", 5, 1);
     M().normalModule = number(oa, "O", 5, 2);
@@ -187,13 +190,9 @@ void CollectMainProgramInputs() {
     M().leadValue = number(oa, "O", 5, 11);
     M().zPositionPlus = number(ca, "C", 7, 1);
     M().zPositionMinus = number(ca, "C", 7, 2);
-    // The adjustments are the engineer's entries: an empty one is named, not read as 0.
-    auto typed = [&](int32_t i) {
-      return NumberBlankRefused(ga(i, 1), sheet, "G" + std::to_string(15 + i - 1));
-    };
-    for (int i = 0; i < 8; ++i) M().leadAdjust[i] = typed(1 + i);
-    M().profileAdjust[0] = typed(11);
-    M().profileAdjust[1] = typed(12);
+    for (int i = 0; i < 8; ++i) M().leadAdjust[i] = number(ga, "G", 15, 1 + i);
+    M().profileAdjust[0] = number(ga, "G", 15, 11);
+    M().profileAdjust[1] = number(ga, "G", 15, 12);
   }
   M().planConditions = frame::NewInstance(frame::kProcessConditions);
   ProcessConditions& plan = frame::Fields<ProcessConditions>(M().planConditions);

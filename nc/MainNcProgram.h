@@ -59,12 +59,13 @@ extern MainNcProgramModule main_nc_program;
 /// selected in every case.
 void CreateMainNcProgram(krv::Array& names);
 /// The inputs of the program into the module state. A hand in C4 of the adjustment sheet other
-/// than "RH" or "LH" is shown (modification::ShowUnusableHand) and raises 13 as announced; a cell read as a number that holds
-/// none raises 13 with NotANumberMessage (NumberBlankAsZero), and an empty adjustment G15:G22,
-/// G25 or G26 raises 13 with EmptyCellMessage (NumberBlankRefused), before anything is read
-/// from the form; with CheckBox_isBias ticked an empty bias lead E16:F17 of the lead sheet
-/// raises 13 with EmptyResultMessage (the lead sheet's ReflectMeasurement computes them), and
-/// an empty bias width reference position E18 (typed) with EmptyCellMessage.
+/// than "RH" or "LH" is shown (modification::ShowUnusableHand) and raises 13 as announced; a
+/// cell of the adjustment sheet read as a number (O5:O8, O10, O15, C7, C8, G15:G22, G25, G26)
+/// that is empty raises 13 with EmptyCellMessage, one that holds no number with
+/// NotANumberMessage (NumberBlankRefused), before anything is read from the form; with
+/// CheckBox_isBias ticked an empty bias lead E16:F17 of the lead sheet raises 13 with
+/// EmptyResultMessage (the lead sheet's ReflectMeasurement computes them), and an empty bias
+/// width reference position E18 (typed) with EmptyCellMessage.
 void CollectMainProgramInputs();
 void WriteMainNcProgram(krv::Array& names);
 /// Empties the lines of the main program sheet, B1:B90000 (the title in A1 stays), as

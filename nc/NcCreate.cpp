@@ -1,5 +1,6 @@
 #include "nc/NcCreate.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "nc/NcFileExport.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
+#include "nc/ProcessConditions.h"
 #include "nc/TypedCells.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
@@ -29,8 +31,9 @@ host::ControlRef Control(std::string_view name) {
 }
 std::string ControlText(std::string_view name) { return ToTextOrEmpty(Control(name)->Value()); }
 
-bool Refuse(const std::string& message) {
-  frame::MsgBox(message, 0);
+/// Shows a refusal (no icon, or `style`) and answers false.
+bool Refuse(const std::string& message, int32_t style = 0) {
+  frame::MsgBox(message, style);
   return false;
 }
 
@@ -90,20 +93,58 @@ std::string MainProgramNumberSharedMessage(int row, const std::string& stage,
          "」はメインプログラムの番号と重複しています。\r\n" + std::string(kAbortNc);
 }
 
-bool CheckNcInputs(const Array& names) {
-  if (!names.IsAllocated() || names.LBound() != 0 || names.UBound() < kMacroNamesNeeded - 1)
-    return false;  // ReadMacroVariableNames has shown its message
-  const std::string controller = ControlText("ComboBox16");
-  if (!IsSupportedController(controller)) return Refuse(RefusedControllerMessage(controller));
+std::string CalledProgramSharedMessage(const std::string& box, const std::string& number,
+                                       const std::string& program) {
+  const std::string what =
+      box.starts_with("TextBox_PP") ? "サブプログラム番号" : "加工プログラム番号";
+  return "ポスト設定の「" + box + "」の" + what + "「" + number + "」は" + program +
+         "の番号と重複しています。\r\n" + std::string(kAbortNc);
+}
 
+namespace {
+/// What the stale-grid messages ask for: the process's box ticked again, so that its refill
+/// handler rebuilds the grid from the plan as it stands.
+std::string RebuildLine(const std::string& process) {
+  return "\r\nNC出力フォームの「" + process + "」のチェックを付け直して、工程を作り直して下さい。";
+}
+}  // namespace
+
+std::string StaleStageRowMessage(int row, const std::string& stage, const std::string& sheet,
+                                 const std::string& cell, const std::string& process) {
+  return RowOf(row, stage) + "は、「" + sheet + "」の" + cell + "が「" + std::string(kOneStage) +
+         "」のため有りません。" + RebuildLine(process) + "\r\n" + std::string(kAbortNc);
+}
+
+std::string MissingSecondStageMessage(int row, const std::string& stage, const std::string& sheet,
+                                      const std::string& cell, const std::string& second,
+                                      const std::string& process) {
+  return "「" + sheet + "」の" + cell + "が「" + std::string(kTwoStages) + "」ですが、" +
+         RowOf(row, stage) + "の第2段「" + second + "」が有りません。" + RebuildLine(process) +
+         "\r\n" + std::string(kAbortNc);
+}
+
+std::string UncheckedProcessMessage(int row, const std::string& stage,
+                                    const std::string& process) {
+  return RowOf(row, stage) + "の「" + process + "」に、NC出力フォームでチェックが付いていません。\r\n「" +
+         process + "」のチェックを付けて、工程を作り直して下さい。\r\n" + std::string(kAbortNc);
+}
+
+namespace {
+
+/// The grid rows (1..9) whose stage list is visible, in order.
+std::vector<int> VisibleRows() {
   std::vector<int> rows;
   for (int r = 1; r <= 9; ++r)
     if (Control("ComboBox" + std::to_string(r))->Visible()) rows.push_back(r);
+  return rows;
+}
+
+/// The grid: every visible row's stage one of the eleven names; the texts that enter NC
+/// lines, checked before anything reads them as numbers.
+bool CheckGrid(const Array& names, const std::vector<int>& rows) {
   for (int r : rows)
     if (!IsStageName(ControlText("ComboBox" + std::to_string(r))))
       return Refuse(std::string(kBadStageMessage));
-
-  // The texts that enter NC lines, checked before anything reads them as numbers.
   std::vector<std::string> texts;
   for (const char* box : {"TextBox_MP", "TextBox_PC", "TextBox_PP1", "TextBox_PP2",
                           "TextBox_PP3", "TextBox_PP4", "TextBox_PP5", "TextBox_PP6",
@@ -112,7 +153,8 @@ bool CheckNcInputs(const Array& names) {
                           "TextBox_C_CENT_ROUGH1", "TextBox_C_CENT_FINISH"})
     texts.push_back(ControlText(box));
   for (int r : rows) {
-    for (int offset : {40, 20, 30}) texts.push_back(ControlText("TextBox" + std::to_string(r + offset)));
+    for (int offset : {40, 20, 30})
+      texts.push_back(ControlText("TextBox" + std::to_string(r + offset)));
     for (int offset : {0, 10}) {
       const std::string t = ControlText("TextBox" + std::to_string(r + offset));
       if (!t.empty() && !(t[0] >= 'A' && t[0] <= 'Z')) return Refuse(UnusableNcTextMessage(t));
@@ -127,7 +169,81 @@ bool CheckNcInputs(const Array& names) {
   for (int k = 0; k < kMacroNamesNeeded; ++k) texts.push_back(ToTextOrEmpty(names(k)));
   for (const std::string& t : texts)
     if (EntersLineBadly(t)) return Refuse(UnusableNcTextMessage(t));
+  return true;
+}
 
+/// The flank stages with their process: the check box that makes it take part (and its
+/// caption), the column of its plan on the zero-E sheet, the stage (1 or 2) and, for a first
+/// stage, the second stage of the same flank.
+struct FlankStage {
+  std::string_view name;
+  const char* box;
+  std::string_view process;
+  char column;
+  int stage;
+  std::string_view second;
+};
+constexpr FlankStage kFlankStages[] = {
+    {kStageRough2First, "CheckBox1", "歯面粗2", 'E', 1, kStageRough2Second},
+    {kStageRough2Second, "CheckBox1", "歯面粗2", 'E', 2, {}},
+    {kStageRough1First, "CheckBox2", "歯面粗1", 'D', 1, kStageRough1Second},
+    {kStageRough1Second, "CheckBox2", "歯面粗1", 'D', 2, {}},
+    {kStageFinishLeftFirst, "CheckBox3", "歯面仕上げ", 'C', 1, kStageFinishLeftSecond},
+    {kStageFinishLeftSecond, "CheckBox3", "歯面仕上げ", 'C', 2, {}},
+    {kStageFinishRightFirst, "CheckBox3", "歯面仕上げ", 'C', 1, kStageFinishRightSecond},
+    {kStageFinishRightSecond, "CheckBox3", "歯面仕上げ", 'C', 2, {}},
+};
+const FlankStage* FindFlankStage(const std::string& name) {
+  for (const FlankStage& f : kFlankStages)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+/// Every flank row of the grid follows its process as it stands: the process takes part, a
+/// second-stage row belongs to a process planned in two stages, and a first-stage row of such
+/// a process has its second stage in the grid; then the row is planned with a whole pass count.
+/// Runs after the main program's and the coordinate programs' inputs are gathered.
+bool CheckRowsFollowTheProcesses(const std::vector<int>& rows) {
+  const host::WorksheetRef generation = frame::Document(frame::doc::wsZeroEGeneration);
+  const Value flags = generation->Range("C22:E22")->GetValue();
+  std::vector<std::string> stages;
+  for (int r : rows) stages.push_back(ControlText("ComboBox" + std::to_string(r)));
+  const MainNcProgramModule& main = main_nc_program;
+  for (int k = 1; k <= main.processCount; ++k) {
+    const auto& p = main.process[k];
+    const FlankStage* f = FindFlankStage(p.stageName);
+    if (f == nullptr) continue;  // a tooth-alignment row: no plan
+    if (!IsOn(Control(f->box)->Value())) {
+      const int kind = StageKind(p.stageName);
+      if (coord_nc_program.passCount[kind] == 0 || !coord_nc_program.passTableComplete[kind])
+        return Refuse(std::string(kNotComputedMessage));
+      return Refuse(UncheckedProcessMessage(k, p.stageName, std::string(f->process)), 16);
+    }
+    const std::string cell = std::string(1, f->column) + "22";
+    const std::string flag = ToTextOrEmpty(flags.AsArray()(1, f->column - 'C' + 1));
+    if (f->stage == 2 && flag == kOneStage)
+      return Refuse(StaleStageRowMessage(k, p.stageName, generation->Name(), cell,
+                                         std::string(f->process)),
+                    16);
+    if (f->stage == 1 && flag == kTwoStages &&
+        std::find(stages.begin(), stages.end(), f->second) == stages.end())
+      return Refuse(MissingSecondStageMessage(k, p.stageName, generation->Name(), cell,
+                                              std::string(f->second), std::string(f->process)),
+                    16);
+    const bool planned = IsNumericText(ToTextOrEmpty(p.cutPerPass)) &&
+                         IsNumericText(ToTextOrEmpty(p.startAllowance)) &&
+                         IsNumericText(ToTextOrEmpty(p.finalAllowance)) &&
+                         IsWholeNumberText(p.stagePasses);
+    if (!planned) return Refuse(std::string(kNotComputedMessage));
+  }
+  return true;
+}
+
+/// The plan and the inputs of both programs: a start value in C13 with a flank stage; the
+/// cells the pass plan reads (CheckPlanCells), the plan then shown on the form as the programs
+/// take it; the main program's inputs (CollectMainProgramInputs); the chosen kinds' pass
+/// tables and profile lists (CollectCoordInputs); every flank row following its process.
+bool CheckPlan(const std::vector<int>& rows) {
   // The plan of the flank stages starts from C13; an empty one would plan from 0.
   {
     bool flank = false;
@@ -137,36 +253,37 @@ bool CheckNcInputs(const Array& names) {
     if (flank)
       (void)NumberBlankRefused(generation->Range("C13")->GetValue(), generation->Name(), "C13");
   }
-
-  // The cells the pass plan reads, named before the plan is calculated from them; then every
-  // flank stage planned, with a whole pass count (the hand and the cells the main program reads
-  // as numbers raise their own messages here).
   CheckPlanCells();
+  // The form shows the plan the programs are made from, and its refill handlers rebuild the
+  // grid from these stages.
+  ShowPassPlan();
   CollectMainProgramInputs();
-  const MainNcProgramModule& main = main_nc_program;
-  for (int k = 1; k <= main.processCount; ++k) {
-    const auto& p = main.process[k];
-    if (p.category == "歯合わせ") continue;
-    const bool planned = IsNumericText(ToTextOrEmpty(p.cutPerPass)) &&
-                         IsNumericText(ToTextOrEmpty(p.startAllowance)) &&
-                         IsNumericText(ToTextOrEmpty(p.finalAllowance)) &&
-                         IsWholeNumberText(p.stagePasses);
-    if (!planned) return Refuse(std::string(kNotComputedMessage));
-  }
-
-  // The chosen kinds' pass tables and profile lists.
   coord_nc_program.abortFlag = 0;
   CollectCoordInputs();
   if (coord_nc_program.abortFlag == -1) return false;
+  return CheckRowsFollowTheProcesses(rows);
+}
 
-  // Program numbers of everything that will be written or called.
-  if (ControlText("TextBox_MP").empty()) return Refuse(std::string(kMissingProgramNumberMessage));
+std::string OtoP(std::string s) {
+  std::replace(s.begin(), s.end(), 'O', 'P');
+  return s;
+}
+
+/// Program numbers of everything that will be written or called: none empty among the main
+/// program and the rows; each row calling the program written for its own stage's kind; no two
+/// of those programs, nor one and the main program, under one number; no program of the
+/// controller that the job calls (TextBox_PP1..PP6, TextBox_P2..P7) under the number of the
+/// main program or of a program written.
+bool CheckProgramNumbers(const std::string& controller, const std::vector<int>& rows) {
+  const MainNcProgramModule& main = main_nc_program;
+  if (ControlText("TextBox_MP").empty())
+    return Refuse(std::string(kMissingProgramNumberMessage), 16);
   for (int k = 1; k <= kCoordKinds; ++k)
     if (coord_nc_program.kindSelected[k] && coord_nc_program.programNumber[k].empty())
-      return Refuse(std::string(kMissingProgramNumberMessage));
+      return Refuse(std::string(kMissingProgramNumberMessage), 16);
   for (int r : rows)
     if (ControlText("TextBox" + std::to_string(r + 40)).empty())
-      return Refuse(std::string(kMissingProgramNumberMessage));
+      return Refuse(std::string(kMissingProgramNumberMessage), 16);
 
   // Each row calls the program written for its own stage's kind (a flank row one that the
   // export writes to a file, a tooth-alignment row one whose body the main program copies),
@@ -191,10 +308,11 @@ bool CheckNcInputs(const Array& names) {
     const Written* own = nullptr;
     for (const Written& w : written)
       if (w.kind == kind && (alignment || w.file)) own = &w;
-    if (own == nullptr) return Refuse(UnwrittenProgramMessage(k, p.stageName, number));
+    if (own == nullptr) return Refuse(UnwrittenProgramMessage(k, p.stageName, number), 16);
     if (!ProgramNumbersMatch(p.coordProgram, own->header, controller))
       return Refuse(ForeignProgramMessage(k, p.stageName, number,
-                                          coord_nc_program.programNumber[kind]));
+                                          coord_nc_program.programNumber[kind]),
+                    16);
   }
   // No two programs under one number, the main program's included: one file would replace the
   // other, and a call or a copied body would reach the first only (the main program itself).
@@ -209,16 +327,50 @@ bool CheckNcInputs(const Array& names) {
     const int kind = written[a].kind;
     if (!name.empty() && name == main_name)
       return Refuse(MainProgramNumberSharedMessage(row_of(kind), std::string(CoordKindStage(kind)),
-                                                   coord_nc_program.programNumber[kind]));
+                                                   coord_nc_program.programNumber[kind]),
+                    16);
     for (std::size_t b = a + 1; b < written.size(); ++b) {
       const int other = written[b].kind;
       if (!name.empty() && name == ProgramNameOfHeader(written[b].header))
-        return Refuse(SharedProgramNumberMessage(
-            row_of(kind), std::string(CoordKindStage(kind)), row_of(other),
-            std::string(CoordKindStage(other)), coord_nc_program.programNumber[other]));
+        return Refuse(
+            SharedProgramNumberMessage(row_of(kind), std::string(CoordKindStage(kind)),
+                                       row_of(other), std::string(CoordKindStage(other)),
+                                       coord_nc_program.programNumber[other]),
+            16);
     }
   }
+  // The controller's own programs that the job calls: a call under the main program's number
+  // would run the main program inside itself, one under a written program's number that
+  // program (whose passes call the sequence and pass programs) instead of the controller's.
+  // Two of them may share a number: the controller's program serves both calls.
+  const std::string main_header = ControlText("TextBox_MP");
+  for (const char* box : {"TextBox_PP1", "TextBox_PP2", "TextBox_PP3", "TextBox_PP4",
+                          "TextBox_PP5", "TextBox_PP6", "TextBox_P2", "TextBox_P3", "TextBox_P4",
+                          "TextBox_P5", "TextBox_P6", "TextBox_P7"}) {
+    const std::string number = ControlText(box);
+    const std::string call = OtoP(number);
+    if (ProgramNumbersMatch(call, main_header, controller))
+      return Refuse(CalledProgramSharedMessage(box, number, "メインプログラム"), 16);
+    for (const Written& w : written)
+      if (ProgramNumbersMatch(call, w.header, controller))
+        return Refuse(
+            CalledProgramSharedMessage(
+                box, number,
+                RowOf(row_of(w.kind), std::string(CoordKindStage(w.kind))) + "の座標プログラム"),
+            16);
+  }
   return true;
+}
+
+}  // namespace
+
+bool CheckNcInputs(const Array& names) {
+  if (!names.IsAllocated() || names.LBound() != 0 || names.UBound() < kMacroNamesNeeded - 1)
+    return false;  // ReadMacroVariableNames has shown its message
+  const std::string controller = ControlText("ComboBox16");
+  if (!IsSupportedController(controller)) return Refuse(RefusedControllerMessage(controller));
+  const std::vector<int> rows = VisibleRows();
+  return CheckGrid(names, rows) && CheckPlan(rows) && CheckProgramNumbers(controller, rows);
 }
 
 void CreateNcPrograms(NcOutputForm& self) {

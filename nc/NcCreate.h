@@ -2,22 +2,33 @@
 // "DB連携保存" (CheckBox_memorize ticked first), reads the macro-variable names, checks every
 // input the writers use, and only then writes the coordinate programs and the main program.
 //
-// Checks, in this order, each with its message and nothing written on failure: the name list
-// (every name a writer uses; ReadMacroVariableNames shows its own message); the controller
-// ("FANUC MELDAS" or "Kashifuji"); every visible grid stage one of the eleven names
-// ("工程名称不良"); the NC texts: tool and offset texts empty or starting with a capital
-// letter, no CR, LF, "(" or ")" in any text that enters an NC line; with a flank stage, a start
-// value in C13 of wsZeroEGeneration; the cells the pass plan reads (CheckPlanCells); the hand
-// in C4 of wsAdjustNcOutput "RH" or "LH", every cell the main program reads as a number holding
-// one, and with the bias box the bias leads (CollectMainProgramInputs); a flank stage planned
-// with a whole pass count; the chosen kinds' pass tables and, with the profile box, profile
-// lists (CollectCoordInputs); non-empty program numbers; each row's program number the number
-// of the program written for its stage's kind (a flank row: one the export writes to a file; a
-// tooth-alignment row: the one whose body the main program copies); no two of those programs,
-// nor one of them and the main program, under one number. A cell that is empty, no number or
-// out of range, a result of a calculation that is empty, or a hand that is none, is raised
-// with a text that names the sheet and the cell; that and any error that still escapes is
-// shown with its text, a line break and "処理を中止します｡" (critical icon).
+// Checks, in this order, each with its message and nothing written on failure:
+// - the name list (every name a writer uses; ReadMacroVariableNames shows its own message); the
+//   controller ("FANUC MELDAS" or "Kashifuji");
+// - the grid: every visible grid stage one of the eleven names ("工程名称不良"); the NC texts:
+//   tool and offset texts empty or starting with a capital letter, no CR, LF, "(" or ")" in any
+//   text that enters an NC line;
+// - the plan: with a flank stage, a start value in C13 of wsZeroEGeneration; the cells the
+//   pass plan reads and its stages (CheckPlanCells), the plan then shown on the form
+//   (ShowPassPlan); the hand in C4 of wsAdjustNcOutput "RH" or "LH", every cell the main
+//   program reads as a number holding one, and with the bias box the bias leads
+//   (CollectMainProgramInputs); the chosen kinds' pass tables and, with the profile box,
+//   profile lists (CollectCoordInputs); every flank row following its process as it stands
+//   (its box ticked, a second stage only of a process in two stages, and with two stages the
+//   second stage in the grid) and planned with a whole pass count;
+// - the numbers: non-empty program numbers; each row's program number the number of the
+//   program written for its stage's kind (a flank row: one the export writes to a file; a
+//   tooth-alignment row: the one whose body the main program copies); no two of those
+//   programs, nor one of them and the main program, under one number; no program of the
+//   controller that the job calls (the sub-programs TextBox_PP1..PP6, the process programs
+//   TextBox_P2..P7) under the number of the main program or of a program written. Two of the
+//   controller's programs may share a number: the controller's program serves both calls.
+// A cell that is empty, no number or out of range, a plan that cannot be machined, a result of
+// a calculation that is empty, or a hand that is none, is raised with a text that names the
+// sheet and the cell; that and any error that still escapes is shown with its text, a line
+// break and "処理を中止します｡" (critical icon). The refusals of the grid rows against their
+// processes and of the program numbers carry the same icon; "not computed"
+// (kNotComputedMessage), a stage name or a text that cannot be used, and the controller, none.
 #pragma once
 
 #include <string>
@@ -50,6 +61,27 @@ std::string SharedProgramNumberMessage(int row, const std::string& stage, int ot
 /// Row & "の座標プログラム番号「" & number & "」はメインプログラムの番号と重複しています。"
 std::string MainProgramNumberSharedMessage(int row, const std::string& stage,
                                            const std::string& number);
+
+/// "ポスト設定の「" & box & "」の" & ("サブプログラム番号" for TextBox_PP1..6, "加工プログラム番号"
+/// for TextBox_P2..7) & "「" & number & "」は" & program & "の番号と重複しています。", where
+/// program is "メインプログラム" or a row & "の座標プログラム".
+std::string CalledProgramSharedMessage(const std::string& box, const std::string& number,
+                                       const std::string& program);
+/// Row & "は、「" & sheet & "」の" & cell & "が「なし」のため有りません。" CR LF
+/// "NC出力フォームの「" & process & "」のチェックを付け直して、工程を作り直して下さい。": a
+/// second-stage row of a process now planned in one stage (cell: its row 22).
+std::string StaleStageRowMessage(int row, const std::string& stage, const std::string& sheet,
+                                 const std::string& cell, const std::string& process);
+/// "「" & sheet & "」の" & cell & "が「あり」ですが、" & row & "の第2段「" & second &
+/// "」が有りません。" CR LF and the second line of StaleStageRowMessage: a process planned in
+/// two stages whose second-stage row is missing from the grid.
+std::string MissingSecondStageMessage(int row, const std::string& stage, const std::string& sheet,
+                                      const std::string& cell, const std::string& second,
+                                      const std::string& process);
+/// Row & "の「" & process & "」に、NC出力フォームでチェックが付いていません。" CR LF "「" &
+/// process & "」のチェックを付けて、工程を作り直して下さい。": a row of a process whose box is
+/// not ticked while its pass table is computed (not ticked and not computed: kNotComputedMessage).
+std::string UncheckedProcessMessage(int row, const std::string& stage, const std::string& process);
 
 /// The create action (CommandButton_Create).
 void CreateNcPrograms(NcOutputForm& self);

@@ -1,5 +1,6 @@
 #include "nc/NcOutputSettings.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -354,29 +355,86 @@ void ReadPlanInputs(ProcessConditions& plan) {
   plan.SetCut2R2(cell(26, kR2));
 }
 
+namespace {
+
+/// The plan's inputs C13:E26 of the zero-E sheet, read in one block, with the addresses of
+/// their cells. Process column c is 1 (C, finishing), 2 (D, rough 1) or 3 (E, rough 2).
+struct PlanCells {
+  host::WorksheetRef ws;
+  std::string sheet;
+  Value block;
+  PlanCells() : ws(frame::Document(frame::doc::wsZeroEGeneration)), sheet(ws->Name()) {
+    block = ws->Range("C13:E26")->GetValue();
+  }
+  const Value& At(int32_t row, int32_t column) const { return block.AsArray()(row - 12, column); }
+  static std::string Address(int32_t row, int32_t column) {
+    return std::string(1, static_cast<char>('C' + column - 1)) + std::to_string(row);
+  }
+  /// A cell the plan reads as a number, when it is not blank: a text names the cell.
+  double Number(int32_t row, int32_t column) const {
+    return NumberBlankAsZero(At(row, column), sheet, Address(row, column));
+  }
+};
+
+/// The processes in planning order: the plan column of the zero-E sheet and the box that makes
+/// the process take part.
+struct PlanProcess {
+  int32_t column;
+  const char* box;
+};
+constexpr PlanProcess kPlanOrder[] = {{3, "CheckBox1"}, {2, "CheckBox2"}, {1, "CheckBox3"}};
+
+/// The plan column whose plan a flank stage machines (3 rough 2, 2 rough 1, 1 finishing); 0
+/// for a tooth-alignment stage or any other text.
+int32_t PlanColumnOfStage(const std::string& stage) {
+  if (stage == kStageRough2First || stage == kStageRough2Second) return 3;
+  if (stage == kStageRough1First || stage == kStageRough1Second) return 2;
+  if (stage == kStageFinishLeftFirst || stage == kStageFinishRightFirst ||
+      stage == kStageFinishLeftSecond || stage == kStageFinishRightSecond)
+    return 1;
+  return 0;
+}
+
+/// The cells the plan of process column c reads as numbers, for a process taking part: its
+/// final value and, planned in one or two stages, its cuts, start and switch values. A text
+/// there names the cell (the plan would stop on it with the host's conversion error).
+void CheckPlanNumbers(const PlanCells& cells, int32_t column) {
+  (void)cells.Number(14, column);
+  const std::string stages = ToTextOrEmpty(cells.At(22, column));
+  if (stages != kTwoStages && stages != kOneStage) return;
+  for (int32_t row : {23, 24}) (void)cells.Number(row, column);
+  if (stages == kTwoStages)
+    for (int32_t row : {25, 26}) (void)cells.Number(row, column);
+}
+
+}  // namespace
+
 void CheckPlanCells() {
   const host::FormRef form = NcOutputFormInstance();
-  const host::WorksheetRef ws = frame::Document(frame::doc::wsZeroEGeneration);
-  const std::string sheet = ws->Name();
-  const Value block = ws->Range("C13:E26")->GetValue();
-  const Array& cells = block.AsArray();
-  // Columns C, D, E of the block (1, 2, 3) with the box that makes their process take part.
-  constexpr std::pair<int32_t, const char*> kColumns[] = {
-      {3, "CheckBox1"}, {2, "CheckBox2"}, {1, "CheckBox3"}};
-  for (const auto& [column, box] : kColumns) {
-    if (!IsOn(Get(*form, box))) continue;
-    const std::string letter(1, static_cast<char>('C' + column - 1));
-    auto cell = [&](int32_t row) -> const Value& { return cells(row - 12, column); };
-    auto address = [&](int32_t row) { return letter + std::to_string(row); };
-    (void)NumberBlankRefused(cell(14), sheet, address(14));
-    const std::string stages = ToTextOrEmpty(cell(22));
+  const PlanCells cells;
+  const std::string& sheet = cells.sheet;
+  // The processes whose plan a flank row of the grid machines.
+  std::array<bool, 4> machined{};  // by column; [0] the rows that machine no plan
+  for (int32_t r = 1; r <= kGridRows; ++r) {
+    const host::ControlRef list = form->Controls(StageList(r));
+    if (list->Visible()) machined[PlanColumnOfStage(ToTextOrEmpty(list->Value()))] = true;
+  }
+  // The start of the next process taking part, and the cell it comes from.
+  double start = cells.Number(13, 1);
+  std::string start_cell = "C13";
+  for (const PlanProcess& p : kPlanOrder) {
+    const int32_t column = p.column;
+    if (!IsOn(Get(*form, p.box))) continue;
+    auto address = [&](int32_t row) { return PlanCells::Address(row, column); };
+    const double final_value = NumberBlankRefused(cells.At(14, column), sheet, address(14));
+    const std::string stages = ToTextOrEmpty(cells.At(22, column));
     if (stages != kTwoStages && stages != kOneStage)
       throw RuntimeError(err::kTypeMismatch,
                          NeitherChoiceMessage(sheet, address(22), kTwoStages, kOneStage));
     // Blank cells are filled in by the plan; a cut given is a divisor of the pass count.
     auto optional = [&](int32_t row, bool divisor) {
-      if (IsBlank(cell(row))) return;
-      if (NumberBlankAsZero(cell(row), sheet, address(row)) <= 0 && divisor)
+      if (IsBlank(cells.At(row, column))) return;
+      if (cells.Number(row, column) <= 0 && divisor)
         throw RuntimeError(err::kTypeMismatch, NotPositiveMessage(sheet, address(row)));
     };
     optional(23, true);
@@ -385,6 +443,44 @@ void CheckPlanCells() {
       optional(25, false);
       optional(26, true);
     }
+    // The values the plan takes: the start and switch values pass through text, as the plan
+    // keeps them, so that the comparisons below see the plan's own numbers.
+    auto blank = [&](int32_t row) { return IsBlank(cells.At(row, column)); };
+    auto as_plan_text = [&](int32_t row) {
+      return ToDouble(Value(ToText(cells.At(row, column))));
+    };
+    double from = start;
+    std::string from_cell = start_cell;
+    if (!blank(24)) {
+      from = as_plan_text(24);
+      from_cell = address(24);
+    }
+    // A stage from `high` down to `low`: below its start it would take passes that cut
+    // nothing or a negative number of them (checked where the grid machines the plan); with
+    // no stock and no cut given, the cut it fills in is 0, which the plan divides by.
+    auto stage = [&](double high, const std::string& high_cell, std::string_view high_name,
+                     double low, const std::string& low_cell, const std::string& cuts,
+                     bool no_cut) {
+      if (machined[column] && low > high)
+        throw RuntimeError(err::kTypeMismatch,
+                           AboveItsStartMessage(sheet, low_cell, low, high_name, high_cell, high));
+      if (no_cut && low == high)
+        throw RuntimeError(err::kTypeMismatch,
+                           ZeroCutMessage(sheet, cuts, high_cell, low_cell, low));
+    };
+    if (stages == kOneStage) {
+      stage(from, from_cell, "開始値", final_value, address(14), address(23), blank(23));
+    } else if (!blank(25)) {
+      const double switch_value = as_plan_text(25);
+      stage(from, from_cell, "開始値", switch_value, address(25), address(23), blank(23));
+      stage(switch_value, address(25), "切替値", final_value, address(14), address(26),
+            blank(26));
+    } else {
+      stage(from, from_cell, "開始値", final_value, address(14),
+            address(23) + "と" + address(26), blank(23) && blank(26));
+    }
+    start = final_value;
+    start_cell = address(14);
   }
 }
 
@@ -398,7 +494,19 @@ void ShowPassPlan() {
   plan.UseR2 = use("CheckBox1");
 
   ReadPlanInputs(plan);
-  plan.Calculate();
+  {
+    // A cell the plan reads as a number that holds a text is named, as the creation names it;
+    // a plan that the arithmetic stops (a cut per pass that is or comes out 0, more passes
+    // than a count holds) is shown as far as it got, and the creation names its cells.
+    const PlanCells cells;
+    for (const PlanProcess& p : kPlanOrder)
+      if (IsOn(Get(*form, p.box))) CheckPlanNumbers(cells, p.column);
+  }
+  try {
+    plan.Calculate();
+  } catch (const RuntimeError&) {
+    // The processes before the one that stopped hold their plan, the others no texts.
+  }
 
   constexpr std::pair<Quantity, const char*> kQuantities[] = {
       {Quantity::dir, "dir"}, {Quantity::a, "a"}, {Quantity::sd, "sd"}, {Quantity::fd, "fd"},

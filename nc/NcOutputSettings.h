@@ -14,9 +14,10 @@
 //   row 4 + k. Truth values on the sheet are the logical True or the text "True".
 //
 // Errors: a host error (a missing sheet or control, a value that cannot be converted) ends the
-// procedure and reaches the export, which ends quietly; the start value C13 that is no number
-// raises 13 with NotANumberMessage (nc/TypedCells.h). ShowNcOutputForm and ReadMacroVariableNames show their
-// failures.
+// procedure and reaches the export, which ends quietly; a cell of the pass plan that is no
+// number (the start value C13, and the cells the plan of a process taking part reads as
+// numbers) raises 13 with NotANumberMessage (nc/TypedCells.h). ShowNcOutputForm and
+// ReadMacroVariableNames show their failures.
 #pragma once
 
 #include <array>
@@ -125,7 +126,11 @@ void EnableProcessBoxes(int16_t& row);
 
 /// A new ProcessConditions plan (kept in passPlan) from CheckBox1..3 and the process
 /// columns C (finishing), D (rough 1), E (rough 2) of wsZeroEGeneration, rows 13..26; its
-/// thirty texts into the plan boxes TextBox_<q>_<p>_<s>.
+/// thirty texts into the plan boxes TextBox_<q>_<p>_<s>. A cell the plan of a process taking
+/// part reads as a number that holds a text raises 13 with NotANumberMessage before the plan
+/// is calculated. A calculation that the arithmetic stops (a cut per pass that is or comes out
+/// 0, a pass count beyond 32767) is shown as far as it got: the processes before the one that
+/// stopped hold their texts, that one the texts it had set, the later ones none.
 void ShowPassPlan();
 
 /// Sets the plan inputs of `plan` (all but the three Use flags) from C13:E26 of the zero-E
@@ -135,11 +140,19 @@ void ReadPlanInputs(ProcessConditions& plan);
 
 /// The cells of C13:E26 of the zero-E generation sheet that the plan of each process taking
 /// part (CheckBox1 rough 2 column E, CheckBox2 rough 1 D, CheckBox3 finishing C) reads, checked
-/// before a plan is calculated from them: the final value (row 14) a number, not blank; the
-/// switch (row 22) "あり" or "なし"; cut 1 (row 23) and start 1 (row 24), and with two stages
-/// the switch value (row 25) and cut 2 (row 26), blank or a number; a cut given is above 0.
-/// The first cell that fails raises 13 with EmptyCellMessage, NotANumberMessage,
-/// NeitherChoiceMessage or NotPositiveMessage (nc/TypedCells.h).
+/// before a plan is calculated from them, process by process in the plan's order: the final
+/// value (row 14) a number, not blank; the switch (row 22) "あり" or "なし"; cut 1 (row 23) and
+/// start 1 (row 24), and with two stages the switch value (row 25) and cut 2 (row 26), blank or
+/// a number; a cut given is above 0. Then the stages: the process starts from its start 1, or
+/// else from the final value of the process before it that takes part, or else from C13; a
+/// stage whose end lies above its start (the final value above the start or the switch value,
+/// the switch value above the start) raises AboveItsStartMessage when a flank row of the
+/// visible grid machines the process; a stage without stock whose cut is blank (the plan would
+/// fill in a cut of 0) raises ZeroCutMessage. The first cell that fails raises 13 with
+/// EmptyCellMessage, NotANumberMessage, NeitherChoiceMessage, NotPositiveMessage,
+/// AboveItsStartMessage or ZeroCutMessage (nc/TypedCells.h).
+///   C13 1.0, rough 2 one stage E14 1.0, E23 blank:
+///     "「ゼロ_E創成図」のE23が空欄で、C13とE14が等しい（1）ため、切込みが0になります。"
 void CheckPlanCells();
 
 /// names := the macro-variable names of the set named in ComboBox17 (entry k from row 4 + k

@@ -29,6 +29,20 @@ std::string NeitherChoiceMessage(const std::string& sheet, std::string_view addr
          "」でもありません。";
 }
 
+std::string AboveItsStartMessage(const std::string& sheet, std::string_view value_cell,
+                                 double value, std::string_view bound_name,
+                                 std::string_view bound_cell, double bound) {
+  return Named(sheet, value_cell) + "（" + DoubleToText(value) + "）が、この工程の" +
+         std::string(bound_name) + " " + std::string(bound_cell) + "（" + DoubleToText(bound) +
+         "）より大きくなっています。";
+}
+
+std::string ZeroCutMessage(const std::string& sheet, std::string_view cut_cells,
+                           std::string_view from_cell, std::string_view to_cell, double value) {
+  return Named(sheet, cut_cells) + "が空欄で、" + std::string(from_cell) + "と" +
+         std::string(to_cell) + "が等しい（" + DoubleToText(value) + "）ため、切込みが0になります。";
+}
+
 std::string EmptyResultMessage(const std::string& sheet, std::string_view cells,
                                std::string_view command) {
   return EmptyCellMessage(sheet, cells) + "\r\nマクロ「" + std::string(command) +

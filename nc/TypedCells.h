@@ -24,6 +24,18 @@ std::string NotPositiveMessage(const std::string& sheet, std::string_view addres
 /// "「" & sheet & "」の" & address & "が「" & first & "」でも「" & second & "」でもありません。"
 std::string NeitherChoiceMessage(const std::string& sheet, std::string_view address,
                                  std::string_view first, std::string_view second);
+/// "「" & sheet & "」の" & value_cell & "（" & value & "）が、この工程の" & bound_name & " " &
+/// bound_cell & "（" & bound & "）より大きくなっています。": a value of the pass plan above the
+/// start (bound_name "開始値") or the switch value ("切替値") it must not exceed, so that its
+/// stage would take a negative number of passes. Values as CStr writes them ("0.4", "1").
+std::string AboveItsStartMessage(const std::string& sheet, std::string_view value_cell,
+                                 double value, std::string_view bound_name,
+                                 std::string_view bound_cell, double bound);
+/// "「" & sheet & "」の" & cut_cells & "が空欄で、" & from_cell & "と" & to_cell & "が等しい（" &
+/// value & "）ため、切込みが0になります。": a cut per pass left blank, which the plan fills in
+/// from a stock of 0 (cut_cells one cell, or two joined with "と").
+std::string ZeroCutMessage(const std::string& sheet, std::string_view cut_cells,
+                           std::string_view from_cell, std::string_view to_cell, double value);
 /// "「" & sheet & "」の" & cells & "が空欄です。" CR LF "マクロ「" & command &
 /// "」で計算してから、NCプログラムを作成して下さい。": the result of a calculation that the
 /// job load clears and a program needs.

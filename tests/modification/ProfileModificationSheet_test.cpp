@@ -248,15 +248,41 @@ TEST_F(ProfileSheet, InfiniteMaximumIsNeverExceeded) {
   EXPECT_EQ(Str("D27"), "∞");
 }
 
-TEST_F(ProfileSheet, TextInputEndsTheLeftFlankWithTheEmptyStageAndNothingElse) {
+// An input cell that is no number ends the flank in the failure report, whose place names the
+// cell being read; a left-flank input leaves the right flank and the table alone.
+TEST_F(ProfileSheet, TextInputEndsTheFlankNamingTheCell) {
+  struct Case {
+    const char* cell;
+    const char* flank;
+  };
+  const Case cases[] = {{"E6", "左"}, {"E5", "左"}, {"D7", "左"}, {"C10", "左"},
+                        {"C11", "左"}, {"F7", "右"}, {"D10", "右"}, {"D11", "右"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    Run();  // the inputs as set up: both flanks computed
+    ASSERT_TRUE(msgbox->boxes.empty());
+    const krv::Value kept = At(c.cell);
+    SetCells("wsProfileModification", {{c.cell, krv::Value("abc")}});
+    msgbox->answers = {host::vbOK};
+    Run();
+    ASSERT_EQ(msgbox->boxes.size(), 1u);
+    EXPECT_EQ(msgbox->boxes[0].prompt,
+              std::string(c.flank) +
+                  "歯面の歯形形状計算でエラーが発生しました。\r\n入力値を見直して再度計算して下さい。"
+                  "\r\n\r\n　エラー箇所 : 入力値 " + c.cell + " の読み込み\r\n　エラー内容 : " +
+                  krv::RuntimeError(krv::err::kTypeMismatch).description() + "\r\n");
+    EXPECT_EQ(msgbox->boxes[0].style, 0);
+    EXPECT_TRUE(ws->ProtectContents());
+    msgbox->boxes.clear();
+    SetCells("wsProfileModification", {{c.cell, kept}});
+  }
+}
+
+TEST_F(ProfileSheet, TextInputEndsTheLeftFlankAndNothingElse) {
   SetCells("wsProfileModification", {{"E6", krv::Value("abc")}});
   msgbox->answers = {host::vbOK};
   Run();
   ASSERT_EQ(msgbox->boxes.size(), 1u);
-  EXPECT_EQ(msgbox->boxes[0].prompt,
-            "左歯面の歯形形状計算でエラーが発生しました。\r\n入力値を見直して再度計算して下さい。"
-            "\r\n\r\n　エラー箇所 : の計算\r\n　エラー内容 : " +
-                krv::RuntimeError(krv::err::kTypeMismatch).description() + "\r\n");
   EXPECT_EQ(msgbox->boxes[0].style, 0);
   // Neither the right flank nor the table.
   EXPECT_TRUE(At("F25").IsEmpty());

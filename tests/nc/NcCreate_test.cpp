@@ -2,6 +2,7 @@
 // either program sheet is cleared, then both sheets written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -92,6 +93,7 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
     const char* why;
     std::function<void()> change;
     std::string message;
+    int32_t style = -1;  // -1: not compared
   };
   const std::vector<Case> cases = {
       {"OSP", [&] { Set("ComboBox16", Value("OSP")); },
@@ -104,10 +106,11 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
        "「A\r\nB」はNCプログラムに使えません。" + kAbort},
       {"a tool text without a letter", [&] { Set("TextBox1", Value("1T")); },
        "「1T」はNCプログラムに使えません。" + kAbort},
+      // The number refusals carry the critical icon of the other refusals.
       {"no main program number", [&] { Set("TextBox_MP", Value("")); },
-       "プログラム番号が入力されていません。" + kAbort},
+       "プログラム番号が入力されていません。" + kAbort, 16},
       {"no coordinate program number", [&] { Set("TextBox41", Value("")); },
-       "プログラム番号が入力されていません。" + kAbort},
+       "プログラム番号が入力されていません。" + kAbort, 16},
       {"the stage's final value empty", [&] { SetCell("wsZeroEGeneration", "E14", Value()); },
        "「ゼロ_E創成図」のE14が空欄です。" + kAbort},
       {"no coordinate table", [&] { SetPasses("wsZeroECoords", 14, {}); }, kNotComputed},
@@ -121,7 +124,7 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
     SCOPED_TRACE(c.why);
     Baseline();
     c.change();
-    CreateExpecting(c.message);
+    CreateExpecting(c.message, c.style);
     EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), 0);
   }
 }
@@ -153,7 +156,7 @@ TEST_F(NcCreate, AnAlignmentNumberNotWrittenIsRefusedFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     Set("TextBox42", Value(c.number));
-    CreateExpecting(c.message == nullptr ? "" : c.message + kAbort);
+    CreateExpecting(c.message == nullptr ? "" : c.message + kAbort, 16);
     if (c.message == nullptr) {
       EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "O6014(ROUGH2)");
       EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 4, 3)[1], "O6021(ALIGN-R2)");
@@ -374,11 +377,109 @@ TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
     Finishing();
     Flanks(true, true);
     c.change();
-    CreateExpecting(c.message == nullptr ? "" : c.message + kAbort);
+    CreateExpecting(c.message == nullptr ? "" : c.message + kAbort, 16);
     if (c.message == nullptr) {
       EXPECT_NE(ProgramColumn("O6011"), 0);
       EXPECT_NE(ProgramColumn("O6012"), 0);
       EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
+    }
+  }
+}
+
+// The controller's own programs that the job calls (the sub-programs TextBox_PP1..PP6 of the
+// configuration page, and the process programs TextBox_P2..P7) are never a program this job
+// writes: not the main program (O6000 would call itself), not a coordinate program (O6011's
+// passes would call O6011). The message names the box and the number as typed, and the
+// program it meets. Two of the controller's programs may share a number.
+TEST_F(FlankTable, EveryCalledNumberIsItsOwn) {
+  const std::string main_shared = "」はメインプログラムの番号と重複しています。";
+  struct Case {
+    const char* why;
+    std::vector<std::pair<const char*, const char*>> boxes;
+    std::string message;  // empty: written
+  };
+  const std::vector<Case> cases = {
+      {"the configuration as set up", {}, ""},
+      {"the beginning of the program calling the main program", {{"TextBox_PP1", "O6000"}},
+       "ポスト設定の「TextBox_PP1」のサブプログラム番号「O6000" + main_shared},
+      {"the precalculation typed with the call's letter", {{"TextBox_PP2", "P6000"}},
+       "ポスト設定の「TextBox_PP2」のサブプログラム番号「P6000" + main_shared},
+      {"the sequence decision under the left flank's number", {{"TextBox_PP4", "O6011"}},
+       "ポスト設定の「TextBox_PP4」のサブプログラム番号「O6011」は工程 2（歯面仕上げ_左歯面_1）"
+       "の座標プログラムの番号と重複しています。"},
+      {"the end of the program under the right flank's number", {{"TextBox_PP6", "O6012"}},
+       "ポスト設定の「TextBox_PP6」のサブプログラム番号「O6012」は工程 3（歯面仕上げ_右歯面_1）"
+       "の座標プログラムの番号と重複しています。"},
+      {"a pass program under rough 2's number", {{"TextBox_P2", "O6014"}},
+       "ポスト設定の「TextBox_P2」の加工プログラム番号「O6014」は工程 1（歯面粗2_1）"
+       "の座標プログラムの番号と重複しています。"},
+      {"a pass program under the main program's number", {{"TextBox_P3", "O6000"}},
+       "ポスト設定の「TextBox_P3」の加工プログラム番号「O6000" + main_shared},
+      {"a process program no pass calls, under the left flank's number", {{"TextBox_P7", "O6011"}},
+       "ポスト設定の「TextBox_P7」の加工プログラム番号「O6011」は工程 2（歯面仕上げ_左歯面_1）"
+       "の座標プログラムの番号と重複しています。"},
+      {"the main program renumbered onto a sub-program", {{"TextBox_MP", "O6035"}},
+       "ポスト設定の「TextBox_PP5」のサブプログラム番号「O6035" + main_shared},
+      {"the beginning and the end of each processing in one program",
+       {{"TextBox_PP3", "O6033"}, {"TextBox_PP5", "O6033"}}, ""},
+      {"both flanks' passes in one program", {{"TextBox_P2", "O6044"}, {"TextBox_P3", "O6044"}},
+       ""},
+      {"a sub-program under the number of a coordinate program this job does not write",
+       {{"TextBox_PP2", "O6013"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Finishing();
+    Flanks(true, true);
+    for (int i = 4; i <= 7; ++i) Set("TextBox_P" + std::to_string(i), Value(""));
+    for (const auto& [box, number] : c.boxes) Set(box, Value(number));
+    if (!c.message.empty()) {
+      CreateExpecting(c.message + kAbort, 16);
+      continue;
+    }
+    CreateExpecting("");
+    const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 60);
+    ASSERT_EQ(main[2], "O6000(GEAR)");
+    const std::string pp3 = ToText(NcForm().Control("TextBox_PP3").Value());
+    const std::string pp5 = ToText(NcForm().Control("TextBox_PP5").Value());
+    EXPECT_EQ(main[40], "G65P" + pp3.substr(1) + "T01D01B0.000S1200(BEGINNING OF PROCESSING)");
+    EXPECT_NE(std::find(main.begin(), main.end(), "M98P" + pp5.substr(1) + "(END OF PROCESSING)"),
+              main.end());
+  }
+}
+
+// The number of generating positions (C15 of the zero-E sheet), which the profile passes must
+// match, is typed: with the profile box ticked an empty one is named, never read as 0 and
+// reported as a profile list that does not fit.
+TEST_F(FlankTable, AnEmptyPositionCountIsNamed) {
+  const std::string tab = Sheet("wsZeroEGeneration")->Name();
+  struct Case {
+    const char* why;
+    bool profile;
+    Value count;
+    std::string message;  // empty: written
+  };
+  const Case cases[] = {
+      {"profile, three positions", true, Value(3.0), ""},
+      {"profile, no count", true, Value(), "「" + tab + "」のC15が空欄です。"},
+      {"profile, an empty text", true, Value(""), "「" + tab + "」のC15が空欄です。"},
+      {"profile, a count that is no number", true, Value("abc"),
+       "「" + tab + "」のC15が数値ではありません。"},
+      {"no profile, no count", false, Value(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Finishing();
+    Flanks(true, true);
+    Set("CheckBox_isProfile", Value(c.profile));
+    SetCell("wsZeroEGeneration", "C15", c.count);
+    if (c.message.empty()) {
+      CreateExpecting("");
+      EXPECT_NE(ProgramColumn("O6011"), 0);
+    } else {
+      CreateExpecting(c.message + kAbort, 16);
     }
   }
 }
@@ -525,6 +626,186 @@ TEST_F(NcCreate, APassPlanCellIsNamed) {
   }
 }
 
+// The plan is checked as the zero-E sheet stands when the creation runs, before anything is
+// written: a final value above the start of its process (the start value C13, the process's own
+// start in row 24, or the final value of the process before it), a switch value outside its
+// stages, and a cut per pass left blank where it would come out 0, are named with the sheet,
+// the cells and their values (critical icon); no such plan says "not computed". The baseline
+// plans rough 2 in one stage, 1.0 to 0.2 by 0.2; rough 1 takes part where a case ticks it.
+TEST_F(NcCreate, APlanThatCannotBeMachinedIsNamed) {
+  const std::string tab = Sheet("wsZeroEGeneration")->Name();
+  auto cell = [&](const char* address, Value v) {
+    return [this, address, v] { SetCell("wsZeroEGeneration", address, v); };
+  };
+  auto with = [&](std::vector<std::function<void()>> steps) {
+    return [this, steps] {
+      for (const auto& step : steps) step();
+      RoughTwoRow();
+    };
+  };
+  // Rough 1 taking part in one stage after rough 2, its pass table computed; in the grid
+  // after rough 2 when `in_grid`.
+  auto rough1 = [&](double final_value, Value cut, bool in_grid) {
+    return [this, final_value, cut, in_grid] {
+      Set("CheckBox2", Value(true));
+      SetPasses("wsZeroECoords", 8, {{1.5, 2.5, 0.5}, {1.25, 2.25, 0.25}});
+      SetCell("wsZeroEGeneration", "D14", Value(final_value));
+      SetCell("wsZeroEGeneration", "D21", Value("往復"));
+      SetCell("wsZeroEGeneration", "D22", Value("なし"));
+      SetCell("wsZeroEGeneration", "D23", cut);
+      RoughTwoRow();
+      if (in_grid) ChooseStages({"歯面粗2_1", "歯面粗1_1"});
+    };
+  };
+  const std::string above = "より大きくなっています。";
+  const std::string zero = "ため、切込みが0になります。";
+  struct Case {
+    const char* why;
+    std::function<void()> change;
+    std::string message;  // empty: written
+  };
+  const std::vector<Case> cases = {
+      {"a start value below rough 2's final value",
+       with({cell("C13", Value(0.2)), cell("E14", Value(0.3))}),
+       "E14（0.3）が、この工程の開始値 C13（0.2）" + above},
+      {"rough 2's own start below its final value", cell("E24", Value(0.1)),
+       "E14（0.2）が、この工程の開始値 E24（0.1）" + above},
+      {"rough 1's final value above rough 2's", rough1(0.4, Value(0.1), true),
+       "D14（0.4）が、この工程の開始値 E14（0.2）" + above},
+      {"one stage, no cut, the start equal to the final value",
+       with({cell("E14", Value(1.0)), cell("E23", Value())}),
+       "E23が空欄で、C13とE14が等しい（1）" + zero},
+      {"rough 1 (not in the grid) ending where rough 2 ends, no cut",
+       rough1(0.2, Value(), false),
+       "D23が空欄で、E14とD14が等しい（0.2）" + zero},
+      {"two stages, the switch value above the start",
+       with({cell("E22", Value("あり")), cell("E25", Value(1.5)), cell("E26", Value(0.2))}),
+       "E25（1.5）が、この工程の開始値 C13（1）" + above},
+      {"two stages, the final value above the switch value",
+       with({cell("E22", Value("あり")), cell("E25", Value(0.1)), cell("E26", Value(0.05))}),
+       "E14（0.2）が、この工程の切替値 E25（0.1）" + above},
+      {"two stages, the switch at the start, no first cut",
+       with({cell("E22", Value("あり")), cell("E23", Value()), cell("E25", Value(1.0))}),
+       "E23が空欄で、C13とE25が等しい（1）" + zero},
+      {"two stages, the switch at the final value, no second cut",
+       with({cell("E22", Value("あり")), cell("E25", Value(0.2))}),
+       "E26が空欄で、E25とE14が等しい（0.2）" + zero},
+      {"two stages without a switch, no cuts, no stock",
+       with({cell("E22", Value("あり")), cell("E23", Value()), cell("E14", Value(1.0))}),
+       "E23とE26が空欄で、C13とE14が等しい（1）" + zero},
+      {"no stock, a cut given: no pass", cell("E14", Value(1.0)), ""},
+      {"rough 1 ending where rough 2 ends, a cut given: no pass", rough1(0.2, Value(0.1), true),
+       ""},
+      {"rough 1 (not in the grid) above rough 2: not machined, not refused",
+       rough1(0.4, Value(0.1), false), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Set("CheckBox2", Value(false));
+    Set("CheckBox3", Value(false));
+    RoughTwoRow();
+    for (const char* a : {"D14", "D21", "D22", "D23", "D24", "D25", "D26", "E24", "E25", "E26"})
+      SetCell("wsZeroEGeneration", a, Value());
+    c.change();
+    if (c.message.empty()) {
+      CreateExpecting("");
+      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
+    } else {
+      CreateExpecting("「" + tab + "」の" + c.message + kAbort, 16);
+    }
+  }
+}
+
+// The grid follows the processes as they stand when the creation runs: a second-stage row of a
+// process now planned in one stage, a process planned in two stages whose second-stage row is
+// missing, and a row of a process whose box is not ticked while its table is computed, are
+// named with the row and what to do; "not computed" stays for a process whose table is not.
+TEST_F(NcCreate, AGridThatNoLongerFollowsTheProcessesIsNamed) {
+  const std::string tab = Sheet("wsZeroEGeneration")->Name();
+  const std::string redo = "\r\nNC出力フォームの「歯面粗2」のチェックを付け直して、工程を作り直して下さい。";
+  struct Case {
+    const char* why;
+    const char* stages;  // E22
+    bool box;            // CheckBox1
+    bool table;          // rough 2's pass table
+    std::vector<std::string> grid;
+    std::string message;  // empty: written
+    int32_t style;
+  };
+  const std::vector<Case> cases = {
+      {"one stage, the grid as it was for two", "なし", true, true, {"歯面粗2_1", "歯面粗2_2"},
+       "工程 2（歯面粗2_2）は、「" + tab + "」のE22が「なし」のため有りません。" + redo + kAbort,
+       16},
+      {"two stages, the grid as it was for one", "あり", true, true, {"歯面粗2_1"},
+       "「" + tab + "」のE22が「あり」ですが、工程 1（歯面粗2_1）の第2段「歯面粗2_2」が有りません。" +
+           redo + kAbort,
+       16},
+      {"the box not ticked, the table computed", "なし", false, true, {"歯面粗2_1"},
+       "工程 1（歯面粗2_1）の「歯面粗2」に、NC出力フォームでチェックが付いていません。"
+       "\r\n「歯面粗2」のチェックを付けて、工程を作り直して下さい。" + kAbort,
+       16},
+      {"the box not ticked, no table", "なし", false, false, {"歯面粗2_1"}, kNotComputed, 0},
+      {"two stages, both rows", "あり", true, true, {"歯面粗2_1", "歯面粗2_2"}, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    SetCell("wsZeroEGeneration", "E22", Value(c.stages));
+    if (!c.table) SetPasses("wsZeroECoords", 14, {});
+    Set("CheckBox1", Value(c.box));
+    ChooseStages(c.grid);
+    for (int r = 1; r <= static_cast<int>(c.grid.size()); ++r) {
+      Set("TextBox" + std::to_string(r), Value("T01"));
+      Set("TextBox" + std::to_string(r + 10), Value("D01"));
+    }
+    CreateExpecting(c.message, c.message.empty() ? -1 : c.style);
+    if (c.message.empty()) {
+      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
+    }
+  }
+}
+
+// After the stale grid is named, ticking the process box again rebuilds the grid from the plan
+// as it stands (the creation shows that plan on the form), and the next creation writes.
+TEST_F(NcCreate, TickingTheBoxAgainRebuildsAStaleGrid) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> rebuilt;
+  };
+  const Case cases[] = {
+      {"あり", "なし", {"歯面粗2_1"}},
+      {"なし", "あり", {"歯面粗2_1", "歯面粗2_2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    Baseline();
+    SetCell("wsZeroEGeneration", "E22", Value(c.from));
+    Call("NcOutputSettings_ShowPassPlan");
+    Set("CheckBox1", Value(false));
+    Set("CheckBox1", Value(true));  // the grid for the plan as it was
+    SetCell("wsZeroEGeneration", "E22", Value(c.to));
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Create();
+    ASSERT_EQ(boxes->Boxes().size(), 1u);
+    EXPECT_NE(boxes->Boxes()[0].prompt.find("E22"), std::string::npos) << boxes->Boxes()[0].prompt;
+    EXPECT_EQ(ToText(NcForm().Control("TextBox_dir_R2_2").Value()),
+              std::string(c.to) == "あり" ? "↑" : "－");
+    Set("CheckBox1", Value(false));
+    Set("CheckBox1", Value(true));
+    std::vector<std::string> grid;
+    for (int r = 1; r <= 9; ++r) {
+      auto& list = NcForm().Control("ComboBox" + std::to_string(r));
+      if (list.Visible()) grid.push_back(list.Text());
+    }
+    EXPECT_EQ(grid, c.rebuilt);
+    CreateExpecting("");
+    EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
+  }
+}
+
 // The hand of helix is "RH" or "LH", exactly, for the creation as for the lead formula O15 and
 // the lead sheet: any other text stops the creation before anything is written, with a message
 // that names C4 and the text (critical icon, as the other cells that cannot be read).
@@ -584,6 +865,24 @@ TEST_F(NcCreate, AnEmptyOrTextCellIsNamed) {
       {"a Z position that is no number",
        [&] { SetCell("wsAdjustNcOutput", "C8", Value("x")); },
        "「調整&NCプログラム出力」のC8が数値ではありません。"},
+      // The Z positions are typed and kept with the job: 0 is a position, a blank none.
+      {"no Z position +", [&] { SetCell("wsAdjustNcOutput", "C7", Value()); },
+       "「調整&NCプログラム出力」のC7が空欄です。"},
+      {"no Z position -", [&] { SetCell("wsAdjustNcOutput", "C8", Value("")); },
+       "「調整&NCプログラム出力」のC8が空欄です。"},
+      // The gear data follow the hob sheet by formula; a blank is a formula gone, no value.
+      {"no tooth count", [&] { SetCell("wsAdjustNcOutput", "O5", Value()); },
+       "「調整&NCプログラム出力」のO5が空欄です。"},
+      {"no normal module", [&] { SetCell("wsAdjustNcOutput", "O6", Value()); },
+       "「調整&NCプログラム出力」のO6が空欄です。"},
+      {"no pressure angle", [&] { SetCell("wsAdjustNcOutput", "O7", Value()); },
+       "「調整&NCプログラム出力」のO7が空欄です。"},
+      {"no helix angle", [&] { SetCell("wsAdjustNcOutput", "O8", Value("")); },
+       "「調整&NCプログラム出力」のO8が空欄です。"},
+      {"no outside diameter", [&] { SetCell("wsAdjustNcOutput", "O10", Value()); },
+       "「調整&NCプログラム出力」のO10が空欄です。"},
+      {"no lead", [&] { SetCell("wsAdjustNcOutput", "O15", Value()); },
+       "「調整&NCプログラム出力」のO15が空欄です。"},
       {"a lead that is an error value",
        [&] {
          Sheet("wsAdjustNcOutput")->Unprotect();
@@ -602,6 +901,16 @@ TEST_F(NcCreate, AnEmptyOrTextCellIsNamed) {
     c.change();
     CreateExpecting(c.message + kAbort, 16);
   }
+}
+
+// A Z position of 0 is a position: typed, it is written as 0.
+TEST_F(NcCreate, AZeroZPositionIsWritten) {
+  SetCell("wsAdjustNcOutput", "C7", Value(0.0));
+  SetCell("wsAdjustNcOutput", "C8", Value(0.0));
+  CreateExpecting("");
+  const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 31);
+  EXPECT_EQ(main[29], "#503=0.0(Z POSITION +)");
+  EXPECT_EQ(main[30], "#504=0.0(Z POSITION -) ");
 }
 
 // The lead formula O15 of the template reads the hand as the programs do: "RH" a right hand

@@ -641,5 +641,67 @@ TEST_F(FormOpen, ALaterStepThatFailsIsShownAndStopsTheExport) {
   EXPECT_FALSE(form.Visible());
 }
 
+// A plan that cannot be calculated (a cut per pass that is or comes out 0) does not keep the
+// form from opening: the plan boxes of that process stay empty, and the creation names the
+// cells. A cell the plan reads as a number that holds a text is named at the open as the
+// creation names it, and the form is not shown.
+TEST_F(FormOpen, ThePlanNamesItsCellsAndACutOfZeroStillOpensTheForm) {
+  const auto generation = Sheet("wsZeroEGeneration");
+  const std::string tab = generation->Name();
+  struct Case {
+    const char* why;
+    std::vector<std::pair<const char*, Value>> cells;
+    std::string message;  // empty: the form opens without a box
+  };
+  const std::vector<Case> cases = {
+      {"one stage, no cut, the start equal to the final value",
+       {{"C13", Value(0.3)}, {"E14", Value(0.3)}, {"E23", Value()}}, ""},
+      {"a cut of 0", {{"E23", Value(0.0)}}, ""},
+      {"rough 1's final value above rough 2's", {{"D14", Value(0.4)}, {"E14", Value(0.3)}}, ""},
+      {"a text as rough 1's cut", {{"D23", Value("abc")}},
+       "NC出力フォームを開けません。\r\n「" + tab + "」のD23が数値ではありません。"},
+      {"a text as rough 2's switch value, two stages",
+       {{"E22", Value("あり")}, {"E25", Value("x")}},
+       "NC出力フォームを開けません。\r\n「" + tab + "」のE25が数値ではありません。"},
+      {"a text as rough 2's switch value, one stage: not read", {{"E25", Value("x")}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    MakeSettings();
+    // Rough 2 and rough 1 computed, each planned in one stage: 1.0 to 0.3 by 0.2, then to 0.1.
+    for (const char* block : {"N8:S8", "H8:M8"}) {
+      auto coords = Sheet("wsZeroECoords");
+      coords->Unprotect();
+      coords->Range(block)->SetValue(Value(1.0));
+    }
+    // Each write unprotects: the sheet's change handler protects it again.
+    auto write = [&](const char* address, const Value& v) {
+      generation->Unprotect();
+      generation->Range(address)->SetValue(v);
+    };
+    const std::pair<const char*, Value> plan[] = {
+        {"C13", Value(1.0)},   {"E14", Value(0.3)},   {"E21", Value("往復")},
+        {"E22", Value("なし")}, {"E23", Value(0.2)},  {"E24", Value()},
+        {"E25", Value()},      {"D14", Value(0.1)},   {"D21", Value("往復")},
+        {"D22", Value("なし")}, {"D23", Value(0.1)}};
+    for (const auto& [a, v] : plan) write(a, v);
+    for (const auto& [a, v] : c.cells) write(a, v);
+    Form& form = NcForm();
+    form.Hide();
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Call("NcOutputSettings_ShowNcOutputForm");
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes->Boxes().empty());
+      EXPECT_TRUE(form.Visible());
+      EXPECT_EQ(form.Control("TextBox_dir_R2_1").Text(), "往復");
+    } else {
+      ASSERT_EQ(boxes->Boxes().size(), 1u);
+      EXPECT_EQ(boxes->Boxes()[0].prompt, c.message);
+      EXPECT_FALSE(form.Visible());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace krv::nc
