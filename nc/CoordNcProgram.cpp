@@ -112,6 +112,23 @@ std::string_view CoordKindStage(int32_t kind) {
   return kKinds[kind].stage;
 }
 
+std::vector<std::string_view> CoordKindCalledBoxes(int32_t kind) {
+  if (kind < 1 || kind > kCoordKinds) throw RuntimeError(9, "Subscript out of range");
+  // As the writers call them: passSubProgram 1 and 2 are TextBox_P2 and TextBox_P3
+  // (WriteCoordNcPrograms), the sequence decision is TextBox_PP4 (CreateCoordNcPrograms).
+  switch (kind) {
+    case 1:
+    case 2:
+      return {"TextBox_PP4", "TextBox_P2", "TextBox_P3"};
+    case 3:
+      return {"TextBox_PP4", "TextBox_P2"};
+    case 4:
+      return {"TextBox_PP4", "TextBox_P3"};
+    default:
+      return {"TextBox_P2", "TextBox_P3"};
+  }
+}
+
 std::string CoordProgramHeader(int32_t kind, const std::string& controller) {
   if (kind < 1 || kind > kCoordKinds) throw RuntimeError(9, "Subscript out of range");
   if (controller == "SIEMENS") return M().headerPrefix + M().programNumber[kind];

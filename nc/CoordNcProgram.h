@@ -113,6 +113,12 @@ void CheckProfileCount(std::string& side);
 /// "歯面仕上げ_左歯面_1", "歯面仕上げ_右歯面_1", "歯合わせ_粗2_1", "歯合わせ_粗1_1",
 /// "歯合わせ_仕上げ_1"; 9 for another k.
 std::string_view CoordKindStage(int32_t kind);
+/// The boxes of the configuration page whose numbers the program of kind k (1..7) calls: the
+/// sequence decision TextBox_PP4 from each rough and finishing program (kinds 1..4), none from a
+/// tooth-alignment program; the pass programs TextBox_P2 and TextBox_P3 from each pass of a
+/// rough and a tooth-alignment program, TextBox_P2 alone from the left flank's (3), TextBox_P3
+/// alone from the right flank's (4). TextBox_P4..P7 are called by none.
+std::vector<std::string_view> CoordKindCalledBoxes(int32_t kind);
 /// The header line of kind k's program under the controller: under "SIEMENS" the header
 /// prefix and the program number, otherwise the program number and the process name in
 /// parentheses (program numbers and process names of the last CollectCoordInputs).

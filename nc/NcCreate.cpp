@@ -19,6 +19,7 @@
 #include "nc/TypedCells.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/Text.h"
 
 namespace krv::nc {
 
@@ -30,6 +31,9 @@ host::ControlRef Control(std::string_view name) {
   return NcOutputFormInstance()->Controls(name);
 }
 std::string ControlText(std::string_view name) { return ToTextOrEmpty(Control(name)->Value()); }
+/// A box that gives no value: empty, or blanks only, which a user sees as empty and which
+/// would write a word without its value all the same.
+bool BoxIsEmpty(std::string_view name) { return IsBlankText(ControlText(name)); }
 
 /// Shows a refusal (no icon, or `style`) and answers false.
 bool Refuse(const std::string& message, int32_t style = 0) {
@@ -93,12 +97,29 @@ std::string MainProgramNumberSharedMessage(int row, const std::string& stage,
          "」はメインプログラムの番号と重複しています。\r\n" + std::string(kAbortNc);
 }
 
-std::string CalledProgramSharedMessage(const std::string& box, const std::string& number,
-                                       const std::string& program) {
+namespace {
+/// "ポスト設定の「" & box & "」の" & what the box holds.
+std::string CalledProgramBox(const std::string& box) {
   const std::string what =
       box.starts_with("TextBox_PP") ? "サブプログラム番号" : "加工プログラム番号";
-  return "ポスト設定の「" + box + "」の" + what + "「" + number + "」は" + program +
-         "の番号と重複しています。\r\n" + std::string(kAbortNc);
+  return "ポスト設定の「" + box + "」の" + what;
+}
+}  // namespace
+
+std::string CalledProgramSharedMessage(const std::string& box, const std::string& number,
+                                       const std::string& program) {
+  return CalledProgramBox(box) + "「" + number + "」は" + program + "の番号と重複しています。\r\n" +
+         std::string(kAbortNc);
+}
+
+std::string EmptyCalledProgramMessage(const std::string& box) {
+  return CalledProgramBox(box) + "が空欄です。\r\n" + std::string(kAbortNc);
+}
+
+std::string EmptyGridValueMessage(int row, const std::string& stage, const std::string& caption,
+                                  const std::string& box) {
+  return RowOf(row, stage) + "の" + caption + "（" + box + "）が空欄です。\r\n" +
+         std::string(kAbortNc);
 }
 
 namespace {
@@ -139,12 +160,29 @@ std::vector<int> VisibleRows() {
   return rows;
 }
 
-/// The grid: every visible row's stage one of the eleven names; the texts that enter NC
-/// lines, checked before anything reads them as numbers.
+/// The grid: every visible row's stage one of the eleven names, its rotation and feed given;
+/// the texts that enter NC lines, checked before anything reads them as numbers.
 bool CheckGrid(const Array& names, const std::vector<int>& rows) {
   for (int r : rows)
     if (!IsStageName(ControlText("ComboBox" + std::to_string(r))))
       return Refuse(std::string(kBadStageMessage));
+  // The rotation and the feed are the values of the word "S" of the process call and of the
+  // feed line: empty, the word would stand without its value. The tool and the offset are
+  // whole arguments of that call (letter and number), and one left empty is an argument not
+  // given, which the call leaves out (the offsets of a configuration may all be empty).
+  // Captions as the kept grid's headings on "DB連携保存".
+  struct ValueColumn {
+    int offset;
+    const char* caption;
+  };
+  for (int r : rows)
+    for (const ValueColumn& c : {ValueColumn{20, "回転数"}, ValueColumn{30, "送り"}}) {
+      const std::string box = "TextBox" + std::to_string(r + c.offset);
+      if (BoxIsEmpty(box))
+        return Refuse(EmptyGridValueMessage(r, ControlText("ComboBox" + std::to_string(r)),
+                                            c.caption, box),
+                      16);
+    }
   std::vector<std::string> texts;
   for (const char* box : {"TextBox_MP", "TextBox_PC", "TextBox_PP1", "TextBox_PP2",
                           "TextBox_PP3", "TextBox_PP4", "TextBox_PP5", "TextBox_PP6",
@@ -270,20 +308,35 @@ std::string OtoP(std::string s) {
 }
 
 /// Program numbers of everything that will be written or called: none empty among the main
-/// program and the rows; each row calling the program written for its own stage's kind; no two
-/// of those programs, nor one and the main program, under one number; no program of the
-/// controller that the job calls (TextBox_PP1..PP6, TextBox_P2..P7) under the number of the
-/// main program or of a program written.
+/// program, the rows and the controller's programs that a line written calls; each row calling
+/// the program written for its own stage's kind; no two of those programs, nor one and the
+/// main program, under one number; no program of the controller that the job calls
+/// (TextBox_PP1..PP6, TextBox_P2..P7) under the number of the main program or of a program
+/// written.
 bool CheckProgramNumbers(const std::string& controller, const std::vector<int>& rows) {
   const MainNcProgramModule& main = main_nc_program;
-  if (ControlText("TextBox_MP").empty())
-    return Refuse(std::string(kMissingProgramNumberMessage), 16);
+  if (BoxIsEmpty("TextBox_MP")) return Refuse(std::string(kMissingProgramNumberMessage), 16);
   for (int k = 1; k <= kCoordKinds; ++k)
-    if (coord_nc_program.kindSelected[k] && coord_nc_program.programNumber[k].empty())
+    if (coord_nc_program.kindSelected[k] && IsBlankText(coord_nc_program.programNumber[k]))
       return Refuse(std::string(kMissingProgramNumberMessage), 16);
   for (int r : rows)
-    if (ControlText("TextBox" + std::to_string(r + 40)).empty())
+    if (BoxIsEmpty("TextBox" + std::to_string(r + 40)))
       return Refuse(std::string(kMissingProgramNumberMessage), 16);
+  // The controller's programs that a line written calls, by the box that numbers them: an
+  // empty one would write the call without its program ("M98" alone, "G65" without "P"). The
+  // main program calls TextBox_PP1, PP2 and PP6 once and PP3 and PP5 in each process block;
+  // each program written calls the boxes of its kind. A box no line calls may stay empty.
+  {
+    std::vector<std::string_view> called = {"TextBox_PP1", "TextBox_PP2", "TextBox_PP6"};
+    if (main.processCount > 0) called.insert(called.end(), {"TextBox_PP3", "TextBox_PP5"});
+    for (int k = 1; k <= kCoordKinds; ++k)
+      if (coord_nc_program.kindSelected[k])
+        for (std::string_view box : CoordKindCalledBoxes(k)) called.push_back(box);
+    for (const char* box : {"TextBox_PP1", "TextBox_PP2", "TextBox_PP3", "TextBox_PP4",
+                            "TextBox_PP5", "TextBox_PP6", "TextBox_P2", "TextBox_P3"})
+      if (std::find(called.begin(), called.end(), box) != called.end() && BoxIsEmpty(box))
+        return Refuse(EmptyCalledProgramMessage(box), 16);
+  }
 
   // Each row calls the program written for its own stage's kind (a flank row one that the
   // export writes to a file, a tooth-alignment row one whose body the main program copies),

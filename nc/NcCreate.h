@@ -5,9 +5,11 @@
 // Checks, in this order, each with its message and nothing written on failure:
 // - the name list (every name a writer uses; ReadMacroVariableNames shows its own message); the
 //   controller ("FANUC MELDAS" or "Kashifuji");
-// - the grid: every visible grid stage one of the eleven names ("工程名称不良"); the NC texts:
-//   tool and offset texts empty or starting with a capital letter, no CR, LF, "(" or ")" in any
-//   text that enters an NC line;
+// - the grid: every visible grid stage one of the eleven names ("工程名称不良"); each visible
+//   row's rotation and feed not empty (EmptyGridValueMessage: the value of the word "S" of the
+//   process call and of the feed line; a tool or an offset may be empty, an argument the call
+//   then leaves out); the NC texts: tool and offset texts empty or starting with a capital
+//   letter, no CR, LF, "(" or ")" in any text that enters an NC line;
 // - the plan: with a flank stage, a start value in C13 of wsZeroEGeneration; the cells the
 //   pass plan reads and its stages (CheckPlanCells), the plan then shown on the form
 //   (ShowPassPlan); the hand in C4 of wsAdjustNcOutput "RH" or "LH", every cell the main
@@ -16,19 +18,24 @@
 //   profile lists (CollectCoordInputs); every flank row following its process as it stands
 //   (its box ticked, a second stage only of a process in two stages, and with two stages the
 //   second stage in the grid) and planned with a whole pass count;
-// - the numbers: non-empty program numbers; each row's program number the number of the
-//   program written for its stage's kind (a flank row: one the export writes to a file; a
-//   tooth-alignment row: the one whose body the main program copies); no two of those
-//   programs, nor one of them and the main program, under one number; no program of the
-//   controller that the job calls (the sub-programs TextBox_PP1..PP6, the process programs
-//   TextBox_P2..P7) under the number of the main program or of a program written. Two of the
-//   controller's programs may share a number: the controller's program serves both calls.
+// - the numbers: non-empty program numbers (blanks only are none); no empty number of a
+//   program of the controller that a line written calls (EmptyCalledProgramMessage:
+//   TextBox_PP1, PP2 and PP6 always, PP3 and PP5 with a process block, the boxes of
+//   CoordKindCalledBoxes of each kind written; TextBox_P4..P7, which no line calls, may stay
+//   empty); each row's program number the number of the program written for its stage's kind
+//   (a flank row: one the export writes to a file; a tooth-alignment row: the one whose body
+//   the main program copies); no two of those programs, nor one of them and the main program,
+//   under one number; no program of the controller that the job calls (the sub-programs
+//   TextBox_PP1..PP6, the process programs TextBox_P2..P7) under the number of the main
+//   program or of a program written. Two of the controller's programs may share a number: the
+//   controller's program serves both calls.
 // A cell that is empty, no number or out of range, a plan that cannot be machined, a result of
 // a calculation that is empty, or a hand that is none, is raised with a text that names the
 // sheet and the cell; that and any error that still escapes is shown with its text, a line
-// break and "処理を中止します｡" (critical icon). The refusals of the grid rows against their
-// processes and of the program numbers carry the same icon; "not computed"
-// (kNotComputedMessage), a stage name or a text that cannot be used, and the controller, none.
+// break and "処理を中止します｡" (critical icon). The refusals of the empty grid values, of the
+// grid rows against their processes and of the program numbers carry the same icon; "not
+// computed" (kNotComputedMessage), a stage name or a text that cannot be used, and the
+// controller, none.
 #pragma once
 
 #include <string>
@@ -67,6 +74,14 @@ std::string MainProgramNumberSharedMessage(int row, const std::string& stage,
 /// program is "メインプログラム" or a row & "の座標プログラム".
 std::string CalledProgramSharedMessage(const std::string& box, const std::string& number,
                                        const std::string& program);
+/// "ポスト設定の「" & box & "」の" & ("サブプログラム番号" or "加工プログラム番号", as in
+/// CalledProgramSharedMessage) & "が空欄です。": the number of a program that a line written
+/// would call, empty or blanks only.
+std::string EmptyCalledProgramMessage(const std::string& box);
+/// Row & "の" & caption & "（" & box & "）が空欄です。": a grid row's box whose text is the value
+/// of a word (caption "回転数" for TextBox r + 20, "送り" for TextBox r + 30), empty or blanks only.
+std::string EmptyGridValueMessage(int row, const std::string& stage, const std::string& caption,
+                                  const std::string& box);
 /// Row & "は、「" & sheet & "」の" & cell & "が「なし」のため有りません。" CR LF
 /// "NC出力フォームの「" & process & "」のチェックを付け直して、工程を作り直して下さい。": a
 /// second-stage row of a process now planned in one stage (cell: its row 22).

@@ -109,6 +109,8 @@ TEST_F(NcCreate, FailedChecksWriteNothing) {
       // The number refusals carry the critical icon of the other refusals.
       {"no main program number", [&] { Set("TextBox_MP", Value("")); },
        "プログラム番号が入力されていません。" + kAbort, 16},
+      {"a main program number of blanks", [&] { Set("TextBox_MP", Value(" ")); },
+       "プログラム番号が入力されていません。" + kAbort, 16},
       {"no coordinate program number", [&] { Set("TextBox41", Value("")); },
        "プログラム番号が入力されていません。" + kAbort, 16},
       {"the stage's final value empty", [&] { SetCell("wsZeroEGeneration", "E14", Value()); },
@@ -446,6 +448,131 @@ TEST_F(FlankTable, EveryCalledNumberIsItsOwn) {
     EXPECT_EQ(main[40], "G65P" + pp3.substr(1) + "T01D01B0.000S1200(BEGINNING OF PROCESSING)");
     EXPECT_NE(std::find(main.begin(), main.end(), "M98P" + pp5.substr(1) + "(END OF PROCESSING)"),
               main.end());
+  }
+}
+
+// A box whose text is the value of a word of a line written is never empty (nor blanks only,
+// which a user sees as empty): an empty sub-program or process-program number would write
+// "M98" without its program, an empty rotation "S" and an empty feed "#516=" without their
+// values. Only a box whose number a written line calls is refused: the main program calls
+// TextBox_PP1, PP2 and PP6 once and PP3 and PP5 in each process block; each rough and
+// finishing program calls PP4; the passes of the rough and tooth-alignment programs call P2
+// and P3, the left flank's P2 and the right flank's P3; P4..P7 are called by none. A grid
+// row's tool and offset are arguments of its process's call: one left empty is left out of
+// the call, no word without its value. The message names the box, and a grid box with its
+// row, its stage and the caption of its column (critical icon).
+TEST_F(FlankTable, AnEmptyBoxThatALineWouldCallIsNamed) {
+  const std::string sub = "のサブプログラム番号が空欄です。";
+  const std::string pass = "の加工プログラム番号が空欄です。";
+  const std::vector<std::string> both = {"歯面粗2_1", "歯面仕上げ_左歯面_1", "歯面仕上げ_右歯面_1"};
+  const std::vector<std::string> left = {"歯面仕上げ_左歯面_1"};
+  const std::vector<std::string> right = {"歯面仕上げ_右歯面_1"};
+  const std::vector<std::string> align = {"歯合わせ_粗2_1"};
+  struct Case {
+    const char* why;
+    std::vector<std::string> grid;
+    std::vector<std::pair<const char*, const char*>> boxes;
+    std::string message;  // empty: written
+    std::string head{};  // written: row 1's process call, when given
+  };
+  const std::string call = "B0.000S1200(BEGINNING OF PROCESSING)";
+  const std::vector<Case> cases = {
+      {"the beginning of the program", both, {{"TextBox_PP1", ""}},
+       "ポスト設定の「TextBox_PP1」" + sub},
+      {"the beginning of the program, blanks only", both, {{"TextBox_PP1", "  "}},
+       "ポスト設定の「TextBox_PP1」" + sub},
+      {"the precalculation", both, {{"TextBox_PP2", ""}}, "ポスト設定の「TextBox_PP2」" + sub},
+      {"the beginning of each processing", both, {{"TextBox_PP3", ""}},
+       "ポスト設定の「TextBox_PP3」" + sub},
+      {"the sequence decision of the flank programs", both, {{"TextBox_PP4", ""}},
+       "ポスト設定の「TextBox_PP4」" + sub},
+      {"the sequence decision of the left flank alone", left, {{"TextBox_PP4", "\t"}},
+       "ポスト設定の「TextBox_PP4」" + sub},
+      {"the end of each processing", both, {{"TextBox_PP5", ""}},
+       "ポスト設定の「TextBox_PP5」" + sub},
+      {"the end of the program", both, {{"TextBox_PP6", ""}}, "ポスト設定の「TextBox_PP6」" + sub},
+      {"the first pass program of rough 2", both, {{"TextBox_P2", ""}},
+       "ポスト設定の「TextBox_P2」" + pass},
+      {"the second pass program of rough 2", both, {{"TextBox_P3", ""}},
+       "ポスト設定の「TextBox_P3」" + pass},
+      {"the pass program of the left flank", left, {{"TextBox_P2", ""}},
+       "ポスト設定の「TextBox_P2」" + pass},
+      {"the pass program of the right flank", right, {{"TextBox_P3", ""}},
+       "ポスト設定の「TextBox_P3」" + pass},
+      {"the first pass program of a tooth alignment", align, {{"TextBox_P2", ""}},
+       "ポスト設定の「TextBox_P2」" + pass},
+      {"the second pass program of a tooth alignment", align, {{"TextBox_P3", "　"}},
+       "ポスト設定の「TextBox_P3」" + pass},
+      {"the rotation of rough 2", both, {{"TextBox21", ""}},
+       "工程 1（歯面粗2_1）の回転数（TextBox21）が空欄です。"},
+      {"the rotation of the left flank, a full-width blank", both, {{"TextBox22", "　"}},
+       "工程 2（歯面仕上げ_左歯面_1）の回転数（TextBox22）が空欄です。"},
+      {"the feed of the right flank", both, {{"TextBox33", ""}},
+       "工程 3（歯面仕上げ_右歯面_1）の送り（TextBox33）が空欄です。"},
+      {"the feed of a tooth alignment", align, {{"TextBox31", " "}},
+       "工程 1（歯合わせ_粗2_1）の送り（TextBox31）が空欄です。"},
+      // Boxes that no written line calls may stay empty.
+      {"no process program beyond the two pass programs", both, {}, "", "G65P6033T01D01" + call},
+      {"the left flank alone: no second pass program", left, {{"TextBox_P3", ""}}, ""},
+      {"the right flank alone: no first pass program", right, {{"TextBox_P2", ""}}, ""},
+      {"a tooth alignment alone: no sequence decision", align, {{"TextBox_PP4", ""}}, ""},
+      {"no process block: no beginning or end of processing", {},
+       {{"TextBox_PP3", ""}, {"TextBox_PP5", ""}}, ""},
+      {"a row without tool and offset", both, {{"TextBox1", ""}, {"TextBox11", ""}}, "",
+       "G65P6033" + call},
+      {"a row without offset", both, {{"TextBox11", ""}}, "", "G65P6033T01" + call},
+  };
+  const std::pair<std::string, std::string> numbers[] = {
+      {"歯面粗2_1", "O6014"}, {"歯面仕上げ_左歯面_1", "O6011"}, {"歯面仕上げ_右歯面_1", "O6012"},
+      {"歯合わせ_粗2_1", "O6021"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Finishing();
+    SetPasses("wsCenteringCoords", 14, {{1.5, 2.5, 0.5}, {1.25, 2.25, 0.25}});
+    Set("TextBox_C_CENT_ROUGH2", Value("O6021"));
+    ChooseStages(c.grid);
+    for (std::size_t i = 0; i < c.grid.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      for (const auto& [stage, number] : numbers)
+        if (stage == c.grid[i]) Set("TextBox" + std::to_string(r + 40), Value(number));
+      Set("TextBox" + std::to_string(r), Value("T01"));
+      Set("TextBox" + std::to_string(r + 10), Value("D01"));
+      Set("TextBox" + std::to_string(r + 20), Value("1200"));
+      Set("TextBox" + std::to_string(r + 30), Value("300"));
+    }
+    for (int i = 4; i <= 7; ++i) Set("TextBox_P" + std::to_string(i), Value(""));
+    for (const auto& [box, text] : c.boxes) Set(box, Value(text));
+    if (!c.message.empty()) {
+      CreateExpecting(c.message + kAbort, 16);
+      continue;
+    }
+    CreateExpecting("");
+    // Written: every call names its program and every value word has its value, on both
+    // sheets (the coordinate programs in the even columns).
+    std::vector<std::string> lines = ColumnTexts("wsMainNcProgram", 2, 200);
+    ASSERT_EQ(lines[2], "O6000(GEAR)");
+    for (int column = 2; column <= 14; column += 2) {
+      const std::vector<std::string> coord = ColumnTexts("wsCoordNcProgram", column, 200);
+      lines.insert(lines.end(), coord.begin(), coord.end());
+    }
+    int calls = 0;
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      if (line.starts_with("M98")) {
+        ++calls;
+        ASSERT_GE(line.size(), 5u);
+        EXPECT_EQ(line[3], 'P');
+        EXPECT_TRUE(line[4] >= '0' && line[4] <= '9');
+      }
+      EXPECT_EQ(line.find("=("), std::string::npos);
+      EXPECT_EQ(line.find("S("), std::string::npos);
+    }
+    EXPECT_GE(calls, 3);  // the beginning, the precalculation and the end of the program
+    if (!c.head.empty()) {
+      EXPECT_EQ(lines[40], c.head);
+      EXPECT_EQ(lines[42], "#516=300(FEED RATE)");
+    }
   }
 }
 
