@@ -366,6 +366,8 @@ TEST_F(Refusals, AFunctionTheProgramDoesNotUseIsRefusedByName) {
   };
   const std::string refused = "the SQL function instr() is not allowed: the program does not "
                               "use it (SQLite error 1)";
+  const std::string refused_json_each =
+      "the SQL function json_each() is not allowed: the program does not use it (SQLite error 1)";
   const Case cases[] = {
       {"a view the end-mill form reads",
        "CREATE VIEW ENDMIL AS SELECT 'SQ-1' AS model, instr('abc', 'b') AS noseR",
@@ -392,6 +394,21 @@ TEST_F(Refusals, AFunctionTheProgramDoesNotUseIsRefusedByName) {
        "database " + file + ", table ENDMIL: " + refused},
       {"a statement", "", {"SELECT instr('abc', 'b')"},
        "database " + file + ": not authorized to use function: instr (SQLite error 1)"},
+      // The table-valued JSON functions, which no authorizer is asked about, are refused by
+      // name as the other functions are.
+      {"a view the end-mill form reads, of the rows of json_each()",
+       "CREATE VIEW ENDMIL AS SELECT value AS model FROM json_each('[\"SQ-1\", \"SQ-2\"]')",
+       {"SELECT model FROM ENDMIL"},
+       "database " + file + ", table ENDMIL: " + refused_json_each},
+      {"a trigger of the job save, of the rows of json_tree()",
+       "CREATE TABLE audit(x); CREATE TRIGGER t AFTER UPDATE ON ALL_DATA_KRV_E BEGIN "
+       "INSERT INTO audit SELECT value FROM json_tree(new.HobGeneration); END",
+       {"UPDATE ALL_DATA_KRV_E SET Z = ? WHERE ID = 1", {Value(21.0)}},
+       "database " + file + ", table ALL_DATA_KRV_E: " +
+           "the SQL function json_tree() is not allowed: the program does not use it (SQLite "
+           "error 1)"},
+      {"a statement, of the rows of json_each()", "", {"SELECT value FROM json_each('[1]')"},
+       "database " + file + ", table json_each: " + refused_json_each},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.why);
