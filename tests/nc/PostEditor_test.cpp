@@ -166,7 +166,7 @@ TEST_F(PostEditor, AListLongerThanTheFormHoldsShowsItsFirstAndSaysSo) {
 
 // The same form with a short budget of work for each action, as a file from elsewhere meets,
 // counted in steps of SQLite's virtual machine: the same statement stops at the same step on
-// any machine. Filling the list from a view takes some 150,000 steps.
+// any machine. Filling the list from a view takes some 180,000 steps.
 class PostEditorShortBudget : public PostEditor {
  protected:
   void SetUp() override {

@@ -43,7 +43,7 @@ const std::string kLimit =
     ": the work of this action took more than its limit of 1000000 steps of SQLite's virtual "
     "machine" + std::string(kStopped);
 
-// About fifty thousand steps: a twentieth of the budget.
+// About 100,000 steps: a tenth of the budget.
 const Statement kSome =
     std::string(kEndless) + "SELECT count(*) FROM (SELECT n FROM r LIMIT 5000)";
 const Statement kWithoutEnd = std::string(kEndless) + "SELECT count(*) FROM r";

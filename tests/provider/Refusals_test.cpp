@@ -522,14 +522,15 @@ TEST_F(Refusals, RowsAffectedAreTheStatementsOwn) {
 // One budget of work for every statement of one user action, on any connection: once a
 // statement spent it, the next statement of the action is stopped too, also on another
 // connection; the next action starts afresh. A count that only annotates spends at most half
-// of what is left and gives no row when that runs out, leaving work for the rest.
+// of what is left and gives no row when that runs out, leaving work for the rest. The budget
+// is counted in steps of SQLite's virtual machine: the same on any machine.
 TEST_F(Refusals, TheStatementsOfOneActionShareOneBudget) {
   Connect()->Execute(krv::test::kCreateEndmil);
-  const provider::OpenOptions limited{.action_work_limit = milliseconds(1000)};
-  const std::string limit = ": the work of this action took more than its limit of 1 s of "
-                            "processor time" + std::string(kStopped);
+  const provider::OpenOptions limited{.action_work_steps = 1000000};
+  const std::string limit = ": the work of this action took more than its limit of 1000000 "
+                            "steps of SQLite's virtual machine" + std::string(kStopped);
   const std::string file = "database " + path_.string();
-  // About fifty thousand steps: a millisecond (some tens under the 32-bit emulator).
+  // About 100,000 steps: a tenth of the budget.
   const Statement some = std::string(kEndless) + "SELECT count(*) FROM (SELECT n FROM r LIMIT 5000)";
   const Statement endless = std::string(kEndless) + "SELECT count(*) FROM r";
   {
