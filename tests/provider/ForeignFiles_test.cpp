@@ -188,6 +188,19 @@ TEST_F(ForeignFiles, ALinkedDatabaseHasTheFilesBesideItsTargetChecked) {
     EXPECT_EQ(krv::ToDouble(Scalar(*c, "SELECT Z FROM ALL_DATA_KRV_E WHERE ID = 1")), 20.0);
   }
   EXPECT_EQ(Names(dir_ / "real"), std::set<std::string>{"m.db"});
+
+  // Links that lead nowhere, or round in a loop.
+  fs::create_symlink("gone.db", dir_ / "dangling.db");
+  fs::create_symlink("loop-b.db", dir_ / "loop-a.db");
+  fs::create_symlink("loop-a.db", dir_ / "loop-b.db");
+  for (const auto& [name, said] : {std::pair{"dangling.db", "the file does not exist"},
+                                   std::pair{"loop-a.db", "its symbolic links lead round in a loop"}}) {
+    const fs::path path = dir_ / name;
+    EXPECT_EQ(Refusal([&] {
+                provider::NewConnection()->Open(krv::database::ConnectionText(path.string()));
+              }),
+              "database " + path.string() + ": " + said);
+  }
 }
 
 // A journal, log or shared index beside the database that is itself a symbolic link is refused
