@@ -193,8 +193,10 @@ TEST_F(ForeignFiles, ALinkedDatabaseHasTheFilesBesideItsTargetChecked) {
   fs::create_symlink("gone.db", dir_ / "dangling.db");
   fs::create_symlink("loop-b.db", dir_ / "loop-a.db");
   fs::create_symlink("loop-a.db", dir_ / "loop-b.db");
-  for (const auto& [name, said] : {std::pair{"dangling.db", "the file does not exist"},
-                                   std::pair{"loop-a.db", "its symbolic links lead round in a loop"}}) {
+  const std::pair<const char*, const char*> ends[] = {
+      {"dangling.db", "the file does not exist"},
+      {"loop-a.db", "its symbolic links lead round in a loop"}};
+  for (const auto& [name, said] : ends) {
     const fs::path path = dir_ / name;
     EXPECT_EQ(Refusal([&] {
                 provider::NewConnection()->Open(krv::database::ConnectionText(path.string()));
