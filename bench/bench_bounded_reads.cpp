@@ -5,7 +5,11 @@
 // make one action run long or write much: a view or a trigger calling instr() on a
 // 4,000,000-character text for a 2,000,000-character needle, a FIFO at the journal's name,
 // another database's log beside a database in WAL mode, a DISTINCT over an endless view of
-// wide rows, a trigger that writes a million copies of the saved text. The built library is
+// wide rows, a trigger that writes a million copies of the saved text; and a machining.db that
+// is a link whose target has a FIFO at its journal's name or another database's log beside
+// it, a -shm that is a link, another database's hot journal, a schema read when the action's
+// budget is nearly spent, and a settings.db whose index of the configurations is a DAG of
+// depth 3 and 4 (the NC form counts the list beside 10,000 names). The built library is
 // loaded and bound to the stand-in's template workbook as krv-workbench binds it; every box is
 // answered with its first button (the save question of the load with No). The shapes of the
 // job save run its statements on a connection of the provider (BEGIN IMMEDIATE, the UPDATE of
@@ -41,12 +45,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Constants.h"
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Value.h"
+#include "tests/support/IndexDag.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
 #include "workbench/MessageBoxes.h"
@@ -63,10 +69,13 @@ using krv::Value;
 /// of `dir` named on the menu sheet.
 class Session {
  public:
-  explicit Session(const fs::path& dir) : app_(krv::workbench::MakeTemplate(dir.string())) {
+  explicit Session(const fs::path& dir, const krv::provider::OpenOptions& database = {})
+      : app_(krv::workbench::MakeTemplate(dir.string())) {
     boxes_->SetDefaultAnswer(krv::workbench::ScriptedMessageBoxes::kFirstButton);
     app_->SetMessageBoxResponder(boxes_);
-    host_ = std::make_unique<krv::workbench::Host>(app_, krv::workbench::HostOptions{});
+    krv::workbench::HostOptions options;
+    options.database = database;
+    host_ = std::make_unique<krv::workbench::Host>(app_, std::move(options));
     if (host_->Bind() != 1) throw std::runtime_error("the library did not bind");
     const auto menu = app_->Book()->WorksheetByCodeName("wsMenu");
     menu->Unprotect();
@@ -302,6 +311,98 @@ void MakeWideEndlessView(const fs::path& dir) {
              "FROM seq;");
 }
 
+/// 1,000 stored jobs in real/m.db, machining.db a relative link to it.
+void MakeLinkedJobs(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  fs::create_directory(dir / "real");
+  fs::rename(dir / "machining.db", dir / "real" / "m.db");
+  fs::create_symlink("real/m.db", dir / "machining.db");
+}
+
+/// The log of another database in WAL mode, holding its own table, copied to `to`.
+void CopyAnotherDatabasesLog(const fs::path& dir, const fs::path& to) {
+  const fs::path other = dir / "other.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(other.c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode = WAL; CREATE TABLE elsewhere(a); "
+               "INSERT INTO elsewhere VALUES(1);",
+               nullptr, nullptr, nullptr);
+  fs::copy_file(other.string() + "-wal", to);
+  sqlite3_close(db);
+  fs::remove(other);
+}
+
+/// A linked machining.db whose target has a FIFO at its journal's name.
+void MakeLinkedFifoJournal(const fs::path& dir) {
+  MakeLinkedJobs(dir);
+  if (::mkfifo((dir / "real" / "m.db-journal").c_str(), 0600) != 0)
+    throw std::runtime_error("mkfifo failed");
+}
+
+/// A linked machining.db whose target is in WAL mode, another database's log beside it.
+void MakeLinkedStrayWal(const fs::path& dir) {
+  MakeLinkedJobs(dir);
+  RunSql(dir / "real" / "m.db", "PRAGMA journal_mode = WAL;");
+  CopyAnotherDatabasesLog(dir, dir / "real" / "m.db-wal");
+}
+
+/// 1,000 stored jobs in WAL mode, the -shm a link to a file elsewhere.
+void MakeLinkedShm(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  RunSql(dir / "machining.db", "PRAGMA journal_mode = WAL;");
+  std::ofstream(dir / "elsewhere", std::ios::binary) << "kept";
+  fs::create_symlink("elsewhere", dir / "machining.db-shm");
+}
+
+/// 1,000 stored jobs and beside them the hot journal of another database whose pages are
+/// 64 KiB: a write of that database broken off after part of it reached its file.
+void MakeForeignHotJournal(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  const fs::path other = dir / "other.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(other.c_str(), &db);
+  // A cache of two pages makes SQLite write the change into the file before the commit: the
+  // journal is hot while the transaction is open.
+  sqlite3_exec(db,
+               "PRAGMA page_size = 65536; CREATE TABLE q(a); "
+               "INSERT INTO q VALUES(randomblob(200000)); PRAGMA cache_size = 2; BEGIN; "
+               "UPDATE q SET a = randomblob(300000);",
+               nullptr, nullptr, nullptr);
+  fs::copy_file(other.string() + "-journal", dir / "machining.db-journal");
+  sqlite3_close(db);
+  fs::remove(other);
+}
+
+/// ALL_DATA_KRV_E beside 20,000 other tables: the schema the open reads.
+void MakeCrowdedSchema(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  RunSql(dir / "machining.db",
+         "PRAGMA writable_schema = ON; " + Sequence(20000) +
+             "INSERT INTO sqlite_master(type, name, tbl_name, rootpage, sql) SELECT 'view', "
+             "'v' || i, 'v' || i, 0, 'CREATE VIEW v' || i || ' AS SELECT 1 AS a' FROM seq; "
+             "PRAGMA schema_version = 100;");
+}
+
+/// The program's post-processor table with its two master rows and 9,998 more names (the
+/// NC form's list full, so that its open counts the table), and an index of the table whose
+/// pages form a DAG `depth` levels deep.
+void MakePostIndexDag(const fs::path& dir, int depth) {
+  MakeFiles(dir);
+  const ChildReport made = InChild([&] {
+    Session s(dir);
+    for (const char* setup :
+         {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost", "DbSetup_AddMeldasMasterPost"})
+      s.Call(setup);
+    return std::string();
+  });
+  if (made.status != 0) throw std::runtime_error("the program did not set up its table");
+  RunSql(dir / "settings.db", Sequence(9998) +
+                                  "INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) SELECT '設備-' || i "
+                                  "FROM seq;");
+  krv::test::MakeIndexDag(dir / "settings.db", "POST_PROGRAM_KRV_E", "PHeadPercent", depth);
+}
+
 /// One stored job and a trigger of its updates that writes a million copies of the text saved.
 void MakeGrowthTrigger(const fs::path& dir) {
   MakeJobs(dir, 1);
@@ -330,13 +431,14 @@ std::string SaveJobOne(const fs::path& dir) {
   }
 }
 
-/// The contents of every file of `dir`, by name.
+/// The contents of every regular file of `dir` and its folders (no link followed), by its
+/// name in `dir`.
 std::map<std::string, std::string> Contents(const fs::path& dir) {
   std::map<std::string, std::string> out;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
-    out[entry.path().filename().string()] =
+    out[fs::relative(entry.path(), dir).string()] =
         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return out;
@@ -391,7 +493,8 @@ std::map<std::string, std::string> first_boxes;
 
 void RunShape(benchmark::State& state, const std::string& name,
               const std::function<void(const fs::path&)>& make,
-              const std::function<void(Session&)>& run) {
+              const std::function<void(Session&)>& run,
+              const krv::provider::OpenOptions& database = {}) {
   const fs::path dir = fs::temp_directory_path() /
                        ("krv-bench-bounded-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
@@ -411,7 +514,7 @@ void RunShape(benchmark::State& state, const std::string& name,
     const Load load;
     // The run alone: the workbook and the binding are made before the clock starts.
     r = InChild([&] {
-      Session s(dir);
+      Session s(dir, database);
       const auto start = std::chrono::steady_clock::now();
       run(s);
       const double seconds =
@@ -495,6 +598,42 @@ void BM_JobSaveGrowthTrigger(benchmark::State& state) {
   SaveShape(state, "save-growth-trigger", MakeGrowthTrigger);
 }
 
+void BM_JobListLinkedFifoJournal(benchmark::State& state) {
+  RunShape(state, "joblist-linked-fifo-journal", MakeLinkedFifoJournal,
+           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+}
+
+void BM_JobListLinkedStrayWal(benchmark::State& state) {
+  RunShape(state, "joblist-linked-stray-wal", MakeLinkedStrayWal,
+           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+}
+
+void BM_JobListLinkedShm(benchmark::State& state) {
+  RunShape(state, "joblist-linked-shm", MakeLinkedShm,
+           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+}
+
+void BM_JobListForeignHotJournal(benchmark::State& state) {
+  RunShape(state, "joblist-foreign-hot-journal", MakeForeignHotJournal,
+           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+}
+
+// The schema of 20,000 views read where the job list's check opens the file, with 20 ms of
+// the action's budget (as an action that spent the rest of it before meets it).
+void BM_JobListCrowdedSchemaShortBudget(benchmark::State& state) {
+  krv::provider::OpenOptions short_budget;
+  short_budget.action_work_limit = std::chrono::milliseconds(20);
+  RunShape(state, "joblist-crowded-schema-20ms", MakeCrowdedSchema,
+           [](Session& s) { s.Call("wsMenu_RefreshJobList"); }, short_budget);
+}
+
+void BM_NcFormIndexDag(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  RunShape(state, "ncform-index-dag-" + std::to_string(depth),
+           [depth](const fs::path& d) { MakePostIndexDag(d, depth); },
+           [](Session& s) { s.Call("NcOutputSettings_ShowNcOutputForm"); });
+}
+
 BENCHMARK(BM_JobListRefresh)->Arg(2000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndmillFormOpen)->Arg(5000000)->Arg(25000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobLoadLongHobText)->Arg(300000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -504,6 +643,12 @@ BENCHMARK(BM_JobListFifoJournal)->Iterations(1)->UseManualTime()->Unit(benchmark
 BENCHMARK(BM_JobListStrayWal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobSaveInstrTrigger)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobSaveGrowthTrigger)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListLinkedFifoJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListLinkedStrayWal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListLinkedShm)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListForeignHotJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListCrowdedSchemaShortBudget)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_NcFormIndexDag)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

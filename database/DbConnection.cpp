@@ -267,7 +267,7 @@ void ReportDatabaseError(const krv::RuntimeError& e) {
   const std::string& text = e.description();
   frame::MsgBox(text, host::vbOKOnly);
   frame::DebugPrint(text);
-  frame::DebugPrint(db_connection.sqlText);
+  if (!db_connection.sqlText.empty()) frame::DebugPrint(db_connection.sqlText);
 }
 
 }  // namespace krv::database

@@ -156,7 +156,8 @@ void RollBackAndClose();
 /// The same without a transaction to consider.
 inline void CloseAfterError() { RollBackAndClose(); }
 /// The handler's report: the error's text in a box (OK only, default title), then the text
-/// and sqlText, the statement built last, to the debug output.
+/// and sqlText, the statement built last, to the debug output (no line for sqlText when it
+/// is empty: the action built no statement).
 void ReportDatabaseError(const krv::RuntimeError& e);
 
 }  // namespace krv::database

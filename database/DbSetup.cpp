@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,12 +118,31 @@ std::string CreateTableSql(std::string_view table, std::span<const ColumnDefinit
 
 constexpr const char* kLineBreak = "\r\n";
 
+/// sqlText for one set-up action: empty while it runs, so that its report names the action's
+/// own statement or none (not the statement of an earlier action); given back its earlier
+/// statement at the end when the action built none, so that sqlText still holds the last
+/// statement built.
+class ActionStatement {
+ public:
+  ActionStatement() : earlier_(std::move(db_connection.sqlText)) { db_connection.sqlText.clear(); }
+  ~ActionStatement() {
+    if (db_connection.sqlText.empty()) db_connection.sqlText = std::move(earlier_);
+  }
+  ActionStatement(const ActionStatement&) = delete;
+  ActionStatement& operator=(const ActionStatement&) = delete;
+
+ private:
+  std::string earlier_;
+};
+
 /// The handler of every set-up action, from its first check to its close: whatever stops it
 /// (a file that is missing, locked, read-only or no database, an empty path cell, a statement
 /// that fails) rolls back and closes what it opened and is shown in a box, its text (which
-/// names the file) and sqlText printed. The action's export would end it without a word.
+/// names the file) and the action's statement, if it built one, printed. The action's export
+/// would end it without a word.
 template <class Body>
 void WithSetupHandler(Body&& body) {
+  const ActionStatement statement;
   try {
     body();
   } catch (const krv::RuntimeError& e) {
@@ -292,8 +312,9 @@ bool TableExists(const std::string& dbKind, const std::string& tableName) {
     const int16_t row = dbKind == "POST" ? kSettingsPathRow : kMachiningPathRow;
     const host::WorksheetRef menu = frame::Document(frame::doc::wsMenu);
     path = krv::ToText(menu->Cells(row, kPathColumn)->GetValue());
-    // The provider would only say that its connection text names no file.
-    if (path.empty())
+    // The provider would only say that its connection text names no file, or for blanks that
+    // there is no file of that name: a cell of blanks is as empty as OpenSettingsDb takes it.
+    if (krv::IsBlankText(path))
       throw krv::RuntimeError(host::dberr::kProvider, NoDatabaseChosenMessage(menu->Name(), row));
   }
   // The catalogue and the table object are held through their as-new accessors and released

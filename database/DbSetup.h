@@ -51,14 +51,15 @@ bool SameTableName(std::string_view a, std::string_view b) noexcept;
 /// machining-data database of K27; exact) holds a table (type "TABLE", not a view) named
 /// `tableName` (SameTableName). Reads the catalogue (registry object 8) and its table objects
 /// (9), released at the end; the shared connection is not touched. Another kind has no path
-/// and fails with the provider's error; an empty path cell fails with dberr::kProvider and
-/// NoDatabaseChosenMessage.
+/// and fails with the provider's error; an empty path cell, or one of blanks only, fails with
+/// dberr::kProvider and NoDatabaseChosenMessage.
 bool TableExists(const std::string& dbKind, const std::string& tableName);
 
 /// Creates POST_PROGRAM_KRV_E in the settings database: refused with kPostTableReadyMessage
 /// when it exists; otherwise the statement is printed to the debug output, executed, and
 /// kTableAddedMessage shown. An error, of the check, the open or the statement, closes the
-/// connection, shows the error's text (OK only) and prints it and then sqlText.
+/// connection, shows the error's text (OK only) and prints it and then the statement, when the
+/// action built one before it failed (never the statement of an earlier action).
 void CreatePostTable();
 /// The same for ALL_DATA_KRV_E in the machining-data database (kDataTableReadyMessage).
 void CreateAllDataTable();
@@ -74,8 +75,8 @@ bool RecordExists(const std::string& tableName, const std::string& fieldName,
 /// and with RecordExists' message when the row is there; otherwise one transaction of the
 /// INSERT of the name and the five group UPDATEs, then "データベースに 「<name>」 を追加しま
 /// した。". An error, of a check, the open or a statement, rolls back the transaction when one
-/// is open, closes the connection, shows the error's text and prints it and then sqlText (the
-/// failing statement).
+/// is open, closes the connection, shows the error's text and prints it and then the action's
+/// last statement (the failing one), when it built one.
 void AddFanucMasterPost();
 void AddMeldasMasterPost();
 

@@ -149,8 +149,10 @@ void ReportTransactionError(const RuntimeError& e) {
   frame::DebugPrint(Db().sqlText);
 }
 
-/// An error after the commit: the connection is closed already; its text is shown.
+/// An error after the commit: the connection is closed already; its text is shown, unless
+/// the refill of the list showed it already (an announced error).
 void ReportError(const RuntimeError& e) {
+  if (e.announced()) return;
   frame::MsgBox(e.description(), 0);
   frame::DebugPrint(e.description());
 }
@@ -170,7 +172,9 @@ std::string DeletedMessage(const std::string& name) {
   return "データベースから 「" + name + "」 を削除しました。";
 }
 
-void FillPostList() {
+namespace {
+
+void FillPostListRows() {
   const host::ControlRef list = Form()->Controls(kNameBox);
   list->Clear();
   bool with_recordset = true;
@@ -188,6 +192,21 @@ void FillPostList() {
     frame::MsgBox(RowsBeyondRoom("保存されている設定", "設備（設定）リスト", e) + "\r\n最初の " +
                       std::to_string(e.shown) + " 件を表示します。",
                   0);
+}
+
+}  // namespace
+
+void FillPostList() {
+  try {
+    FillPostListRows();
+  } catch (const RuntimeError& e) {
+    if (e.announced()) throw;
+    // The fill on its own (its export, the refill of an add or a deletion) says why it failed
+    // as the form's open does; the callers that report a failure of the list leave an
+    // announced one to this box.
+    ReportPostTableFailure(e);
+    throw RuntimeError::Announced(e.number(), PostTableUnreadableMessage(e.description()));
+  }
 }
 
 bool PostNameExists(std::string& name) {
@@ -320,7 +339,8 @@ std::string PostTableUnreadableMessage(const std::string& cause) {
 void ReportPostTableFailure(const RuntimeError& e) {
   CloseAfterError();
   Form()->Controls(kNameBox)->Clear();
-  ReportDatabaseError(RuntimeError(e.number(), PostTableUnreadableMessage(e.description())));
+  if (!e.announced())
+    ReportDatabaseError(RuntimeError(e.number(), PostTableUnreadableMessage(e.description())));
 }
 
 void ClearPostForm() {

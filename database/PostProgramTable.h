@@ -15,11 +15,13 @@
 // outputfileO ↔ ToggleButton1..3 (Yes/No); MPextension, SPextension, NCdevice, Macro_V ↔
 // ComboBox14..17. A Null field loads as "" (a toggle as False).
 //
-// Errors: FillPostList, PostNameExists, LoadPost, UpdatePostRecord and ClearPostForm handle
-// none (ReportPostTableFailure is their callers' report) (a missing file, table or control reaches the caller; a connection they opened stays
-// until the next open replaces it). AddPost, SavePost and DeletePost handle the errors of
-// their transaction: rollback, close, the error's text in a message box (OK only) and on the
-// debug output followed by sqlText; an error opening the database reaches their caller.
+// Errors: PostNameExists, LoadPost, UpdatePostRecord and ClearPostForm handle none
+// (ReportPostTableFailure is their callers' report): a missing file, table or control reaches
+// the caller; a connection they opened stays until the next open replaces it. FillPostList
+// reports its own failure as the form's open does (ReportPostTableFailure: one box) and raises
+// it announced. AddPost, SavePost and DeletePost handle the errors of their transaction:
+// rollback, close, the error's text in a message box (OK only) and on the debug output followed
+// by sqlText; an error opening the database reaches their caller.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +56,11 @@ std::string DeletedMessage(const std::string& name);
 /// Replaces the items of ComboBox_ConfigList by every stored POST_NAME, in the order read;
 /// the text shown stays. The list is cleared before the database is opened. A table of more
 /// than kFormListRoom rows fills the list with the first of them and says so (OK only):
-///   "保存されている設定が <rows> 件あり、設備（設定）リストに表示できる 10000 件を超えています。" CR LF
-///   "最初の 10000 件を表示します。"
+///   "保存されている設定が <rows> 件あり、設備（設定）リストに表示できる 10000 件を超えてい
+///   ます。" CR LF "最初の 10000 件を表示します。"
+/// A fill that fails (a missing table, a read that runs out of the action's budget) is
+/// reported by ReportPostTableFailure, the list left empty, and raised again announced, its
+/// description PostTableUnreadableMessage of the cause.
 void FillPostList();
 /// True when a stored POST_NAME equals `name` exactly (case and blanks count); a Null name
 /// equals none.
@@ -88,7 +93,8 @@ void ClearPostForm();
 std::string PostTableUnreadableMessage(const std::string& cause);
 /// After FillPostList or LoadPost failed for the NC output form: the shared connection rolled
 /// back and closed (CloseAfterError), the items of ComboBox_ConfigList removed, and
-/// PostTableUnreadableMessage of the error reported (ReportDatabaseError: one box, OK only).
+/// PostTableUnreadableMessage of the error reported (ReportDatabaseError: one box, OK only),
+/// unless the error is announced (FillPostList reported it).
 void ReportPostTableFailure(const krv::RuntimeError& e);
 
 }  // namespace krv::database

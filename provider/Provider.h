@@ -5,44 +5,61 @@
 // object (registry number 9). Connections open existing SQLite files only; the provider
 // never creates a database file (CreateEmptyDatabase is for tests and the workbench).
 //
-// Hostile input: a file without SQLite's 16-byte header (an empty file included) is refused
-// on open; ATTACH and DETACH are denied by the connection's authorizer and VACUUM (whose INTO
-// form writes a new file, and which SQLite runs without asking the authorizer) is refused
-// before it is prepared. A text holding a NUL character is refused when it is bound (SQLite's
-// length() stops at the NUL, so a TEXT(n) check would see only its start); every other text
-// is measured whole, in characters. A NaN or infinite Double is refused when it is bound
-// (SQLite would store NaN as NULL). Only a regular file is opened: a FIFO (which would keep
-// the open waiting for a writer), a device or a directory is refused with what it is. A file
-// whose mode lets nobody write it opens read-only, for root too. A text read from a file that
-// is not valid UTF-8 or holds a NUL character is refused where it is read, with the table,
-// the column and the row in the message; so is a number that is not finite (SQLite keeps
-// infinities, which no column of the program holds).
+// Hostile input: a file without SQLite's 16-byte header is refused on open (an empty file is the
+// empty database SQLite takes it for); ATTACH and DETACH are denied by the connection's authorizer
+// and VACUUM (whose INTO form writes a new file, and which SQLite runs without asking the
+// authorizer) is refused before it is prepared. A text holding a NUL character is refused when it
+// is bound (SQLite's length() stops at the NUL, so a TEXT(n) check would see only its start); every
+// other text is measured whole, in characters. A NaN or infinite Double is refused when it is bound
+// (SQLite would store NaN as NULL). Only a regular file is opened: a FIFO (which would keep the
+// open waiting for a writer), a device or a directory is refused with what it is. A file whose mode
+// lets nobody write it opens read-only, for root too. A text read from a file that is not valid
+// UTF-8 or holds a NUL character is refused where it is read, with the table, the column and the
+// row in the message; so is a number that is not finite (SQLite keeps infinities, which no column
+// of the program holds).
 //
 // Files of unknown origin: every connection runs SQLite in its defensive mode, trusts no
 // function in the file's schema, takes no attached file, and lets a statement call only the
-// SQL functions the program's own statements and table definitions use (kProgramFunctions):
-// the authorizer refuses any other by name where a statement, a view or a trigger calls it,
-// and every other function SQLite has is replaced on the connection by one that the
-// untrusted schema may not call, so that a CHECK, a generated column or an index of the file
-// (which SQLite reads with the schema, where no authorizer is asked) is refused by name too
-// ("unsafe use of instr()"). No step of a statement can then take longer than a pass over one
-// value, whose length is capped (kValueLimitBytes). Temporary storage (sorts, DISTINCT,
-// temporary tables) stays in memory, under SQLite's heap cap (kSqliteHeapLimitBytes, set once
-// for the process by LimitSqliteHeap where the host starts); a connection may grow its file
-// by at most kFileGrowthLimitBytes; the rows of one query may take kResultLimitBytes in the
-// provider. All statements of one user action (UserAction) share one budget of work, counted
-// in processor time of the thread, not by the clock (kActionWorkLimit): a file stops at about
-// the same point on an idle and on a busy machine. A statement stopped by a limit ends with kProvider and a text
-// that ends with the line "処理を中止します。"; inside a transaction, SQLite rolls the
-// transaction back.
+// SQL functions the program's own statements and table definitions use (kProgramFunctions).
+// The authorizer refuses any other by name where a statement, a view or a trigger calls it
+// ("not authorized to use function: instr"). A CHECK, a generated column or an index of the
+// file SQLite reads with the schema, where no authorizer is asked: so every other function
+// SQLite has is replaced on the connection by a stand-in, marked innocuous so that the file's
+// schema stays readable, which refuses where it is called, naming itself ("the SQL function
+// instr() is not allowed: the program does not use it"). The table-valued JSON functions
+// json_each and json_tree, which no authorizer is asked about, are replaced by stand-ins that
+// refuse so where a statement reads them. COUNT is replaced by a count of the same results
+// that SQLite runs row by row: its own count of a whole table is one step over a whole b-tree,
+// which nothing stopped (an index whose pages form a DAG made it run for hours). No step of a
+// statement can then take longer than a pass over one value, whose length is capped
+// (kValueLimitBytes), or a sort in memory under the heap cap. Temporary storage (sorts,
+// DISTINCT, temporary tables) stays in memory, under SQLite's heap cap
+// (kSqliteHeapLimitBytes, set once for the process by LimitSqliteHeap where the host starts);
+// a connection may grow its file by at most kFileGrowthLimitBytes; the rows of one query may
+// take kResultLimitBytes in the provider.
 //
-// Files beside the database: a -journal, -wal or -shm that is no regular file is refused
-// before SQLite opens the database, naming it (a FIFO would keep SQLite's hot-journal check
-// waiting for ever). A -wal beside a database that is not in WAL mode, or a -wal holding
-// changes beside one that is, is refused before SQLite reads it: nothing ties a log to its
-// database but its name, and SQLite would copy its pages into the file, replacing its tables
-// with another database's. The program's own files use the rollback journal, so a read of
-// them writes neither the file nor a file beside it.
+// The budget of work: all statements of one user action (UserAction) on a thread share one
+// budget, counted in processor time of the thread, not by the clock (kActionWorkLimit): a
+// file stops at about the same point on an idle and on a busy machine. A statement run on a
+// thread outside any action has a budget of its own. The budget is spent where the open
+// reads the schema, where a statement is prepared (SQLite reads the schema again when another
+// program changed it) and where it runs. A statement stopped by a limit ends with kProvider
+// and a text that names the limit and ends with the line "処理を中止します。"; inside a
+// transaction, SQLite rolls the transaction back.
+//
+// Files beside the database: SQLite keeps its journal, its log and its shared index beside the
+// file the path finally names, every symbolic link followed; the provider opens that file and
+// checks the files beside it there, before SQLite opens the database, each refused by name: a
+// -journal, -wal or -shm that is a symbolic link (SQLite does not follow one there and fails
+// without a cause), or no regular file (a FIFO would keep SQLite's hot-journal check waiting
+// for ever). Nothing ties a journal or a log to its database but its name. A -journal whose
+// first byte is not zero is a hot journal to SQLite, rolled back into the file at the first
+// read: one that is no journal (SQLite would delete it) or whose page size differs from the
+// file's (another database's, whose tables would replace this one's) is refused; the journal
+// of another database of the same page size cannot be told from the file's own. A -wal beside
+// a database that is not in WAL mode, or a -wal holding changes beside one that is, is
+// refused: SQLite would copy its pages into the file. The program's own files use the rollback
+// journal, so a read of them writes neither the file nor a file beside it.
 //
 // Every failure of an open connection names the database file as the connection text named
 // it and the table the statement names, where it names one ("database <file>, table <name>:
@@ -86,14 +103,19 @@ struct OpenOptions {
   /// fails with the provider's "database is locked".
   std::chrono::milliseconds busy_timeout{2000};
   /// The work budget of a user action; see kActionWorkLimit. The first connection used in an
-  /// action sets the action's budget; a connection used outside any action has one of its own.
+  /// action sets the action's budget; a statement run outside any action has one of its own.
   std::chrono::milliseconds action_work_limit = kActionWorkLimit;
+  /// When not 0, the work budget counted in steps of SQLite's virtual machine instead of
+  /// processor time: a statement then stops at the same step on any machine, however fast or
+  /// busy it is (for tests of the budget).
+  int64_t action_work_steps = 0;
   /// How much memory the rows of one query may take; see kResultLimitBytes.
   std::size_t result_limit_bytes = kResultLimitBytes;
 };
 
 /// The SQL functions a statement may call: those of the program's statements (COUNT, length,
-/// last_insert_rowid) and of its table definitions' checks (typeof, abs, datetime).
+/// last_insert_rowid) and of its table definitions' checks (typeof, abs, datetime). COUNT is
+/// the provider's own, run row by row.
 inline constexpr std::string_view kProgramFunctions[] = {"count", "length", "typeof", "abs",
                                                          "datetime", "last_insert_rowid"};
 
@@ -102,9 +124,10 @@ inline constexpr std::string_view kProgramFunctions[] = {"count", "length", "typ
 void LimitSqliteHeap();
 
 /// One user action of the host (a click, an event, a macro run, with everything the library
-/// does until it returns): every statement run while it lasts, on any connection, spends one
-/// budget of work (OpenOptions::action_work_limit of the first connection used in it). An
-/// action begun inside another joins it. One host thread.
+/// does until it returns): every statement run on its thread while it lasts, on any
+/// connection, spends one budget of work (OpenOptions::action_work_limit, or
+/// action_work_steps, of the first connection used in it). An action begun inside another on
+/// the same thread joins it; a statement on another thread is outside it.
 class UserAction {
  public:
   UserAction();

@@ -93,7 +93,7 @@ struct Pass {
   std::string_view file;                 // the database file as the connection text named it
   const std::string* table;              // the table the statement names ("" for none)
   const bool* ran_out;                   // set once the statement spent what it may
-  std::chrono::milliseconds work_limit;  // the budget of the action
+  std::string work_limit;                // the limit of the budget it spends, as said
   std::size_t result_limit;              // bytes
   bool annotates;                        // gives no row when its work runs out
 };
@@ -117,16 +117,24 @@ std::string Duration(std::chrono::milliseconds ms) {
   return n % 1000 == 0 ? std::to_string(n / 1000) + " s" : std::to_string(n) + " ms";
 }
 
+// The limit of a budget as a message says it: "10 s of processor time", or "2000000 steps of
+// SQLite's virtual machine".
+std::string LimitText(const WorkBudget& budget) {
+  if (budget.steps) return std::to_string(budget.limit) + " steps of SQLite's virtual machine";
+  return Duration(std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::nanoseconds(budget.limit))) +
+         " of processor time";
+}
+
 // Whether a step failed because the statement spent the work it may.
 bool RanOut(const Pass& pass, int rc) { return (rc & 0xFF) == SQLITE_INTERRUPT && *pass.ran_out; }
 
-// The failure of a step: the work budget's when the progress handler stopped it, the heap
-// cap's when memory ran short, the growth limit's when the file is full, SQLite's otherwise.
+// The failure of a step, of a prepare or of the open's first read (SQLite reads the schema
+// there): the work budget's when the progress handler stopped it, the heap cap's when memory
+// ran short, the growth limit's when the file is full, SQLite's otherwise.
 [[noreturn]] void RaiseStep(const Pass& pass, int rc) {
   if (RanOut(pass, rc))
-    Refuse(pass,
-           "the work of this action took more than its limit of " + Duration(pass.work_limit) +
-               " of processor time",
+    Refuse(pass, "the work of this action took more than its limit of " + pass.work_limit,
            kStopped);
   if ((rc & 0xFF) == SQLITE_NOMEM)
     Refuse(pass,
@@ -304,6 +312,109 @@ void RefusedFunction(sqlite3_context* context, int, sqlite3_value**) {
   sqlite3_result_error(context, text.c_str(), static_cast<int>(text.size()));
 }
 
+// The count of rows, or of values not Null, that replaces SQLite's own on every connection.
+// SQLite counts the rows of a whole table (COUNT(*) of one table, also where the list's count
+// wraps a query) with its own count in one step over the smallest b-tree of the table, which
+// polls neither the progress handler nor the budget; a file whose index pages all point to the
+// next page (a DAG) made that step run for hours. This count is an ordinary aggregate, which
+// SQLite runs row by row in steps the progress handler sees. It serves as a window function
+// too, as SQLite's does.
+void CountStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  auto* n = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(context, sizeof(sqlite3_int64)));
+  if (n == nullptr) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  if (argc == 0 || sqlite3_value_type(argv[0]) != SQLITE_NULL) ++*n;
+}
+void CountInverse(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  auto* n = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(context, sizeof(sqlite3_int64)));
+  if (n != nullptr && (argc == 0 || sqlite3_value_type(argv[0]) != SQLITE_NULL)) --*n;
+}
+void CountValue(sqlite3_context* context) {
+  const auto* n = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(context, 0));
+  sqlite3_result_int64(context, n != nullptr ? *n : 0);
+}
+
+int ReplaceCount(sqlite3* db) {
+  for (const int args : {0, 1}) {
+    const int rc = sqlite3_create_window_function(
+        db, "count", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        CountStep, CountValue, CountValue, CountInverse, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+// The table-valued functions of SQLite that a file's view or trigger may call (the JSON
+// functions json_each and json_tree; SQLite refuses its other virtual tables there itself,
+// "unsafe use of virtual table"), replaced on every connection by a stand-in that refuses
+// where a statement would read it, naming itself as the stand-ins of the other functions do.
+// The stand-in declares the columns of the JSON functions, so that a statement naming them
+// reaches the refusal.
+constexpr const char* kTableFunctions[] = {"json_each", "json_tree"};
+
+struct RefusedTable {
+  sqlite3_vtab base;  // first: SQLite sees this
+  const char* name;
+};
+
+int RefusedTableConnect(sqlite3* db, void* name, int, const char* const*, sqlite3_vtab** table,
+                        char**) {
+  const int rc = sqlite3_declare_vtab(
+      db, "CREATE TABLE x(key, value, type, atom, id, parent, fullkey, path, json HIDDEN, "
+          "root HIDDEN)");
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_vtab_config(db, SQLITE_VTAB_INNOCUOUS);
+  auto* refused = static_cast<RefusedTable*>(sqlite3_malloc(sizeof(RefusedTable)));
+  if (refused == nullptr) return SQLITE_NOMEM;
+  *refused = RefusedTable{{}, static_cast<const char*>(name)};
+  *table = &refused->base;
+  return SQLITE_OK;
+}
+
+int RefusedTablePlan(sqlite3_vtab* table, sqlite3_index_info*) {
+  const char* name = reinterpret_cast<RefusedTable*>(table)->name;
+  sqlite3_free(table->zErrMsg);
+  table->zErrMsg =
+      sqlite3_mprintf("the SQL function %s() is not allowed: the program does not use it", name);
+  return SQLITE_ERROR;
+}
+
+int RefusedTableDisconnect(sqlite3_vtab* table) {
+  sqlite3_free(table);
+  return SQLITE_OK;
+}
+
+// Never reached: no statement gets past the plan.
+int RefusedTableOpen(sqlite3_vtab*, sqlite3_vtab_cursor**) { return SQLITE_ERROR; }
+int RefusedTableClose(sqlite3_vtab_cursor*) { return SQLITE_OK; }
+int RefusedTableFilter(sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) {
+  return SQLITE_ERROR;
+}
+int RefusedTableNext(sqlite3_vtab_cursor*) { return SQLITE_ERROR; }
+int RefusedTableEof(sqlite3_vtab_cursor*) { return 1; }
+int RefusedTableColumn(sqlite3_vtab_cursor*, sqlite3_context*, int) { return SQLITE_ERROR; }
+int RefusedTableRowid(sqlite3_vtab_cursor*, sqlite3_int64*) { return SQLITE_ERROR; }
+
+// Eponymous only (no xCreate): no file can declare a table of it.
+const sqlite3_module kRefusedTableModule = {
+    /* iVersion */ 0,
+    /* xCreate */ nullptr,
+    /* xConnect */ RefusedTableConnect,
+    /* xBestIndex */ RefusedTablePlan,
+    /* xDisconnect */ RefusedTableDisconnect,
+    /* xDestroy */ nullptr,
+    /* xOpen */ RefusedTableOpen,
+    /* xClose */ RefusedTableClose,
+    /* xFilter */ RefusedTableFilter,
+    /* xNext */ RefusedTableNext,
+    /* xEof */ RefusedTableEof,
+    /* xColumn */ RefusedTableColumn,
+    /* xRowid */ RefusedTableRowid,
+    /* xUpdate … xShadowName */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr};
+
 // Replaces on `db` every SQL function SQLite has, but the program's, by RefusedFunction.
 int ReplaceOtherFunctions(sqlite3* db) {
   sqlite3_stmt* raw = nullptr;
@@ -323,7 +434,12 @@ int ReplaceOtherFunctions(sqlite3* db) {
                                     user_data, RefusedFunction, nullptr, nullptr, ::free);
     if (rc != SQLITE_OK) return rc;
   }
-  return SQLITE_OK;
+  for (const char* name : kTableFunctions) {
+    rc = sqlite3_create_module_v2(db, name, &kRefusedTableModule, const_cast<char*>(name),
+                                  nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return ReplaceCount(db);
 }
 
 // The number a pragma answers, in `value`.
@@ -382,6 +498,18 @@ int Authorize(void* table, int action, const char* name, const char* function, c
   return SQLITE_OK;
 }
 
+// Reads up to `size` bytes from the start of `fd`; how many it read.
+std::size_t ReadAtMost(int fd, unsigned char* buffer, std::size_t size) {
+  std::size_t n = 0;
+  while (n < size) {
+    const ssize_t got = ::read(fd, buffer + n, size - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    n += static_cast<std::size_t>(got);
+  }
+  return n;
+}
+
 // What a path names when it is no regular file, for the refusal; nullptr for a regular file.
 const char* NotAFile(mode_t mode) {
   if (S_ISREG(mode)) return nullptr;
@@ -398,6 +526,7 @@ struct FileCheck {
                            // says why)
   bool writable = true;    // someone may write it
   bool wal = false;        // its header says it is in WAL mode
+  int64_t page_size = 0;   // as its header gives it; 0 when empty (or unread)
 };
 
 // Checks the file a connection is about to open. Only a regular file is a database: a FIFO
@@ -409,7 +538,9 @@ struct FileCheck {
 // by root, who may write any file.
 FileCheck CheckFile(const std::string& path, const std::string& shown) {
   static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
-  // Bytes 18 and 19 of the header: the versions that write and read the file, 2 in WAL mode.
+  // Bytes 16 and 17 of the header: the page size (1 for 65536); bytes 18 and 19: the versions
+  // that write and read the file, 2 in WAL mode.
+  constexpr std::size_t kPageSize = 16;
   constexpr std::size_t kReadVersion = 19;
   FileCheck check;
   // Non-blocking: opening a FIFO for reading does not wait for a writer.
@@ -434,48 +565,117 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
   if (const char* what = NotAFile(st.st_mode))
     RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
   check.writable = (st.st_mode & 0222) != 0;
-  char head[kReadVersion + 1] = {};
-  std::size_t n = 0;
-  while (n < sizeof head) {
-    const ssize_t got = ::read(fd, head + n, sizeof head - n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    n += static_cast<std::size_t>(got);
-  }
+  unsigned char head[kReadVersion + 1] = {};
+  const std::size_t n = ReadAtMost(fd, head, sizeof head);
   const bool sqlite = n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
   check.header = n == 0 || sqlite;
   check.wal = sqlite && head[kReadVersion] == 2;
+  if (sqlite) {
+    const int64_t size = (head[kPageSize] << 8) | head[kPageSize + 1];
+    check.page_size = size == 1 ? 65536 : size;
+  }
   return check;
+}
+
+// The path SQLite opens for `path`: the file it finally names, every symbolic link on the way
+// followed (SQLite does so, and keeps its journal, log and shared index beside that file).
+// `linked`: a link was followed. A path that ends nowhere (a missing file, a link to nothing) is
+// said to be missing; one whose links loop, so.
+struct Target {
+  std::string path;
+  bool linked = false;
+};
+
+Target FollowLinks(const std::string& path, const std::string& shown) {
+  std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), ::free);
+  if (!resolved) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      RaiseProvider("database " + shown + ": the file does not exist");
+    if (errno == ELOOP)
+      RaiseProvider("database " + shown + ": its symbolic links lead round in a loop");
+    return {path, false};  // SQLite says why it cannot open the path
+  }
+  std::error_code ec;
+  const std::filesystem::path plain = std::filesystem::absolute(path, ec).lexically_normal();
+  return {resolved.get(), ec || plain.string() != resolved.get()};
 }
 
 // The size of SQLite's WAL header: a -wal no longer than it holds no change.
 constexpr off_t kWalHeaderBytes = 32;
 
-// Checks the files SQLite keeps beside the database under its name, before SQLite looks at
-// them: a -journal, -wal or -shm that is no regular file is refused (SQLite's check for a hot
-// journal would wait for ever on a FIFO, and fail without a cause on a directory). A -wal
-// is the log of whichever database bears its name: SQLite copies its pages into the file. One
-// beside a database that is not in WAL mode, which never has one, is another file's; one that
-// holds changes beside a database in WAL mode cannot be told from another file's (or is in use
-// by another program). Both are refused: the file's tables are never replaced by a log's.
-void CheckSideFiles(const std::string& path, const std::string& shown, const FileCheck& file) {
+// Checks a -journal beside the database, at `side` (a regular file), before SQLite reads it.
+// SQLite takes a journal whose first byte is not zero for the journal of a write that was
+// broken off (a hot journal) and, at the first read, writes the pages it holds back into the
+// file, in the journal's page size; a journal with another header it deletes. Nothing ties a
+// journal to its database but its name: one of another page size than the file's belongs to
+// another database, whose pages would replace this one's tables, and one that is no journal is
+// another file, which would be lost. Both are refused. (A journal of another database with the
+// same page size cannot be told from the file's own.)
+void CheckJournal(const std::string& side, const std::string& place, const std::string& shown_side,
+                  const FileCheck& file) {
+  // The journal's header: 8 bytes of magic, the record count, a nonce, the pages of the
+  // database before the write, the sector size and the page size (big-endian).
+  static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  constexpr std::size_t kHeaderBytes = 28;
+  constexpr std::size_t kPageSize = 24;
+  const int fd = ::open(side.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;  // SQLite says why it cannot read it
+  unsigned char head[kHeaderBytes] = {};
+  const std::size_t n = ReadAtMost(fd, head, sizeof head);
+  ::close(fd);
+  if (n == 0 || head[0] == 0) return;  // not hot: SQLite leaves it alone
+  const std::string beside = place + ": the file beside it " + shown_side;
+  if (n < kHeaderBytes || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+    RaiseProvider(beside +
+                  " is not a journal of SQLite (its header is not a journal's), and SQLite would "
+                  "delete it at the first read; remove or rename it");
+  const int64_t page_size = (int64_t{head[kPageSize]} << 24) | (head[kPageSize + 1] << 16) |
+                            (head[kPageSize + 2] << 8) | head[kPageSize + 3];
+  if (file.page_size != 0 && page_size != file.page_size)
+    RaiseProvider(beside + " is the journal of a database whose pages are " +
+                  std::to_string(page_size) + " bytes, and this database's are " +
+                  std::to_string(file.page_size) +
+                  " bytes: it belongs to another database, whose pages SQLite would write into "
+                  "this one; remove or rename it");
+}
+
+// Checks the files SQLite keeps beside the database under its name, beside the file the path
+// finally names (`target`), before SQLite looks at them. One that is a symbolic link is
+// refused: SQLite does not follow a link there and fails without a cause, after it made a log
+// beside the file. One that is no regular file is refused (SQLite's check for a hot journal
+// would wait for ever on a FIFO, and fail without a cause on a directory). A journal is checked
+// by CheckJournal. A -wal is the log of whichever database bears its name: SQLite copies its
+// pages into the file. One beside a database that is not in WAL mode, which never has one, is
+// another file's; one that holds changes beside a database in WAL mode cannot be told from
+// another file's (or is in use by another program). Both are refused: the file's tables are
+// never replaced by a log's. The messages name the database as the connection text named it and
+// the file beside it where it lies (beside the link's target for a linked database).
+void CheckSideFiles(const Target& target, const std::string& shown, const FileCheck& file) {
+  const std::string place =
+      "database " + shown + (target.linked ? " (linked to " + target.path + ")" : "");
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::string side_path = target.path + suffix;
     struct stat st {};
-    if (::stat((path + suffix).c_str(), &st) != 0) continue;
-    const std::string side = shown + suffix;
+    if (::lstat(side_path.c_str(), &st) != 0) continue;
+    const std::string side = (target.linked ? target.path : shown) + suffix;
+    const char* kept = suffix[1] == 'j' ? "journal" : suffix[1] == 'w' ? "log" : "shared index";
+    if (S_ISLNK(st.st_mode))
+      RaiseProvider(place + ": the file beside it " + side +
+                    " is a symbolic link: SQLite keeps the database's " + kept +
+                    " under that name and does not follow a link there; remove it");
     if (const char* what = NotAFile(st.st_mode))
-      RaiseProvider("database " + shown + ": the file beside it " + side + " is " + what +
-                    ", not a file: SQLite keeps the database's " +
-                    (suffix[1] == 'j' ? "journal" : suffix[1] == 'w' ? "log" : "shared index") +
+      RaiseProvider(place + ": the file beside it " + side + " is " + what +
+                    ", not a file: SQLite keeps the database's " + kept +
                     " under that name; remove or rename it");
+    if (suffix[1] == 'j') CheckJournal(side_path, place, side, file);
     if (suffix[1] != 'w') continue;
     if (!file.wal)
-      RaiseProvider("database " + shown + ": the file beside it " + side +
+      RaiseProvider(place + ": the file beside it " + side +
                     " is the log of a database in WAL mode, which this database is not: it "
                     "belongs to another database, whose pages SQLite would take for this "
                     "one's; remove or rename it");
     if (st.st_size > kWalHeaderBytes)
-      RaiseProvider("database " + shown + ": the file beside it " + side +
+      RaiseProvider(place + ": the file beside it " + side +
                         " holds changes that are not in the database, and whether they belong "
                         "to it cannot be told: another program may be using the database, or "
                         "the log belongs to another database; it is not read\r\n" +
@@ -633,9 +833,11 @@ StatementPtr Prepare(const Pass& pass, const host::Statement& statement) {
     Refuse(pass, "VACUUM is not allowed: the provider never writes another database file");
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
+  // A prepare reads the schema when the connection has not read it yet or another program
+  // changed it: the budget may run out there too.
   const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
   StatementPtr stmt(raw);
-  if (rc != SQLITE_OK) RaiseSqlite(db, rc, Place(pass));
+  if (rc != SQLITE_OK) RaiseStep(pass, rc);
   if (!stmt) Refuse(pass, "the statement is empty");
   // Nothing but blanks and ";" may follow: a text cannot smuggle in a second statement.
   if (!std::all_of(tail, sql.data() + sql.size(), [](char c) { return IsSpace(c) || c == ';'; }))
@@ -718,12 +920,13 @@ std::chrono::nanoseconds ThreadTime() noexcept {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-// The user action running: its depth of nesting, and the budget its first statement set.
+// The user action running on this thread: its depth of nesting, and the budget its first
+// statement set. A connection used on another thread meanwhile is outside it.
 struct RunningAction {
   int depth = 0;
   std::shared_ptr<WorkBudget> budget;
 };
-RunningAction running_action;  // one host thread
+thread_local RunningAction running_action;
 
 }  // namespace
 
@@ -756,14 +959,18 @@ void SqliteConnection::Open(std::string_view connection_text) {
   // The path names a file and nothing else: a relative "file:..." would be read as a URI
   // (this SQLite reads URIs) and ":memory:" as a database in memory.
   if (path.front() != '/') path.insert(0, "./");
-  const FileCheck file = CheckFile(path, settings.data_source);
+  // SQLite opens the file the path finally names and keeps the files beside it there: the
+  // checks look there, and SQLite is given that path, which holds no link.
+  const Target target = FollowLinks(path, settings.data_source);
+  const FileCheck file = CheckFile(target.path, settings.data_source);
   if (!file.header) RaiseProvider("file is not a database: " + settings.data_source);
-  CheckSideFiles(path, settings.data_source, file);
+  CheckSideFiles(target, settings.data_source, file);
   const int flags = (options_.read_only || !file.writable ? SQLITE_OPEN_READONLY
-                                                           : SQLITE_OPEN_READWRITE);
+                                                           : SQLITE_OPEN_READWRITE) |
+                    SQLITE_OPEN_NOFOLLOW;
   const std::string place = "database " + settings.data_source;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(target.path.c_str(), &raw, flags, nullptr);
   std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
   if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, place);
   sqlite3_extended_result_codes(db.get(), 1);
@@ -782,18 +989,20 @@ void SqliteConnection::Open(std::string_view connection_text) {
   sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kValueLimitBytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_TRIGGER_DEPTH, kTriggerDepth);
+  // The same work on every file (SQLite's list of functions), before the budget counts.
   if (const int replaced = ReplaceOtherFunctions(db.get()); replaced != SQLITE_OK)
     RaiseSqlite(db.get(), replaced, place);
   // Every kProgressSteps virtual-machine steps the handler looks at the work spent.
   sqlite3_progress_handler(db.get(), kProgressSteps, &SqliteConnection::OnProgress, this);
   file_ = settings.data_source;
-  own_budget_ = std::make_shared<WorkBudget>(WorkBudget{options_.action_work_limit});
   int probe = SQLITE_OK;
+  std::string limit;
   {
     const Clock clock(*this, false);
-    // Opening reads nothing; the first read tells a database from any other file. Temporary
-    // storage stays in memory, under SQLite's heap cap; the file may grow by
-    // kFileGrowthLimitBytes from its size now.
+    limit = BudgetLimit();
+    // Opening reads nothing; the first read (of the schema, where the budget may run out)
+    // tells a database from any other file. Temporary storage stays in memory, under SQLite's
+    // heap cap; the file may grow by kFileGrowthLimitBytes from its size now.
     sqlite3_int64 pages = 0, page_size = 0;
     probe = sqlite3_exec(db.get(), "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     if (probe == SQLITE_OK) probe = PragmaValue(db.get(), "PRAGMA page_count", &pages);
@@ -804,40 +1013,56 @@ void SqliteConnection::Open(std::string_view connection_text) {
       probe = sqlite3_exec(db.get(), growth.c_str(), nullptr, nullptr, nullptr);
     }
   }
-  if (probe != SQLITE_OK) RaiseSqlite(db.get(), probe, place);
+  if (probe != SQLITE_OK) {
+    const Pass pass{db.get(), file_, &table_, &ran_out_, limit, options_.result_limit_bytes,
+                    false};
+    RaiseStep(pass, probe);
+  }
   db_ = db.release();
 }
 
 void SqliteConnection::StartClock(bool annotates) {
+  const auto fresh = [this] {
+    const bool steps = options_.action_work_steps > 0;
+    return std::make_shared<WorkBudget>(WorkBudget{
+        steps, steps ? options_.action_work_steps
+                     : std::chrono::nanoseconds(options_.action_work_limit).count()});
+  };
   if (running_action.depth > 0) {
-    if (!running_action.budget)
-      running_action.budget =
-          std::make_shared<WorkBudget>(WorkBudget{options_.action_work_limit});
+    if (!running_action.budget) running_action.budget = fresh();
     budget_ = running_action.budget;
   } else {
-    budget_ = own_budget_;
+    budget_ = fresh();  // outside any action, every statement has a budget of its own
   }
   ran_out_ = false;
   next_look_ = {};
-  started_ = ThreadTime();
-  const auto left = std::max(budget_->limit - budget_->spent, std::chrono::nanoseconds(0));
+  started_ = WorkNow();
+  const int64_t left = std::max<int64_t>(budget_->limit - budget_->spent, 0);
   stop_at_ = started_ + (annotates ? left / 2 : left);
 }
 
-std::chrono::milliseconds SqliteConnection::BudgetLimit() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(budget_->limit);
+int64_t SqliteConnection::WorkNow() const noexcept {
+  return budget_ && budget_->steps ? steps_ : ThreadTime().count();
 }
 
+std::string SqliteConnection::BudgetLimit() const { return LimitText(*budget_); }
+
 void SqliteConnection::StopClock() noexcept {
-  if (budget_) budget_->spent += ThreadTime() - started_;
+  if (budget_) budget_->spent += WorkNow() - started_;
 }
 
 int SqliteConnection::OnProgress(void* connection) {
   auto& self = *static_cast<SqliteConnection*>(connection);
-  const auto now = std::chrono::steady_clock::now();
-  if (now < self.next_look_) return 0;
-  self.next_look_ = now + kLookEvery;
-  if (ThreadTime() < self.stop_at_) return 0;
+  if (!self.budget_) return 0;
+  if (self.budget_->steps) {
+    self.steps_ += kProgressSteps;
+    if (self.steps_ < self.stop_at_) return 0;
+  } else {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < self.next_look_) return 0;
+    self.next_look_ = now + kLookEvery;
+    if (ThreadTime().count() < self.stop_at_) return 0;
+  }
   self.ran_out_ = true;
   return 1;
 }
@@ -870,14 +1095,18 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
     if (records_affected != nullptr) *records_affected = -1;
     return rs;
   }
+  const sqlite3_int64 changed_before = sqlite3_total_changes64(db_);
   for (;;) {
     const int step = sqlite3_step(stmt.get());
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) RaiseStep(pass, step);
   }
-  // The rows of this statement alone: not those its triggers wrote.
+  // The rows of this statement alone: not those its triggers wrote. SQLite keeps the count of
+  // the last INSERT, UPDATE or DELETE through any other statement, which changed no row.
   if (records_affected != nullptr)
-    *records_affected = static_cast<int32_t>(sqlite3_changes64(db_));
+    *records_affected = sqlite3_total_changes64(db_) == changed_before
+                            ? 0
+                            : static_cast<int32_t>(sqlite3_changes64(db_));
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,10 +20,12 @@ namespace krv::provider {
 
 class SqliteRecordset;
 
-/// The processor time the statements of one user action may still take.
+/// The work the statements of one user action (or one statement outside any action) may
+/// take: processor time of the thread in nanoseconds, or steps of SQLite's virtual machine.
 struct WorkBudget {
-  std::chrono::nanoseconds limit;
-  std::chrono::nanoseconds spent{0};
+  bool steps = false;
+  int64_t limit = 0;
+  int64_t spent = 0;
 };
 
 /// The rows of a query, read completely: `cells` holds row after row of `names.size()`
@@ -63,13 +66,15 @@ class SqliteConnection final : public host::Connection,
   void Run(const char* sql);
   void Register(const std::shared_ptr<SqliteRecordset>& rs);
   void CloseNow() noexcept;
-  /// Starts charging the work of the statement about to run to the budget of the action
-  /// (or of this connection, outside any action); `annotates`: it may spend half of what is
-  /// left. StopClock charges what it took.
+  /// Starts charging the work of the statement about to run to the budget of the thread's
+  /// user action (outside any action, to a budget of the statement's own); `annotates`: it
+  /// may spend half of what is left. StopClock charges what it took.
   void StartClock(bool annotates = false);
   void StopClock() noexcept;
-  /// The limit of the budget the running statement spends, for its message.
-  std::chrono::milliseconds BudgetLimit() const;
+  /// The work done so far, in the unit of the running statement's budget.
+  int64_t WorkNow() const noexcept;
+  /// The limit of the budget the running statement spends, as its message says it.
+  std::string BudgetLimit() const;
   class Clock;
   /// SQLite's progress handler: non-zero (stop) once the statement spent what it may.
   static int OnProgress(void* connection);
@@ -82,13 +87,14 @@ class SqliteConnection final : public host::Connection,
   /// The table the statement prepared last names (set by the authorizer); the table of a
   /// transaction's COMMIT is that of its last statement.
   std::string table_;
-  /// The budget of this connection's statements outside any user action.
-  std::shared_ptr<WorkBudget> own_budget_;
-  /// The budget the running statement spends, and the thread's processor time at its start
-  /// and at which it stops.
+  /// The budget the running statement spends, and the work done (WorkNow) at its start and
+  /// at which it stops.
   std::shared_ptr<WorkBudget> budget_;
-  std::chrono::nanoseconds started_{0};
-  std::chrono::nanoseconds stop_at_{0};
+  int64_t started_ = 0;
+  int64_t stop_at_ = 0;
+  /// The steps of SQLite's virtual machine this connection ran, as its progress handler
+  /// counts them.
+  int64_t steps_ = 0;
   std::chrono::steady_clock::time_point next_look_{};
   bool ran_out_ = false;
 };

@@ -276,6 +276,22 @@ TEST_F(JobListSheet, AFailedRefreshNamesTheTableColumnAndIdAndLeavesTheListAsItW
   }
 }
 
+// A refresh whose database cell holds only blanks: the box names the menu's cell and the
+// button that chooses the file, as every other open of the database does.
+TEST_F(JobListSheet, ARefreshWithABlankDatabaseCellNamesTheCell) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  Call("JobList_FillJobList");
+  SetPath(database::kMachiningPathRow, " \xE3\x80\x80");
+  boxes->Queue(host::vbOK);
+  Call("wsMenu_RefreshJobList");
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  const std::string shown = boxes->Boxes()[0].prompt;
+  EXPECT_TRUE(shown.ends_with(database::NoDatabaseChosenMessage(
+      Sheet("wsMenu")->Name(), database::kMachiningPathRow)))
+      << shown;
+  EXPECT_EQ(krv::CLng(List()->Range("B14")->GetValue()), 1);
+}
+
 // The switch to the sibling list without its table: one box names the table; the own list
 // stays as it was, in own mode.
 TEST_F(JobListSheet, TheSwitchToASiblingListThatCannotBeReadSaysSo) {

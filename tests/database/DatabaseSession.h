@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -87,9 +88,12 @@ class DatabaseSession : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          ("krv-db-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-           info->name());
+    // A parameterised test's names hold "/" ("Cases/SaveRefusals", "BeforeAnyStatement/0"):
+    // one folder, which TearDown removes whole, not a folder inside folders it would leave.
+    std::string name = "krv-db-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                       "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     settings = dir / "settings.db";

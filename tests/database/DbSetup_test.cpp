@@ -213,8 +213,9 @@ TEST_F(Creation, FailingStatementClosesShowsAndPrints) {
 }
 
 // Every set-up action on a file it cannot use says why in one box that names the file (or the
-// empty cell of the menu), prints that text and sqlText, creates no file, writes nothing and
-// leaves no connection open.
+// empty cell of the menu: a cell of blanks is empty), prints that text, creates no file, writes
+// nothing and leaves no connection open. It ran no statement: the debug output names none, not
+// the statement of an earlier action.
 TEST_F(Creation, AFileTheSetUpCannotUseIsRefusedWithABoxNamingIt) {
   const std::string text_file = (dir / "notes.db").string();
   std::ofstream(text_file, std::ios::binary) << "not a database\n";
@@ -235,7 +236,13 @@ TEST_F(Creation, AFileTheSetUpCannotUseIsRefusedWithABoxNamingIt) {
       {text_file, "file is not a database"},
       {dir.string(), "a directory, not a file"},
       {"", ""},  // the empty cell: the box names the cell of the action's database
+      {" ", ""},
+      {"\t", ""},
+      {" \xE3\x80\x80 ", ""},  // a full-width space between two blanks
   };
+  // An earlier action's statement, in sqlText.
+  boxes->Queue(host::vbOK);
+  CreatePostTable();
   for (const Action& a : actions) {
     for (const File& f : files) {
       SCOPED_TRACE(std::string(a.export_name) + " on \"" + f.path + "\"");
@@ -246,15 +253,14 @@ TEST_F(Creation, AFileTheSetUpCannotUseIsRefusedWithABoxNamingIt) {
       Call(a.export_name);
       ASSERT_EQ(boxes->Boxes().size(), 1u);
       const std::string shown = boxes->Boxes()[0].prompt;
-      if (f.path.empty()) {
+      if (f.said.empty()) {
         EXPECT_EQ(shown, NoDatabaseChosenMessage(menu->Name(), a.row));
       } else {
         EXPECT_NE(shown.find(f.path), std::string::npos) << shown;
         EXPECT_NE(shown.find(f.said), std::string::npos) << shown;
       }
       ExpectOkOnlyBoxes();
-      ASSERT_GE(debug.size(), 1u);
-      EXPECT_EQ(debug[0], shown);
+      EXPECT_EQ(debug, std::vector<std::string>{shown});
       ExpectNoReferences();
       SetPath(a.row, a.row == kSettingsPathRow ? settings.string() : machining.string());
     }
@@ -262,7 +268,7 @@ TEST_F(Creation, AFileTheSetUpCannotUseIsRefusedWithABoxNamingIt) {
   EXPECT_FALSE(std::filesystem::exists(dir / "none.db"));
   std::ifstream kept(text_file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a database\n");
-  EXPECT_TRUE(Columns(settings, "POST_PROGRAM_KRV_E").empty());
+  EXPECT_EQ(RowCount(settings, "POST_PROGRAM_KRV_E"), 0);
   EXPECT_TRUE(Columns(machining, "ALL_DATA_KRV_E").empty());
 }
 

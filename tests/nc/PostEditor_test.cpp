@@ -21,6 +21,7 @@
 #include "tests/archive/ForeignWrites.h"
 #include "tests/nc/NcHost.h"
 #include "tests/support/DamagedDatabase.h"
+#include "tests/support/IndexDag.h"
 #include "tests/support/PostSettings.h"
 #include "workbench/Forms.h"
 
@@ -163,13 +164,18 @@ TEST_F(PostEditor, AListLongerThanTheFormHoldsShowsItsFirstAndSaysSo) {
   EXPECT_EQ(Text("ComboBox_ConfigList"), kFanuc);  // the text shown stays
 }
 
-// The same form with a short budget of work for each action, as a file from elsewhere meets.
+// The same form with a short budget of work for each action, as a file from elsewhere meets,
+// counted in steps of SQLite's virtual machine: the same statement stops at the same step on
+// any machine. Filling the list from a view takes some 180,000 steps.
 class PostEditorShortBudget : public PostEditor {
  protected:
   void SetUp() override {
-    database.action_work_limit = std::chrono::milliseconds(400);
+    database.action_work_steps = 2000000;
     PostEditor::SetUp();
   }
+  static constexpr const char* kLimit =
+      ": the work of this action took more than its limit of 2000000 steps of SQLite's virtual "
+      "machine\r\n処理を中止します。";
 };
 
 // The count beside a cut list only annotates it: when counting the rows beyond runs out of
@@ -188,6 +194,51 @@ TEST_F(PostEditorShortBudget, ACountThatRunsOutOfWorkLeavesTheListFilled) {
   ASSERT_EQ(items.size(), 10000u);
   EXPECT_EQ(items.back(), "設備-10000");
 }
+
+// The fill of the list on its own whose reading runs out of work (a view that yields its rows
+// slowly): one box names the table and the limit, as the form's open does; the list is empty.
+TEST_F(PostEditorShortBudget, AFillThatRunsOutOfWorkSaysSoInOneBox) {
+  Exec("DROP TABLE POST_PROGRAM_KRV_E;");
+  Exec("CREATE VIEW POST_PROGRAM_KRV_E AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+       "SELECT n + 1 FROM r) SELECT '設備-' || n AS POST_NAME FROM r WHERE n % 1000 = 0;");
+  boxes->Queue(host::vbOK);
+  Call("PostProgramTable_FillPostList");
+  const std::string shown =
+      "NCポストプロセッサの設定を読み込めません（テーブル POST_PROGRAM_KRV_E）。\r\ndatabase " +
+      settings.string() + ", table POST_PROGRAM_KRV_E" + kLimit;
+  EXPECT_EQ(Prompts(), std::vector<std::string>{shown});
+  EXPECT_TRUE(ListItems().empty());
+  EXPECT_EQ(Text("ComboBox_ConfigList"), kFanuc);
+}
+
+// The NC form's open over a file whose index of the configurations is a DAG (every interior
+// page points all its children at the next level's page): SQLite's own count of the full list
+// walked the whole index in one step that no budget saw (hours at depth 4). The count runs row
+// by row now and ends with its share of the budget: the form opens, and the box says the list
+// is cut without a number.
+TEST_F(PostEditorShortBudget, TheFormOverAnIndexDagOpensWithinItsBudget) {
+  Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9998) "
+       "INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) SELECT '設備-' || i FROM n;");
+  const std::filesystem::path plain = folder.path / "plain.db";
+  std::filesystem::copy_file(settings, plain);
+  for (const int depth : {2, 3}) {
+    SCOPED_TRACE("depth " + std::to_string(depth));
+    NcForm().UserClose();
+    std::filesystem::copy_file(plain, settings, std::filesystem::copy_options::overwrite_existing);
+    test::MakeIndexDag(settings, "POST_PROGRAM_KRV_E", "PHeadPercent", depth);
+    boxes->ClearBoxes();
+    boxes->Queue(host::vbOK);
+    Call("NcOutputSettings_ShowNcOutputForm");
+    EXPECT_EQ(Prompts(), std::vector<std::string>{
+                             "保存されている設定が設備（設定）リストに表示できる 10000 件を超えて"
+                             "います（全部の件数は、数える処理が上限に達したため分かりません）。"
+                             "\r\n最初の 10000 件を表示します。"});
+    EXPECT_TRUE(NcForm().Visible());
+    EXPECT_EQ(ListItems().size(), 10000u);
+    EXPECT_EQ(Text("ComboBox_ConfigList"), kFanuc);
+  }
+}
+
 TEST_F(PostEditor, ReopeningWithKeptSettingsRestoresTheGridAsKept) {
   NcForm().UserClose();  // the configuration is unchanged: no question
   ASSERT_TRUE(boxes->Boxes().empty());

@@ -366,6 +366,8 @@ TEST_F(Refusals, AFunctionTheProgramDoesNotUseIsRefusedByName) {
   };
   const std::string refused = "the SQL function instr() is not allowed: the program does not "
                               "use it (SQLite error 1)";
+  const std::string refused_json_each =
+      "the SQL function json_each() is not allowed: the program does not use it (SQLite error 1)";
   const Case cases[] = {
       {"a view the end-mill form reads",
        "CREATE VIEW ENDMIL AS SELECT 'SQ-1' AS model, instr('abc', 'b') AS noseR",
@@ -403,6 +405,21 @@ TEST_F(Refusals, AFunctionTheProgramDoesNotUseIsRefusedByName) {
        {"UPDATE ALL_DATA_KRV_E SET Z = ? WHERE ID = 1", {Value(21.0)}},
        "database " + file +
            ", table ALL_DATA_KRV_E: not authorized to use function: upper (SQLite error 1)"},
+      // The table-valued JSON functions, which no authorizer is asked about, are refused by
+      // name as the other functions are.
+      {"a view the end-mill form reads, of the rows of json_each()",
+       "CREATE VIEW ENDMIL AS SELECT value AS model FROM json_each('[\"SQ-1\", \"SQ-2\"]')",
+       {"SELECT model FROM ENDMIL"},
+       "database " + file + ", table ENDMIL: " + refused_json_each},
+      {"a trigger of the job save, of the rows of json_tree()",
+       "CREATE TABLE audit(x); CREATE TRIGGER t AFTER UPDATE ON ALL_DATA_KRV_E BEGIN "
+       "INSERT INTO audit SELECT value FROM json_tree(new.HobGeneration); END",
+       {"UPDATE ALL_DATA_KRV_E SET Z = ? WHERE ID = 1", {Value(21.0)}},
+       "database " + file + ", table ALL_DATA_KRV_E: " +
+           "the SQL function json_tree() is not allowed: the program does not use it (SQLite "
+           "error 1)"},
+      {"a statement, of the rows of json_each()", "", {"SELECT value FROM json_each('[1]')"},
+       "database " + file + ", table json_each: " + refused_json_each},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.why);
@@ -516,14 +533,15 @@ TEST_F(Refusals, RowsAffectedAreTheStatementsOwn) {
 // One budget of work for every statement of one user action, on any connection: once a
 // statement spent it, the next statement of the action is stopped too, also on another
 // connection; the next action starts afresh. A count that only annotates spends at most half
-// of what is left and gives no row when that runs out, leaving work for the rest.
+// of what is left and gives no row when that runs out, leaving work for the rest. The budget
+// is counted in steps of SQLite's virtual machine: the same on any machine.
 TEST_F(Refusals, TheStatementsOfOneActionShareOneBudget) {
   Connect()->Execute(krv::test::kCreateEndmil);
-  const provider::OpenOptions limited{.action_work_limit = milliseconds(1000)};
-  const std::string limit = ": the work of this action took more than its limit of 1 s of "
-                            "processor time" + std::string(kStopped);
+  const provider::OpenOptions limited{.action_work_steps = 1000000};
+  const std::string limit = ": the work of this action took more than its limit of 1000000 "
+                            "steps of SQLite's virtual machine" + std::string(kStopped);
   const std::string file = "database " + path_.string();
-  // About fifty thousand steps: a millisecond (some tens under the 32-bit emulator).
+  // About 100,000 steps: a tenth of the budget.
   const Statement some = std::string(kEndless) + "SELECT count(*) FROM (SELECT n FROM r LIMIT 5000)";
   const Statement endless = std::string(kEndless) + "SELECT count(*) FROM r";
   {
