@@ -2,6 +2,7 @@
 
 #include "archive/JobList.h"
 #include "archive/JobLoad.h"
+#include "database/DbConnection.h"
 #include "frame/Documents.h"
 #include "frame/Guards.h"
 #include "frame/Host.h"
@@ -26,6 +27,7 @@ bool SiblingShown(host::Worksheet& ws) {
 void SwitchJobList() {
   const host::WorksheetRef ws = ListSheet();
   const bool sibling = SiblingShown(*ws);
+  const database::ActionStatement statement;
   try {
     if (!sibling) {
       FillTzbJobList();
@@ -43,6 +45,7 @@ void LoadSelectedJob() {
   const host::WorksheetRef ws = ListSheet();
   const bool sibling = SiblingShown(*ws);
   krv::Unprotected unprotected(*ws);
+  const database::ActionStatement statement;
   try {
     if (!sibling) {
       LoadJob();

@@ -227,6 +227,7 @@ void RefreshJobList() {
   const host::WorksheetRef ws = frame::Document(doc::wsJobList);
   ws->SetVisible(host::xlSheetVisible);
   ws->Select();
+  const database::ActionStatement statement;
   try {
     FillJobList();
   } catch (const krv::RuntimeError& e) {

@@ -270,4 +270,12 @@ void ReportDatabaseError(const krv::RuntimeError& e) {
   if (!db_connection.sqlText.empty()) frame::DebugPrint(db_connection.sqlText);
 }
 
+ActionStatement::ActionStatement() : earlier_(std::move(db_connection.sqlText)) {
+  db_connection.sqlText.clear();
+}
+
+ActionStatement::~ActionStatement() {
+  if (db_connection.sqlText.empty()) db_connection.sqlText = std::move(earlier_);
+}
+
 }  // namespace krv::database

@@ -160,4 +160,19 @@ inline void CloseAfterError() { RollBackAndClose(); }
 /// is empty: the action built no statement).
 void ReportDatabaseError(const krv::RuntimeError& e);
 
+/// sqlText for one user action, held for the action's scope: empty while it runs, so that its
+/// report names the action's own statement or none (not the statement of an earlier action);
+/// given back its earlier statement at the end when the action built none, so that sqlText
+/// still holds the last statement built.
+class ActionStatement {
+ public:
+  ActionStatement();
+  ~ActionStatement();
+  ActionStatement(const ActionStatement&) = delete;
+  ActionStatement& operator=(const ActionStatement&) = delete;
+
+ private:
+  std::string earlier_;
+};
+
 }  // namespace krv::database

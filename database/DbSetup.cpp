@@ -118,23 +118,6 @@ std::string CreateTableSql(std::string_view table, std::span<const ColumnDefinit
 
 constexpr const char* kLineBreak = "\r\n";
 
-/// sqlText for one set-up action: empty while it runs, so that its report names the action's
-/// own statement or none (not the statement of an earlier action); given back its earlier
-/// statement at the end when the action built none, so that sqlText still holds the last
-/// statement built.
-class ActionStatement {
- public:
-  ActionStatement() : earlier_(std::move(db_connection.sqlText)) { db_connection.sqlText.clear(); }
-  ~ActionStatement() {
-    if (db_connection.sqlText.empty()) db_connection.sqlText = std::move(earlier_);
-  }
-  ActionStatement(const ActionStatement&) = delete;
-  ActionStatement& operator=(const ActionStatement&) = delete;
-
- private:
-  std::string earlier_;
-};
-
 /// The handler of every set-up action, from its first check to its close: whatever stops it
 /// (a file that is missing, locked, read-only or no database, an empty path cell, a statement
 /// that fails) rolls back and closes what it opened and is shown in a box, its text (which

@@ -282,6 +282,7 @@ TEST_F(JobListSheet, ARefreshWithABlankDatabaseCellNamesTheCell) {
   Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
   Call("JobList_FillJobList");
   SetPath(database::kMachiningPathRow, " \xE3\x80\x80");
+  debug.clear();
   boxes->Queue(host::vbOK);
   Call("wsMenu_RefreshJobList");
   ASSERT_EQ(boxes->Boxes().size(), 1u);
@@ -289,6 +290,8 @@ TEST_F(JobListSheet, ARefreshWithABlankDatabaseCellNamesTheCell) {
   EXPECT_TRUE(shown.ends_with(database::NoDatabaseChosenMessage(
       Sheet("wsMenu")->Name(), database::kMachiningPathRow)))
       << shown;
+  // The refresh built no statement: the debug output names none, not the fill's before it.
+  EXPECT_EQ(debug, std::vector<std::string>{shown});
   EXPECT_EQ(krv::CLng(List()->Range("B14")->GetValue()), 1);
 }
 
