@@ -363,8 +363,9 @@ void CheckPlanCells() {
   // Columns C, D, E of the block (1, 2, 3) with the box that makes their process take part.
   constexpr std::pair<int32_t, const char*> kColumns[] = {
       {3, "CheckBox1"}, {2, "CheckBox2"}, {1, "CheckBox3"}};
-  for (const auto& [column, box] : kColumns) {
+  for (const auto& [block_column, box] : kColumns) {
     if (!IsOn(Get(*form, box))) continue;
+    const int32_t column = block_column;  // a copy: Clang 14 lambdas cannot capture a binding
     const std::string letter(1, static_cast<char>('C' + column - 1));
     auto cell = [&](int32_t row) -> const Value& { return cells(row - 12, column); };
     auto address = [&](int32_t row) { return letter + std::to_string(row); };
