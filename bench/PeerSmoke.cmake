@@ -1,34 +1,9 @@
-# A short run of both benchmark programs: the exit codes and the files they write, never a time.
-# cmake -DGENERATION=<bench_generation> -DPEER=<contour_peer> -DWORK=<folder> -P Smoke.cmake
+# A short run of the contour peer: its exit code and the files it writes, never a time.
+# cmake -DPEER=<contour_peer> -DWORK=<folder> -P PeerSmoke.cmake
 string(RANDOM LENGTH 8 tag)
 set(dir "${WORK}/smoke-${tag}")
 file(REMOVE_RECURSE "${dir}")
 file(MAKE_DIRECTORY "${dir}")
-
-# One case of each benchmark, briefly; an error inside a benchmark (a failed command, a message
-# box) is reported in the JSON, not in the exit code.
-execute_process(
-  COMMAND "${GENERATION}"
-          "--benchmark_filter=BM_GenerateToolPath/N:50/shape:1|BM_TraceContour/divisions:20|BM_CalcAndDrawGeneration|BM_RunHobProfile"
-          --benchmark_min_time=0.01 --benchmark_format=json "--benchmark_out=${dir}/generation.json"
-  RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "bench_generation exited with ${status}")
-endif()
-file(READ "${dir}/generation.json" json)
-string(JSON runs LENGTH "${json}" benchmarks)
-if(NOT runs EQUAL 4)
-  message(FATAL_ERROR "bench_generation ran ${runs} benchmarks, expected 4")
-endif()
-math(EXPR last "${runs} - 1")
-foreach(i RANGE ${last})
-  string(JSON name GET "${json}" benchmarks ${i} name)
-  string(JSON failed ERROR_VARIABLE no_error GET "${json}" benchmarks ${i} error_occurred)
-  if(failed)
-    string(JSON why GET "${json}" benchmarks ${i} error_message)
-    message(FATAL_ERROR "${name}: ${why}")
-  endif()
-endforeach()
 
 execute_process(COMMAND "${PEER}" "${dir}/peer" --repeat 1 RESULT_VARIABLE status
                 ERROR_VARIABLE peer_log)
