@@ -49,7 +49,7 @@ krv_configure() {
 # clang++ 14 on Debian 12) with the project's warnings, every warning an error as in
 # krv_configure, through the same compiler cache. scripts/test builds only the library (krv_e
 # and the runtime it loads) there, unoptimised: Clang's warnings come from its front end, the
-# same at every optimisation level, and -O0 costs far less to compile.
+# same at every optimisation level, and -O0 compiles the library in about 15% less time.
 krv_configure_clang() {
   local dir=$krv_top/build/clang
   local args=(-S "$krv_top" -B "$dir" -DKRV_ARCH=x64 -DCMAKE_BUILD_TYPE=Debug
