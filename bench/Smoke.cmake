@@ -1,66 +1,32 @@
-# A short run of both benchmark programs: the exit codes and the files they write, never a time.
-# cmake -DGENERATION=<bench_generation> -DPEER=<contour_peer> -DWORK=<folder> -P Smoke.cmake
+# A short run of one Google Benchmark program, so that a benchmark that stops fails a test: the
+# cases FILTER picks (every case without it), one iteration each, exactly RUNS of them. The exit
+# code and every case's error are checked, never a time: an error inside a case (a refused run,
+# a shape that could not be made) is reported in the JSON, not in the exit code.
+# cmake -DPROGRAM=<benchmark> -DRUNS=<cases> [-DFILTER=<regex>] -DWORK=<folder> -P Smoke.cmake
+get_filename_component(name "${PROGRAM}" NAME)
 string(RANDOM LENGTH 8 tag)
-set(dir "${WORK}/smoke-${tag}")
-file(REMOVE_RECURSE "${dir}")
-file(MAKE_DIRECTORY "${dir}")
-
-# One case of each benchmark, briefly; an error inside a benchmark (a failed command, a message
-# box) is reported in the JSON, not in the exit code.
-execute_process(
-  COMMAND "${GENERATION}"
-          "--benchmark_filter=BM_GenerateToolPath/N:50/shape:1|BM_TraceContour/divisions:20|BM_CalcAndDrawGeneration|BM_RunHobProfile"
-          --benchmark_min_time=0.01 --benchmark_format=json "--benchmark_out=${dir}/generation.json"
-  RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "bench_generation exited with ${status}")
+set(json "${WORK}/smoke-${name}-${tag}.json")
+set(args --benchmark_min_time=0 "--benchmark_out=${json}" --benchmark_out_format=json)
+if(DEFINED FILTER)
+  list(APPEND args "--benchmark_filter=${FILTER}")
 endif()
-file(READ "${dir}/generation.json" json)
-string(JSON runs LENGTH "${json}" benchmarks)
-if(NOT runs EQUAL 4)
-  message(FATAL_ERROR "bench_generation ran ${runs} benchmarks, expected 4")
+execute_process(COMMAND "${PROGRAM}" ${args} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${name} exited with ${status}:\n${out}")
+endif()
+file(READ "${json}" report)
+file(REMOVE "${json}")
+string(JSON runs LENGTH "${report}" benchmarks)
+if(NOT runs EQUAL RUNS)
+  message(FATAL_ERROR "${name} ran ${runs} benchmarks, expected ${RUNS}:\n${out}")
 endif()
 math(EXPR last "${runs} - 1")
 foreach(i RANGE ${last})
-  string(JSON name GET "${json}" benchmarks ${i} name)
-  string(JSON failed ERROR_VARIABLE no_error GET "${json}" benchmarks ${i} error_occurred)
+  string(JSON case GET "${report}" benchmarks ${i} name)
+  string(JSON failed ERROR_VARIABLE no_error GET "${report}" benchmarks ${i} error_occurred)
   if(failed)
-    string(JSON why GET "${json}" benchmarks ${i} error_message)
-    message(FATAL_ERROR "${name}: ${why}")
+    string(JSON why GET "${report}" benchmarks ${i} error_message)
+    message(FATAL_ERROR "${name}: ${case}: ${why}")
   endif()
 endforeach()
-
-execute_process(COMMAND "${PEER}" "${dir}/peer" --repeat 1 RESULT_VARIABLE status
-                ERROR_VARIABLE peer_log)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "contour_peer exited with ${status}: ${peer_log}")
-endif()
-foreach(f contour-peer.md contour-peer.csv)
-  if(NOT EXISTS "${dir}/peer/${f}")
-    message(FATAL_ERROR "contour_peer did not write ${f}")
-  endif()
-endforeach()
-file(STRINGS "${dir}/peer/contour-peer.csv" lines)
-list(GET lines 0 header)
-set(expected "case,divisions_or_n,positions,contour_points,trace_ms,union_ms,speed_ratio,hausdorff_trace_union_mm,hausdorff_trace_involute_mm,hausdorff_union_involute_mm")
-if(NOT header STREQUAL expected)
-  message(FATAL_ERROR "contour-peer.csv header: ${header}")
-endif()
-list(LENGTH lines count)
-if(NOT count EQUAL 10)
-  message(FATAL_ERROR "contour-peer.csv has ${count} lines, expected the header and 9 rows")
-endif()
-foreach(line IN LISTS lines)
-  string(REGEX MATCHALL "," commas "${line}")
-  list(LENGTH commas n)
-  if(NOT n EQUAL 9)
-    message(FATAL_ERROR "contour-peer.csv line without 10 fields: ${line}")
-  endif()
-endforeach()
-foreach(name hob-z30-spur hob-sample gen-square-beta0 gen-square-beta20)
-  string(FIND "${lines}" "${name}," at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "contour-peer.csv has no row ${name}")
-  endif()
-endforeach()
-file(REMOVE_RECURSE "${dir}")

@@ -526,6 +526,9 @@ void RunShape(benchmark::State& state, const std::string& name,
     state.SetIterationTime(run_seconds);
     if (tab != std::string::npos) r.first_box.erase(0, tab + 1);
     changed = Changed(before, Contents(dir));
+    // A run that threw or was killed is an error of the benchmark, not an outcome of the shape.
+    if (r.status != 0)
+      state.SkipWithError(("the run did not end normally: " + r.first_box).c_str());
   }
   state.counters["peak_MB"] = r.peak_mb;
   state.counters["disk_MB"] = r.disk_mb;

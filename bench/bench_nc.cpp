@@ -20,6 +20,7 @@
 #include "host/Range.h"
 #include "runtime/Array.h"
 #include "runtime/Value.h"
+#include "tests/nc/NcInputs.h"
 #include "workbench/Application.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
@@ -69,11 +70,9 @@ class NcRun {
     for (int i = 1; i <= 6; ++i)
       Set("TextBox_PP" + std::to_string(i), Value("O603" + std::to_string(i)));
 
-    // The gear and its adjustments.
-    const std::pair<const char*, double> adjust[] = {
-        {"O5", 40.0}, {"O6", 2.5}, {"O7", 20.0}, {"O8", 15.0}, {"O10", 106.25}, {"O15", 0},
-        {"C7", 12.5}, {"C8", -12.5}};
-    for (const auto& [address, v] : adjust) SetCell("wsAdjustNcOutput", address, Value(v));
+    // The gear and its adjustments, typed as the NC tests type them.
+    for (const auto& [address, v] : krv::test::kAdjustNcOutputCells)
+      SetCell("wsAdjustNcOutput", address, Value(v));
     // The plan: rough 2 from 1.0 to 0.6, rough 1 to 0.2, finishing to 0.1, one stage each.
     SetCell("wsZeroEGeneration", "C13", Value(1.0));
     const struct {

@@ -12,6 +12,7 @@
 #include "host/Range.h"
 #include "host/Workbook.h"
 #include "host/Worksheet.h"
+#include "modification/LeadModificationSheet.h"
 #include "nc/NcOutputForm.h"
 #include "nc/TypedCells.h"
 #include "runtime/Convert.h"
@@ -402,7 +403,7 @@ void CheckProfileCount(std::string& side) {
   bool contiguous = true;
   for (int32_t j = 1; j <= m; ++j) contiguous = contiguous && a(j, 1).IsNumber();
   if (m != positions || m != passes || !contiguous) {
-    Abort(kProfileCountMessage);
+    Abort(modification::kProfileCountMessage);  // the lead sheet's own text
     return;
   }
   std::vector<double>& values = M().profileValue[left ? 0 : 1];

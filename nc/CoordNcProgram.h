@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "host/Fwd.h"
-#include "modification/LeadModificationSheet.h"
 #include "runtime/Array.h"
 #include "runtime/Value.h"
 
@@ -38,8 +37,6 @@ inline constexpr std::string_view kNotComputedMessage =
     "計算されていない工程が有ります。\r\n必要な工程を全て計算して下さい｡\r\n処理を中止します｡";
 inline constexpr std::string_view kTooManyPassesMessage =
     "工程の座標が300点を超えています。\r\n処理を中止します｡";
-/// The lead sheet's own refusal of a profile list that does not match, one text for both.
-inline constexpr std::string_view kProfileCountMessage = modification::kProfileCountMessage;
 /// "NC装置「name」のプログラムは作成できません。" CR LF "処理を中止します｡".
 std::string RefusedControllerMessage(const std::string& name);
 /// True for the controllers whose dialect the writers emit ("FANUC MELDAS", "Kashifuji").
@@ -103,11 +100,12 @@ void CollectCoordInputs();
 void ReadCoordPasses(std::string& sheetTabName, int16_t& column, int16_t& kind);
 /// The profile list of a flank ("L": column V, "R": column X of wsProfileModification, rows
 /// 6..300) into that flank's own profileValue: its count must equal C15 of wsZeroEGeneration
-/// and the pass count of the flank's kind, and its rows 6..5 + m must hold numbers; else
-/// kProfileCountMessage and abortFlag. C15 empty or no number raises 13 with EmptyCellMessage
-/// or NotANumberMessage (NumberBlankRefused). A column without any number while the kind has
-/// n passes (the table a job load clears) raises 13 with EmptyResultMessage, naming rows
-/// 6..5 + n and the profile sheet's CalculateProfileShape.
+/// and the pass count of the flank's kind, and its rows 6..5 + m must hold numbers; else the
+/// lead sheet's own kProfileCountMessage (modification/LeadModificationSheet.h) and abortFlag.
+/// C15 empty or no number raises 13 with EmptyCellMessage or NotANumberMessage
+/// (NumberBlankRefused). A column without any number while the kind has n passes (the table a
+/// job load clears) raises 13 with EmptyResultMessage, naming rows 6..5 + n and the profile
+/// sheet's CalculateProfileShape.
 void CheckProfileCount(std::string& side);
 /// The stage of the grid that selects kind k (1..7): "歯面粗2_1", "歯面粗1_1",
 /// "歯面仕上げ_左歯面_1", "歯面仕上げ_右歯面_1", "歯合わせ_粗2_1", "歯合わせ_粗1_1",

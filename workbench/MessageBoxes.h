@@ -70,8 +70,8 @@ class ScriptedMessageBoxes final : public host::MessageBoxResponder {
 /// The command's answerer: prints the box (title, prompt, style and buttons; the title and
 /// each line of the prompt through krv::EscapedText, so that no text of a box can drive the
 /// terminal) and reads the answer, one line: the number (1, 2, 6, 7, ...) or the button's
-/// initial (o, c, y, n, a, r, i), until it is one the box can give. The end of input answers Cancel when the box has it,
-/// No for a Yes/No box and OK otherwise, as closing the box would.
+/// initial (o, c, y, n, a, r, i), until it is one the box can give. The end of input answers
+/// Cancel when the box has it, No for a Yes/No box and OK otherwise, as closing the box would.
 class ConsoleMessageBoxes final : public host::MessageBoxResponder {
  public:
   ConsoleMessageBoxes(std::istream& in, std::ostream& out) : in_(in), out_(out) {}

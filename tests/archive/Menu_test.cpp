@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,9 +12,8 @@
 
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
-#include "tests/archive/ForeignWrites.h"
 #include "tests/archive/MenuHost.h"
-#include "tests/support/DamagedDatabase.h"
+#include "tests/nc/UnreadableConfigurations.h"
 #include "tests/support/PostSettings.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
@@ -412,43 +410,13 @@ TEST_F(PostSettings, ANameThatIsNotStoredOpensTheFormWithoutARecord) {
 // configuration list visibly empty and loads nothing of the row.
 TEST_F(PostSettings, AConfigurationThatCannotBeReadIsNamedInOneBox) {
   const auto settings = folder.path / "settings.db";
-  auto run = [&](const std::string& sql) {
-    auto c = provider::NewConnection();
-    c->Open("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"" + settings.string() + "\";");
-    c->Execute(host::Statement(sql));
-  };
-  struct Case {
-    const char* why;
-    std::function<void()> damage;
-    std::vector<std::string> named;
-  };
-  const Case cases[] = {
-      {"no table", [&] { run("DROP TABLE POST_PROGRAM_KRV_E"); },
-       {"POST_PROGRAM_KRV_E", "no such table"}},
-      {"no name column",
-       [&] {
-         run("DROP TABLE POST_PROGRAM_KRV_E");
-         run("CREATE TABLE POST_PROGRAM_KRV_E(NAME TEXT(254))");
-       },
-       {"POST_PROGRAM_KRV_E", "POST_NAME"}},
-      {"a column the load reads missing",
-       [&] {
-         test::WriteAsAnotherProgram(settings, "ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN Macro_V");
-       },
-       {"POST_PROGRAM_KRV_E", "Macro_V"}},
-      {"a name that is not UTF-8",
-       [&] { run("INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) VALUES(CAST(x'ff' AS TEXT))"); },
-       {"table POST_PROGRAM_KRV_E, column POST_NAME, row POST_NAME = \"\\xFF\""}},
-      {"a damaged page", [&] { test::DamageTablePages(settings); },
-       {"POST_PROGRAM_KRV_E", "malformed"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::UnreadableConfiguration& c : test::UnreadableConfigurations(settings, kMeldas)) {
     SCOPED_TRACE(c.why);
     test::MakePostSettings(settings, [&](const char* setup) {
       boxes->Queue(host::vbOK);
       Call(setup);
     });
-    c.damage();
+    c.damage(settings);
     const auto shown = boxes->Boxes().size();
     boxes->Queue(host::vbOK);
     Call("wsMenu_ShowNcPostSettings");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "modification/LeadModificationSheet.h"
 #include "nc/CoordNcProgram.h"
 #include "runtime/Format.h"
 #include "tests/nc/NcProgramHost.h"
@@ -200,7 +201,7 @@ TEST_F(CoordProgram, RefusedRunsWriteNothing) {
       {"301 passes", "FANUC MELDAS", std::vector<Pass>(301, Pass{1, 1, 1}), nullptr, false,
        std::string(kTooManyPassesMessage)},
       {"profile count", "FANUC MELDAS", {{1, 1, 1}, {2, 2, 2}}, nullptr, true,
-       std::string(kProfileCountMessage)},
+       std::string(modification::kProfileCountMessage)},
   };
   FanucMaster();
   SetCell("wsZeroEGeneration", "C15", Value(3.0));
@@ -283,7 +284,7 @@ TEST_F(CoordProgram, InnerProceduresThroughTheirEntries) {
   std::vector<Value> side{Value(std::string("L"))};
   Call("CoordNcProgram_CheckProfileCount", side);
   ASSERT_EQ(boxes->Boxes().size(), 1u);
-  EXPECT_EQ(boxes->Boxes()[0].prompt, kProfileCountMessage);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, modification::kProfileCountMessage);
 
   // CollectCoordInputs: a chosen kind without passes.
   ChooseStages({"歯合わせ_仕上げ_1"});

@@ -15,6 +15,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/nc/NcHost.h"
+#include "tests/nc/NcInputs.h"
 #include "tests/support/BuildPaths.h"
 #include "workbench/Forms.h"
 
@@ -66,11 +67,7 @@ class NcProgramHost : public NcHost {
     Set("TextBox_MP", Value("O6000"));
     Set("TextBox_PC", Value("GEAR"));
     for (int i = 1; i <= 6; ++i) Set("TextBox_PP" + std::to_string(i), Value("O603" + std::to_string(i)));
-    const std::pair<const char*, double> adjust[] = {
-        {"O5", 40.0}, {"O6", 2.5}, {"O7", 20.0}, {"O8", 15.0}, {"O10", 106.25}, {"O15", 0},
-        {"C7", 12.5}, {"C8", -12.5}, {"G15", 1}, {"G16", 2}, {"G17", 3}, {"G18", 4},
-        {"G19", 5}, {"G20", 6}, {"G21", 7}, {"G22", 8}, {"G25", 0.01}, {"G26", -0.02}};
-    for (const auto& [a, v] : adjust) SetCell("wsAdjustNcOutput", a, Value(v));
+    for (const auto& [a, v] : kAdjustNcOutputCells) SetCell("wsAdjustNcOutput", a, Value(v));
     // Rough 2 planned in one stage: from 1.0 to 0.2 with cuts of 0.2 (four passes).
     Set("CheckBox1", Value(true));
     SetCell("wsZeroEGeneration", "C13", Value(1.0));

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,9 +17,8 @@
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
-#include "tests/archive/ForeignWrites.h"
 #include "tests/nc/NcHost.h"
-#include "tests/support/DamagedDatabase.h"
+#include "tests/nc/UnreadableConfigurations.h"
 #include "tests/support/IndexDag.h"
 #include "tests/support/PostSettings.h"
 #include "workbench/Forms.h"
@@ -288,37 +286,14 @@ TEST_F(PostEditor, LoadNotStoredShowsAAndChangesNothing) {
 // The 読込 button on a configuration that cannot be read shows one box that names the table
 // and the cause, as the form's open does; no field of the form changes.
 TEST_F(PostEditor, LoadOfAConfigurationThatCannotBeReadIsNamedInOneBox) {
-  struct Case {
-    const char* why;
-    std::function<void()> damage;
-    std::vector<std::string> named;
-  };
-  const std::vector<Case> cases = {
-      {"the controller column missing",
-       [&] {
-         test::WriteAsAnotherProgram(settings,
-                                     "ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice");
-       },
-       {"POST_PROGRAM_KRV_E", "NCdevice"}},
-      {"a damaged page", [&] { test::DamageTablePages(settings); },
-       {"POST_PROGRAM_KRV_E", "malformed"}},
-      // Another program stored a field longer than its TEXT(254) column: measured before any
-      // field is read, named with the configuration, the column and both lengths.
-      {"a tool word of 16,000,000 characters",
-       [&] {
-         test::WriteAsAnotherProgram(
-             settings, "UPDATE POST_PROGRAM_KRV_E SET tool_FINISH_2 = hex(zeroblob(8000000));");
-       },
-       {"NCポストプロセッサの設定を読み込めません（テーブル POST_PROGRAM_KRV_E）。\r\n設定 「" +
-        kFanuc + "」 の列 tool_FINISH_2 の 16000000 文字は、列に宣言された 254 文字を超えています。"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::UnreadableConfiguration& c : test::UnreadableConfigurations(settings, kFanuc)) {
+    if (c.list_only) continue;  // the button reads the one row it loads, not the list
     SCOPED_TRACE(c.why);
     test::MakePostSettings(settings, [&](const char* setup) {
       boxes->Queue(host::vbOK);
       Call(setup);
     });
-    c.damage();
+    c.damage(settings);
     Type("TextBox_PP1", "edited");
     Type("ComboBox_ConfigList", kFanuc);
     boxes->ClearBoxes();
@@ -586,11 +561,6 @@ class FormOpen : public test::NcHost {
       Call(setup);
     });
   }
-  void Exec(const std::string& sql) {
-    auto c = provider::NewConnection();
-    c->Open(database::ConnectionText(settings.string()));
-    c->Execute(host::Statement(sql));
-  }
   /// The form's default instance, made by a procedure that reads no database.
   Form& NcForm() {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -604,43 +574,10 @@ class FormOpen : public test::NcHost {
 };
 
 TEST_F(FormOpen, AConfigurationThatCannotBeReadIsNamedInOneBoxAndNoFormIsShown) {
-  struct Case {
-    const char* why;
-    std::function<void()> damage;
-    std::vector<std::string> named;
-  };
-  const std::vector<Case> cases = {
-      {"no table", [&] { Exec("DROP TABLE POST_PROGRAM_KRV_E"); },
-       {"POST_PROGRAM_KRV_E", "no such table"}},
-      {"the controller column missing",
-       [&] {
-         test::WriteAsAnotherProgram(settings,
-                                     "ALTER TABLE POST_PROGRAM_KRV_E DROP COLUMN NCdevice");
-       },
-       {"POST_PROGRAM_KRV_E", "NCdevice"}},
-      {"a damaged page", [&] { test::DamageTablePages(settings); },
-       {"POST_PROGRAM_KRV_E", "malformed"}},
-      {"no settings file", [&] { std::filesystem::remove(settings); }, {settings.string()}},
-      // Fields another program stored longer than their TEXT(254) columns, measured before
-      // any is read: the configuration, the column, the length and the declared length.
-      {"a program number of 16,000,000 characters",
-       [&] {
-         test::WriteAsAnotherProgram(
-             settings, "UPDATE POST_PROGRAM_KRV_E SET END_OF_PROGRAM = hex(zeroblob(8000000));");
-       },
-       {"（テーブル POST_PROGRAM_KRV_E）。\r\n設定 「" + kFanuc +
-        "」 の列 END_OF_PROGRAM の 16000000 文字は、列に宣言された 254 文字を超えています。"}},
-      {"a macro-variable set name of 255 characters",
-       [&] {
-         test::WriteAsAnotherProgram(
-             settings, "UPDATE POST_PROGRAM_KRV_E SET Macro_V = hex(zeroblob(127)) || 'x';");
-       },
-       {"設定 「" + kFanuc + "」 の列 Macro_V の 255 文字は、列に宣言された 254 文字を超えています。"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::UnreadableConfiguration& c : test::UnreadableConfigurations(settings, kFanuc)) {
     SCOPED_TRACE(c.why);
     MakeSettings();
-    c.damage();
+    c.damage(settings);
     // What a fresh instance shows before the open.
     Form& form = NcForm();
     const std::string pp1 = form.Control("TextBox_PP1").Text();
@@ -657,6 +594,7 @@ TEST_F(FormOpen, AConfigurationThatCannotBeReadIsNamedInOneBoxAndNoFormIsShown) 
     for (const char* list : {"ComboBox_ConfigList", "ComboBox14", "ComboBox15", "ComboBox16",
                              "ComboBox17"})
       EXPECT_EQ(form.Control(list).ListCount(), 0) << list;
+    if (c.list_only) continue;  // the row itself can be read
     EXPECT_EQ(form.Control("TextBox_PP1").Text(), pp1);  // nothing of the row loaded
     EXPECT_EQ(form.Control("TextBox_P1").Text(), p1);
   }
