@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/nc/NcProgramHost.h"
@@ -69,6 +70,45 @@ class NcCreate : public test::NcProgramHost {
     }
     EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "previous coordinate");
     EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
+  }
+
+  /// A step of a plan case: one cell of the zero-E sheet set.
+  std::function<void()> ZeroECell(const char* address, Value v) {
+    return [this, address, v] { SetCell("wsZeroEGeneration", address, v); };
+  }
+  /// A step of a plan case: `steps`, then the baseline's grid put back.
+  std::function<void()> ThenRoughTwoRow(std::vector<std::function<void()>> steps) {
+    return [this, steps] {
+      for (const auto& step : steps) step();
+      RoughTwoRow();
+    };
+  }
+  struct PlanCase {
+    const char* why;
+    std::function<void()> change;
+    std::string message;  // after "「<zero-E tab>」の"; empty: written
+  };
+  /// Each case on the baseline with rough 1 and finishing unticked and the zero-E cells
+  /// `cleared` emptied: the creation writes rough 2's block, or refuses with the case's message
+  /// naming the zero-E sheet (critical icon), writing nothing.
+  void ExpectPlanCases(const std::vector<PlanCase>& cases,
+                       std::initializer_list<const char*> cleared) {
+    const std::string tab = Sheet("wsZeroEGeneration")->Name();
+    for (const PlanCase& c : cases) {
+      SCOPED_TRACE(c.why);
+      Baseline();
+      Set("CheckBox2", Value(false));
+      Set("CheckBox3", Value(false));
+      RoughTwoRow();
+      for (const char* a : cleared) SetCell("wsZeroEGeneration", a, Value());
+      c.change();
+      if (c.message.empty()) {
+        CreateExpecting("");
+        EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
+      } else {
+        CreateExpecting("「" + tab + "」の" + c.message + kAbort, 16);
+      }
+    }
   }
 };
 
@@ -687,27 +727,16 @@ TEST_F(FlankTable, AnEmptyResultOfACalculationIsNamedNotReadAsZero) {
 // wrong; "not computed" is left to a process that is not computed. The baseline plans rough 2
 // (column E) in one stage; rough 1 (D) and finishing (C) take part where a case ticks them.
 TEST_F(NcCreate, APassPlanCellIsNamed) {
-  const std::string tab = Sheet("wsZeroEGeneration")->Name();
-  auto cell = [&](const char* address, Value v) {
-    return [this, address, v] { SetCell("wsZeroEGeneration", address, v); };
-  };
-  auto with = [&](std::vector<std::function<void()>> steps) {
-    return [this, steps] {
-      for (const auto& step : steps) step();
-      RoughTwoRow();
-    };
+  auto cell = [this](const char* address, Value v) { return ZeroECell(address, std::move(v)); };
+  auto with = [this](std::vector<std::function<void()>> steps) {
+    return ThenRoughTwoRow(std::move(steps));
   };
   auto rough1 = [&](Value cut2) {
     return with({[this] { Set("CheckBox2", Value(true)); }, cell("D14", Value(0.1)),
                  cell("D21", Value("往復")), cell("D22", Value("あり")), cell("D23", Value(0.05)),
                  cell("D26", cut2)});
   };
-  struct Case {
-    const char* why;
-    std::function<void()> change;
-    std::string message;  // empty: written
-  };
-  const std::vector<Case> cases = {
+  const std::vector<PlanCase> cases = {
       {"a cut that is a text", cell("E23", Value("abc")), "E23が数値ではありません。"},
       {"a cut of 0", cell("E23", Value(0.0)), "E23が0以下です。"},
       {"a negative cut", cell("E23", Value(-0.1)), "E23が0以下です。"},
@@ -734,23 +763,8 @@ TEST_F(NcCreate, APassPlanCellIsNamed) {
       {"rough 1 not taking part: its cells are not read", cell("D23", Value("abc")), ""},
       {"rough 1 taking part, planned", rough1(Value(0.05)), ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    Baseline();
-    Set("CheckBox2", Value(false));
-    Set("CheckBox3", Value(false));
-    RoughTwoRow();
-    for (const char* a : {"C14", "C21", "C22", "C23", "C24", "C25", "C26", "D14", "D21", "D22",
-                          "D23", "D24", "D25", "D26", "E24", "E25", "E26"})
-      SetCell("wsZeroEGeneration", a, Value());
-    c.change();
-    if (c.message.empty()) {
-      CreateExpecting("");
-      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
-    } else {
-      CreateExpecting("「" + tab + "」の" + c.message + kAbort, 16);
-    }
-  }
+  ExpectPlanCases(cases, {"C14", "C21", "C22", "C23", "C24", "C25", "C26", "D14", "D21", "D22",
+                          "D23", "D24", "D25", "D26", "E24", "E25", "E26"});
 }
 
 // The plan is checked as the zero-E sheet stands when the creation runs, before anything is
@@ -760,15 +774,9 @@ TEST_F(NcCreate, APassPlanCellIsNamed) {
 // the cells and their values (critical icon); no such plan says "not computed". The baseline
 // plans rough 2 in one stage, 1.0 to 0.2 by 0.2; rough 1 takes part where a case ticks it.
 TEST_F(NcCreate, APlanThatCannotBeMachinedIsNamed) {
-  const std::string tab = Sheet("wsZeroEGeneration")->Name();
-  auto cell = [&](const char* address, Value v) {
-    return [this, address, v] { SetCell("wsZeroEGeneration", address, v); };
-  };
-  auto with = [&](std::vector<std::function<void()>> steps) {
-    return [this, steps] {
-      for (const auto& step : steps) step();
-      RoughTwoRow();
-    };
+  auto cell = [this](const char* address, Value v) { return ZeroECell(address, std::move(v)); };
+  auto with = [this](std::vector<std::function<void()>> steps) {
+    return ThenRoughTwoRow(std::move(steps));
   };
   // Rough 1 taking part in one stage after rough 2, its pass table computed; in the grid
   // after rough 2 when `in_grid`.
@@ -786,12 +794,7 @@ TEST_F(NcCreate, APlanThatCannotBeMachinedIsNamed) {
   };
   const std::string above = "より大きくなっています。";
   const std::string zero = "ため、切込みが0になります。";
-  struct Case {
-    const char* why;
-    std::function<void()> change;
-    std::string message;  // empty: written
-  };
-  const std::vector<Case> cases = {
+  const std::vector<PlanCase> cases = {
       {"a start value below rough 2's final value",
        with({cell("C13", Value(0.2)), cell("E14", Value(0.3))}),
        "E14（0.3）が、この工程の開始値 C13（0.2）" + above},
@@ -826,22 +829,7 @@ TEST_F(NcCreate, APlanThatCannotBeMachinedIsNamed) {
       {"rough 1 (not in the grid) above rough 2: not machined, not refused",
        rough1(0.4, Value(0.1), false), ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    Baseline();
-    Set("CheckBox2", Value(false));
-    Set("CheckBox3", Value(false));
-    RoughTwoRow();
-    for (const char* a : {"D14", "D21", "D22", "D23", "D24", "D25", "D26", "E24", "E25", "E26"})
-      SetCell("wsZeroEGeneration", a, Value());
-    c.change();
-    if (c.message.empty()) {
-      CreateExpecting("");
-      EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 40)[39], "N1(ROUGH2_1)");
-    } else {
-      CreateExpecting("「" + tab + "」の" + c.message + kAbort, 16);
-    }
-  }
+  ExpectPlanCases(cases, {"D14", "D21", "D22", "D23", "D24", "D25", "D26", "E24", "E25", "E26"});
 }
 
 // The grid follows the processes as they stand when the creation runs: a second-stage row of a
