@@ -536,10 +536,16 @@ void RunShape(benchmark::State& state, const std::string& name,
   fs::remove_all(dir);
 }
 
+// The job list's refresh from the menu over a machining-data database made by `make`.
+void RefreshShape(benchmark::State& state, const std::string& name,
+                  const std::function<void(const fs::path&)>& make,
+                  const krv::provider::OpenOptions& database = {}) {
+  RunShape(state, name, make, [](Session& s) { s.Call("wsMenu_RefreshJobList"); }, database);
+}
+
 void BM_JobListRefresh(benchmark::State& state) {
   const int64_t n = state.range(0);
-  RunShape(state, "jobs-" + std::to_string(n), [n](const fs::path& d) { MakeJobs(d, n); },
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+  RefreshShape(state, "jobs-" + std::to_string(n), [n](const fs::path& d) { MakeJobs(d, n); });
 }
 
 void BM_EndmillFormOpen(benchmark::State& state) {
@@ -574,13 +580,11 @@ void BM_EndmillFormWideEndlessView(benchmark::State& state) {
 }
 
 void BM_JobListFifoJournal(benchmark::State& state) {
-  RunShape(state, "joblist-fifo-journal", MakeFifoJournal,
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+  RefreshShape(state, "joblist-fifo-journal", MakeFifoJournal);
 }
 
 void BM_JobListStrayWal(benchmark::State& state) {
-  RunShape(state, "joblist-stray-wal", MakeStrayWal,
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+  RefreshShape(state, "joblist-stray-wal", MakeStrayWal);
 }
 
 // The save's statements, as the error of the save: the box the save shows holds it.
@@ -602,23 +606,19 @@ void BM_JobSaveGrowthTrigger(benchmark::State& state) {
 }
 
 void BM_JobListLinkedFifoJournal(benchmark::State& state) {
-  RunShape(state, "joblist-linked-fifo-journal", MakeLinkedFifoJournal,
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+  RefreshShape(state, "joblist-linked-fifo-journal", MakeLinkedFifoJournal);
 }
 
 void BM_JobListLinkedStrayWal(benchmark::State& state) {
-  RunShape(state, "joblist-linked-stray-wal", MakeLinkedStrayWal,
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+  RefreshShape(state, "joblist-linked-stray-wal", MakeLinkedStrayWal);
 }
 
 void BM_JobListLinkedShm(benchmark::State& state) {
-  RunShape(state, "joblist-linked-shm", MakeLinkedShm,
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+  RefreshShape(state, "joblist-linked-shm", MakeLinkedShm);
 }
 
 void BM_JobListForeignHotJournal(benchmark::State& state) {
-  RunShape(state, "joblist-foreign-hot-journal", MakeForeignHotJournal,
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); });
+  RefreshShape(state, "joblist-foreign-hot-journal", MakeForeignHotJournal);
 }
 
 // The schema of 20,000 views read where the job list's check opens the file, with 20 ms of
@@ -626,8 +626,7 @@ void BM_JobListForeignHotJournal(benchmark::State& state) {
 void BM_JobListCrowdedSchemaShortBudget(benchmark::State& state) {
   krv::provider::OpenOptions short_budget;
   short_budget.action_work_limit = std::chrono::milliseconds(20);
-  RunShape(state, "joblist-crowded-schema-20ms", MakeCrowdedSchema,
-           [](Session& s) { s.Call("wsMenu_RefreshJobList"); }, short_budget);
+  RefreshShape(state, "joblist-crowded-schema-20ms", MakeCrowdedSchema, short_budget);
 }
 
 void BM_NcFormIndexDag(benchmark::State& state) {

@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using krv::Value;
 using krv::host::Statement;
-namespace dberr = krv::host::dberr;
 namespace provider = krv::provider;
 
 constexpr const char* kStopped = "\r\n処理を中止します。";
@@ -92,17 +91,6 @@ void BreakOffATransaction(const fs::path& file, int page_size, const fs::path& k
 
 class ForeignFiles : public krv::test::TempDatabase {
  protected:
-  // The description of the provider's error that `action` raises; "" when none is raised.
-  static std::string Refusal(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const krv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), dberr::kProvider) << e.description();
-      return e.description();
-    }
-    ADD_FAILURE() << "no error";
-    return {};
-  }
   // The refusal of an open and a read of `path` in a child process; "(none)" when both went
   // through, "(no end)" when the child had not ended after 60 s.
   static std::string RefusalInChild(const fs::path& path,

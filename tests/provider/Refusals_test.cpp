@@ -49,7 +49,6 @@ namespace {
 
 using krv::Value;
 using krv::host::Statement;
-namespace dberr = krv::host::dberr;
 namespace provider = krv::provider;
 using std::chrono::milliseconds;
 
@@ -78,17 +77,6 @@ constexpr const char* kEndless =
 
 class Refusals : public krv::test::TempDatabase {
  protected:
-  // The description of the provider's error that `action` raises; "" when none is raised.
-  static std::string Refusal(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const krv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), dberr::kProvider) << e.description();
-      return e.description();
-    }
-    ADD_FAILURE() << "no error";
-    return {};
-  }
   void Damage() const {
     // The pages after the first hold the tables: overwritten, the file is damaged.
     const auto size = std::filesystem::file_size(path_);

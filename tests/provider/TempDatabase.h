@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -41,6 +42,19 @@ class TempDatabase : public ::testing::Test {
     const auto rs = c.Execute(s);
     EXPECT_FALSE(rs->Eof()) << s.text;
     return rs->Fields(0)->Value();
+  }
+
+  /// The description of the provider's error that `action` raises; "" (and a failure) when
+  /// none is raised.
+  static std::string Refusal(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const krv::RuntimeError& e) {
+      EXPECT_EQ(e.number(), krv::host::dberr::kProvider) << e.description();
+      return e.description();
+    }
+    ADD_FAILURE() << "no error";
+    return {};
   }
 
   static std::string Bytes(const std::filesystem::path& p) {
