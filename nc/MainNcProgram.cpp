@@ -47,10 +47,6 @@ host::ControlRef Control(std::string_view name) {
   return NcOutputFormInstance()->Controls(name);
 }
 std::string ControlText(std::string_view name) { return ToText(Control(name)->Value()); }
-std::string OtoP(std::string s) {
-  std::replace(s.begin(), s.end(), 'O', 'P');
-  return s;
-}
 std::string V(const Array& names, int32_t k) { return ToText(names(k)); }
 std::string F4(double x) { return Format(x, "0.0000"); }
 
@@ -90,6 +86,11 @@ void Put(int32_t r, const std::string& line) {
 }
 
 }  // namespace
+
+std::string OtoP(std::string s) {
+  std::replace(s.begin(), s.end(), 'O', 'P');
+  return s;
+}
 
 std::string ProcessBlockLabel(const std::string& name) {
   const Stage* s = FindStage(name);

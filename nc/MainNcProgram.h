@@ -67,6 +67,8 @@ void CreateMainNcProgram(krv::Array& names);
 /// EmptyResultMessage (the lead sheet's ReflectMeasurement computes them), and an empty bias
 /// width reference position E18 (typed) with EmptyCellMessage.
 void CollectMainProgramInputs();
+/// A program number as a call names it: every "O" replaced by "P" ("O6031" → "P6031").
+std::string OtoP(std::string s);
 void WriteMainNcProgram(krv::Array& names);
 /// Empties the lines of the main program sheet, B1:B90000 (the title in A1 stays), as
 /// WriteMainNcProgram does before it writes; `ws` is that sheet, unprotected.

@@ -302,11 +302,6 @@ bool CheckPlan(const std::vector<int>& rows) {
   return CheckRowsFollowTheProcesses(rows);
 }
 
-std::string OtoP(std::string s) {
-  std::replace(s.begin(), s.end(), 'O', 'P');
-  return s;
-}
-
 /// Program numbers of everything that will be written or called: none empty among the main
 /// program, the rows and the controller's programs that a line written calls; each row calling
 /// the program written for its own stage's kind; no two of those programs, nor one and the
