@@ -29,5 +29,20 @@ TEST(Checked, NonFiniteIsOverflow) {
   EXPECT_EQ(Pow(3, 3), 27);
 }
 
+TEST(Checked, IntegerArithmeticRaisesInsteadOfWrapping) {
+  EXPECT_EQ(Int16(32767), 32767);
+  EXPECT_EQ(Int16(-32768), -32768);
+  EXPECT_RUNTIME_ERROR(Int16(32768), 6);
+  EXPECT_RUNTIME_ERROR(Int16(-32769), 6);
+  EXPECT_RUNTIME_ERROR(Int16(std::int64_t{1} << 40), 6);
+
+  int16_t row = 32760;
+  EXPECT_EQ(Step(row, 7), 32767);
+  EXPECT_RUNTIME_ERROR(Step(row), 6);
+  EXPECT_EQ(row, 32767);   // a step that overflows leaves the counter as it was
+  EXPECT_EQ(Step(row, -32767), 0);
+  EXPECT_RUNTIME_ERROR(Step(row, -32769), 6);
+}
+
 }  // namespace
 }  // namespace krv
