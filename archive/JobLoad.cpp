@@ -465,15 +465,16 @@ ToothWindow ToothWindowOf(int32_t z, double da, double df) {
   const double tangent = std::tan(krv::Div(pi, static_cast<double>(z)));
   const int16_t pitch_half = krv::CInt(krv::Fix(ra * tangent) + 1);
   const int32_t w = pitch_half >= depth_half ? pitch_half : depth_half;
+  // The limits are whole numbers of the host (CLng): one beyond their range raises 6.
   ToothWindow t{};
-  t.y_min = static_cast<int32_t>(krv::Fix(df * 0.5)) - 1;
-  t.y_max = t.y_min + 2 * w;
+  t.y_min = krv::CLng(krv::Fix(df * 0.5) - 1);
+  t.y_max = krv::CLng(static_cast<double>(t.y_min) + 2 * w);
   t.x_min = -w;
   t.x_max = w;
-  const int32_t v = t.y_max - (static_cast<int32_t>(krv::Fix(ra)) + 1);
+  const double v = t.y_max - (krv::Fix(ra) + 1);
   if (v > 3) {
-    t.y_min -= v / 3;
-    t.y_max = t.y_min + 2 * w;
+    t.y_min = krv::CLng(t.y_min - krv::Fix(v / 3));
+    t.y_max = krv::CLng(static_cast<double>(t.y_min) + 2 * w);
   }
   return t;
 }

@@ -79,7 +79,7 @@ struct ToothWindow {
 /// w = the larger of whole(ra · tan(π / z)) + 1 and round(whole((da − df) / 2) / 2 + 2)
 /// (halves to even); y from whole(df / 2) − 1 up 2w, x from −w to w; when the room above the
 /// tip radius, v = yMax − (whole(ra) + 1), exceeds 3, the window moves down by whole(v / 3).
-/// z = 0 raises 11.
+/// z = 0 raises 11; a limit beyond the 32-bit range (a diameter of billions of mm) raises 6.
 ToothWindow ToothWindowOf(int32_t z, double da, double df);
 /// Sets that window (from wsHobGeneration C5, C13, S11) on chart 1 of `sheet`, the sheet
 /// unprotected around it and protected again without options.

@@ -15,6 +15,7 @@
 #include "modification/LeadModificationSheet.h"
 #include "nc/NcOutputForm.h"
 #include "nc/TypedCells.h"
+#include "runtime/Checked.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Format.h"
@@ -194,7 +195,7 @@ void ClearCoordNcProgramSheet(host::Worksheet& ws) { ws.Range("B1:X100000")->Cle
 
 void WriteCoordKind(int16_t& kind, Array& names) {
   if (kind < 1 || kind > kCoordKinds || !M().kindSelected[kind]) return;
-  M().programCounter = static_cast<int16_t>(M().programCounter + 1);
+  Step(M().programCounter);
   if (kind <= 2) {
     WriteRoughCoordProgram(kind, names);
   } else if (kind <= 4) {

@@ -77,14 +77,15 @@ void EstimateMachiningTime() {
     if (pass1 == kNoValue) continue;
     const int16_t positions = CInt(g(9, p.column));
     const double feed = ToDouble(g(1, p.column));
-    int32_t passes = CInt(Value(pass1));
+    // The passes of both stages are added as 16-bit Integers: beyond 32767, 6.
+    int16_t passes = CInt(Value(pass1));
     int16_t stages = 1;
     const std::string& pass2 = plan.Output(p.process, Quantity::pass, 2);
     if (pass2 != kNoValue) {
-      passes += CInt(Value(pass2));
+      Step(passes, CInt(Value(pass2)));
       stages = 2;
     }
-    stage_weight = static_cast<int16_t>(stage_weight + (p.process == Process::S ? 2 * stages : stages));
+    Step(stage_weight, p.process == Process::S ? 2 * stages : stages);
     const double per_pass = 2.0 * positions;
     const double cuts = per_pass * passes;
     pass_table(1, p.column) = Value(per_pass);

@@ -5,7 +5,8 @@
 // C25, C26, from the factors N11..N15 and the cut length O16 of the sheet.
 //
 // The result cells are emptied before anything is computed, so a failed estimate (a feed of 0,
-// a cell that is no number, a plan that cannot be counted) never shows old figures.
+// a cell that is no number, a plan that cannot be counted, the passes of a process's two
+// stages beyond 32767, the host's 16-bit Integer: 6) never shows old figures.
 #pragma once
 
 #include "runtime/Value.h"

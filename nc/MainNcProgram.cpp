@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/Documents.h"
@@ -20,6 +21,7 @@
 #include "nc/NcWordReader.h"
 #include "nc/ProcessConditions.h"
 #include "nc/TypedCells.h"
+#include "runtime/Checked.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Format.h"
@@ -79,11 +81,16 @@ const Stage* FindStage(std::string_view name) {
 
 Value TextOrEmpty(const std::string& s) { return s.empty() ? Value() : Value(s); }
 
-/// Appends a line at row r (1-based) of the program being built.
-void Put(int32_t r, const std::string& line) {
-  if (static_cast<int32_t>(M().lines.size()) < r) M().lines.resize(r);
-  M().lines[r - 1] = TextOrEmpty(line);
+/// Puts a value at row r (1-based) of the program being built. The rows are the host's 16-bit
+/// Integer, r + 1 and the like included: a row beyond 32767 raises 6 (overflow); a row before
+/// the first is no cell of the sheet (1004).
+void PutValue(std::int64_t r, Value v) {
+  const int16_t row = Int16(r);
+  if (row < 1) throw RuntimeError(err::kHost);
+  if (static_cast<int32_t>(M().lines.size()) < row) M().lines.resize(row);
+  M().lines[row - 1] = std::move(v);
 }
+void Put(std::int64_t r, const std::string& line) { PutValue(r, TextOrEmpty(line)); }
 
 }  // namespace
 
@@ -212,7 +219,7 @@ void CollectMainProgramInputs() {
   M().subProgramP6 = OtoP(ControlText("TextBox_PP6"));
   M().processCount = 0;
   for (int k = 1; k <= 9; ++k)
-    if (Control("ComboBox" + std::to_string(k))->Visible()) ++M().processCount;
+    if (Control("ComboBox" + std::to_string(k))->Visible()) Step(M().processCount);
   for (int k = 1; k <= M().processCount; ++k) {
     MainNcProgramModule::ProcessRow& p = M().process[k];
     p.stageName = ToTextOrEmpty(Control("ComboBox" + std::to_string(k))->Value());
@@ -291,12 +298,12 @@ void WriteMainNcProgram(Array& names) {
     Put(r + 5, v(49) + "=" + DoubleToText(b[4]) + "(BIAS ADJUST WIDTH REFERENCE POSITION)");
     Put(r + 6, v(52) + "=" + F4(b[2]) + "(BIAS ADJUST LEAD TIP RIGHT)");
     Put(r + 7, v(53) + "=" + F4(b[3]) + "(BIAS ADJUST LEAD ROOT RIGHT)");
-    r += 7;
+    Step(r, 7);
   }
   Put(r + 2, "(PROFILE ADJUST)");
   Put(r + 3, v(25) + "=" + F4(M().profileAdjust[0]) + "(PRESSURE ANGLE ADJUSTMENT LEFT)");
   Put(r + 4, v(26) + "=" + F4(M().profileAdjust[1]) + "(PRESSURE ANGLE ADJUSTMENT RIGHT)");
-  r += 4;
+  Step(r, 4);
   Put(r + 2, "(BASIC SETTING)");
   Put(r + 3, "M98" + M().subProgramP1 + "(BEGINNING OF PROGRAM)");
   Put(r + 4, v(0) + "=" + DoubleToText(M().toothCount) + "(NUMBER OF TEETH)");
@@ -305,11 +312,11 @@ void WriteMainNcProgram(Array& names) {
   Put(r + 7, v(3) + "=" + Format(M().zPositionPlus, "0.0") + "(Z POSITION +)");
   Put(r + 8, v(4) + "=" + Format(M().zPositionMinus, "0.0") + "(Z POSITION -) ");
   Put(r + 9, v(32) + "=" + Format(M().helixAngle, "0.000") + "(HELICAL ANGLE) ");
-  r += 9;
+  Step(r, 9);
   Put(r + 2, "M98" + M().subProgramP2 + "(PRECALCULATION) ");
   Put(r + 3, "M01");
   Put(r + 5, "GOTO1(SELECT PROCESS)");
-  r += 7;
+  Step(r, 7);
   auto rotation = [&](double a) {
     return gear::AllowanceToRotationDeg(M().toothCount, M().normalModule, M().pressureAngle,
                                         M().helixAngle, a);
@@ -320,35 +327,35 @@ void WriteMainNcProgram(Array& names) {
     Put(r + 2, "G65" + M().subProgramP3 + p.toolText + p.offsetText + "B" + Format(0.0, "0.000") +
                    "S" + p.rotationText + "(BEGINNING OF PROCESSING)");
     Put(r + 4, v(16) + "=" + p.feedText + "(FEED RATE)");
-    r += 4;
+    Step(r, 4);
     const std::string direction = ToTextOrEmpty(p.directionCode);
     if (p.category == kAlignmentCategory) {
       Put(r + 1, v(45) + "=" + direction + "(0=ROUND TRIP 1=DOWN CUT 2=UP CUT)");
-      r += 1;
+      Step(r, 1);
       CopyAlignmentBody(r, k, M().processCount);
       if (M().aborted) return;  // nothing is written
     } else {
       Put(r + 1, v(45) + "=" + direction + "(0=ROUND TRIP 1=DOWN CUT 2=UP CUT)");
-      r += 2;
+      Step(r, 2);
       const double start = ToDouble(p.startAllowance), fin = ToDouble(p.finalAllowance);
       Put(r + 1, "(INITIAL ALLOWANCE =" + ToTextOrEmpty(p.startAllowance) + " / " + v(7) + "=" +
                      F4(rotation(start - fin)) + ")");
       Put(r + 2, "(REMAINING ALLOWANCE =" + ToTextOrEmpty(p.finalAllowance) + " / " + v(7) +
                      "=0.0000)");
-      r += 2;
+      Step(r, 2);
       const double passes = ToDouble(p.stagePasses);
       const int32_t n = CLng(passes);
       const double cut = ToDouble(p.cutPerPass);
       for (int32_t j = 1; j <= n; ++j) {
         Put(r + 1, v(7) + "=" + F4(rotation(cut * (passes - j))) + "(C AXIS ADJUSTMENT ALLOWANCE)");
         Put(r + 2, "M98" + p.coordProgram);
-        r += 2;
+        Step(r, 2);
       }
-      r += 1;
+      Step(r, 1);
     }
     Put(r + 1, "M98" + M().subProgramP5 + "(END OF PROCESSING)");
     Put(r + 2, "M01");
-    r += 4;
+    Step(r, 4);
   }
   Put(r + 1, "N" + std::to_string(M().processCount + 1));
   Put(r + 2, "M98" + M().subProgramP6 + "(END OF PROGRAM)");
@@ -398,7 +405,7 @@ void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count) {
   }
   // The body is the matched column's own, whatever the kind of the process: rows 5 to its
   // last line but three (an empty line, the divider and the return word stay behind).
-  const int32_t last = ws->Cells(ws->RowsCount(), found)->End(host::xlUp)->Row() - 3;
+  const int32_t last = Int16(ws->Cells(ws->RowsCount(), found)->End(host::xlUp)->Row()) - 3;
   if (last < 5) return;
   Value body = ws->Range(ws->Cells(5, found), ws->Cells(last, found))->GetValue();
   if (!body.IsArray()) {  // one cell
@@ -410,16 +417,15 @@ void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count) {
   const int32_t rows = b.Extent(1);
   if (M().building) {
     for (int32_t j = 1; j <= rows; ++j) {
-      row = static_cast<int16_t>(row + 1);
-      if (static_cast<int32_t>(M().lines.size()) < row) M().lines.resize(row);
-      M().lines[row - 1] = b(j, 1);
+      PutValue(Step(row), b(j, 1));
     }
     return;
   }
+  const int16_t end = Int16(row + rows);  // 6 before a line is written
   const host::WorksheetRef main = SheetByTab(kMainSheetTab);
   main->Unprotect();
-  main->Range(main->Cells(row + 1, 2), main->Cells(row + rows, 2))->SetValue(body);
-  row = static_cast<int16_t>(row + rows);
+  main->Range(main->Cells(row + 1, 2), main->Cells(end, 2))->SetValue(body);
+  row = end;
 }
 
 }  // namespace krv::nc

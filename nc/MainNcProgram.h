@@ -8,7 +8,8 @@
 //
 // The program is built in memory and written in one block after column B is cleared, so a
 // run that fails (an error, a refused controller, an alignment program not found) leaves the
-// sheet as it was.
+// sheet as it was. Its rows are counted in the host's 16-bit Integer: a program that would go
+// beyond row 32767 (a roughing block of more than about 16,350 passes) raises 6 (overflow).
 #pragma once
 
 #include <array>
@@ -74,7 +75,8 @@ void WriteMainNcProgram(krv::Array& names);
 /// WriteMainNcProgram does before it writes; `ws` is that sheet, unprotected.
 void ClearMainNcProgramSheet(host::Worksheet& ws);
 /// Appends the body of the tooth-alignment program of process k (rows 5 to the last line but
-/// three of the matching program column) after `row` and advances `row`; the column is the
+/// three of the matching program column) after `row` and advances `row` (as the host's 16-bit
+/// Integer: 6, and nothing copied, when the body would go beyond row 32767); the column is the
 /// first of columns 2, 4, .., 2·count whose header number equals the process's coordinate
 /// program number (ProgramNumbersMatch). None: kNotComputedMessage and aborted.
 void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count);

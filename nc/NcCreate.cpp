@@ -421,6 +421,45 @@ bool CheckNcInputs(const Array& names) {
   return CheckGrid(names, rows) && CheckPlan(rows) && CheckProgramNumbers(controller, rows);
 }
 
+namespace {
+
+/// The coordinate program sheet as the create action found it: the values of each of the
+/// columns B to X from row 1 down to its last used row within B1:X100000 (the range
+/// ClearCoordNcProgramSheet clears), and its protection. Restore puts them back.
+class KeptCoordSheet {
+ public:
+  KeptCoordSheet()
+      : ws_(frame::Document(frame::doc::wsCoordNcProgram)),
+        protected_(ws_->ProtectContents()),
+        options_(ws_->Protection()) {
+    for (int32_t c = kFirstColumn; c <= kLastColumn; ++c) {
+      const int32_t last = ws_->Cells(ws_->RowsCount(), c)->End(host::xlUp)->Row();
+      columns_.push_back(Column(c, std::min(last, kLastRow))->GetValue());
+    }
+  }
+  void Restore() const {
+    ws_->Unprotect();
+    ClearCoordNcProgramSheet(*ws_);
+    for (int32_t c = kFirstColumn; c <= kLastColumn; ++c) {
+      const Value& v = columns_[static_cast<std::size_t>(c - kFirstColumn)];
+      Column(c, v.IsArray() ? v.AsArray().Extent(1) : 1)->SetValue(v);
+    }
+    if (protected_) ws_->Protect(options_);
+  }
+
+ private:
+  static constexpr int32_t kFirstColumn = 2, kLastColumn = 24, kLastRow = 100000;
+  host::RangeRef Column(int32_t column, int32_t last) const {
+    return ws_->Range(ws_->Cells(1, column), ws_->Cells(last, column));
+  }
+  host::WorksheetRef ws_;
+  bool protected_;
+  host::ProtectionOptions options_;
+  std::vector<Value> columns_;
+};
+
+}  // namespace
+
 void CreateNcPrograms(NcOutputForm& self) {
   try {
     const host::FormRef form = FormOf(self);
@@ -429,10 +468,20 @@ void CreateNcPrograms(NcOutputForm& self) {
     Array names;
     ReadMacroVariableNames(names);
     if (!CheckNcInputs(names)) return;
-    int16_t aborted = 0;
-    CreateCoordNcPrograms(names, aborted);
-    if (aborted == -1) return;
-    CreateMainNcProgram(names);
+    // An error after the checks (the main program's rows beyond the host's 16-bit row
+    // counter, 6) finds the coordinate programs written: they are taken back, so that a run
+    // that stops leaves both program sheets as they were (the main program is built in
+    // memory and written whole).
+    const KeptCoordSheet kept;
+    try {
+      int16_t aborted = 0;
+      CreateCoordNcPrograms(names, aborted);
+      if (aborted == -1) return;
+      CreateMainNcProgram(names);
+    } catch (const RuntimeError&) {
+      kept.Restore();
+      throw;
+    }
     if (!IsOn(form->Controls("CheckBox_integrat")->Value()))
       frame::Document(frame::doc::wsCoordNcProgram)->SetVisible(host::xlSheetVisible);
   } catch (const RuntimeError& e) {

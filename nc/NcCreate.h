@@ -35,7 +35,8 @@
 // break and "処理を中止します｡" (critical icon). The refusals of the empty grid values, of the
 // grid rows against their processes and of the program numbers carry the same icon; "not
 // computed" (kNotComputedMessage), a stage name or a text that cannot be used, and the
-// controller, none.
+// controller, none. An error after the checks (a main program longer than the host's 16-bit
+// row counter reaches, 32,767 rows: 6) leaves both program sheets as they were.
 #pragma once
 
 #include <string>

@@ -18,6 +18,7 @@
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
 #include "nc/NcWordReader.h"
+#include "runtime/Checked.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 
@@ -249,7 +250,7 @@ void ExportCoordNcPrograms() {
               prefix = Setting("ToggleButton3");
   std::string extension = ToTextOrEmpty(Control("ComboBox15")->Value());
   for (int32_t c = 2; c <= last_column; c += 2) {
-    int16_t row = 2, column = static_cast<int16_t>(c);
+    int16_t row = 2, column = Int16(c);
     if (IsAlignmentProgramColumn(row, column)) continue;
     // A file that could not be written ends the command: no further file, no sheet change.
     if (!WriteProgramFile(M().exportFolder, std::string(kCoordSheetTab), row, column, first,

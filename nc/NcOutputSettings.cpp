@@ -18,6 +18,7 @@
 #include "nc/NcOutputForm.h"
 #include "nc/ProcessConditions.h"
 #include "nc/TypedCells.h"
+#include "runtime/Checked.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 
@@ -104,7 +105,7 @@ constexpr StageDefaults kStages[] = {
 };
 
 void AppendStage(std::string_view name) {
-  M().stageCount = static_cast<int16_t>(M().stageCount + 1);
+  Step(M().stageCount);
   M().stageNames.at(M().stageCount) = std::string(name);
 }
 

@@ -844,6 +844,26 @@ TEST(ToothWindowRule, WorkedExample) {
   EXPECT_RUNTIME_ERROR(ToothWindowOf(0, 110, 87.5), krv::err::kDivisionByZero);
 }
 
+// The window's limits are whole numbers of the host: a diameter whose half lies beyond the
+// 32-bit range, or a window whose top would, raises 6 instead of a wrapped or undefined limit.
+TEST(ToothWindowRule, LimitsBeyondTheRangeOverflow) {
+  struct Case {
+    const char* why;
+    int32_t z;
+    double da, df;
+  };
+  const Case cases[] = {
+      // df / 2 = 5e9; half depth 2, half pitch whole(5e9 · tan(π / 1e6)) + 1 = 15,708.
+      {"the bottom beyond the range", 1000000, 1e10, 1e10 - 1},
+      // bottom 2,147,482,999; half pitch about 1,000: the top 2,147,484,999.
+      {"the top beyond the range", 6740000, 4294966002.0, 4294966000.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_RUNTIME_ERROR(ToothWindowOf(c.z, c.da, c.df), krv::err::kOverflow);
+  }
+}
+
 TEST_F(JobLoad, HobWindowOnChart1) {
   Put("wsHobGeneration", "C5", krv::Value(20.0));
   Put("wsHobGeneration", "C13", krv::Value(110.0));

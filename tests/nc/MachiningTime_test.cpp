@@ -78,6 +78,29 @@ TEST_F(MachiningTime, AZeroFeedLeavesTheResultCellsEmpty) {
   }
 }
 
+// A process's passes are a 16-bit count, stage 1 and stage 2 added as Integers: a sum beyond
+// 32767 ends the estimate with the overflow, and no result cell keeps a figure.
+TEST_F(MachiningTime, PassesBeyond32767Overflow) {
+  // Rough 2 in two stages from its own start 40000 by cuts of 1: 16,383 passes down to the
+  // switch 23617, then down to the final value. Rough 1 starts from its own 0.5.
+  SetCell("wsZeroEGeneration", "E24", Value(40000.0));
+  SetCell("wsZeroEGeneration", "E25", Value(23617.0));
+  SetCell("wsZeroEGeneration", "E23", Value(1.0));
+  SetCell("wsZeroEGeneration", "E26", Value(1.0));
+  SetCell("wsZeroEGeneration", "D24", Value(0.5));
+  SetCell("wsZeroEGeneration", "E14", Value(7233.0));  // 16,384 passes: 32,767 in all
+  Call("MachiningTimeModule_EstimateMachiningTime");
+  EXPECT_DOUBLE_EQ(Cell("E13"), 32767);
+  EXPECT_DOUBLE_EQ(Cell("E14"), 24.0 * 32767);
+  EXPECT_DOUBLE_EQ(Cell("D13"), 2);
+  SetCell("wsZeroEGeneration", "E14", Value(7232.0));  // 16,385 passes: 32,768 in all
+  Call("MachiningTimeModule_EstimateMachiningTime");
+  for (const char* a : {"C12", "D13", "E13", "E14", "E21", "C25", "C26"}) {
+    SCOPED_TRACE(a);
+    EXPECT_TRUE(Empty(a));
+  }
+}
+
 TEST_F(MachiningTime, AnIncompleteFirstRowTakesNoPart) {
   Sheet("wsZeroECoords")->Range("S8")->ClearContents();
   Call("MachiningTimeModule_EstimateMachiningTime");

@@ -157,6 +157,85 @@ TEST_F(MainProgram, TheBodyLengthIsTheMatchedColumns) {
   }
 }
 
+// The rows of the program are counted in the host's 16-bit Integer: a program whose lines would
+// go beyond row 32767 stops with the overflow (6) and leaves the sheet as it was; the counter
+// never wraps round to a negative row. One roughing block of n passes ends with "M30" in row
+// 55 + 2n (the first label in row 40, two rows a pass), so 16,356 passes end in row 32767.
+TEST_F(MainProgram, TheRowCounterStopsAtRow32767) {
+  struct Case {
+    int passes;
+    bool written;
+  };
+  const Case cases[] = {
+      {16356, true},   // "M30" in row 32767
+      {16357, false},  // "M30" would be in row 32769
+      {16360, false},  // the counter itself passes 32767 after the last pass
+      {16529, false},
+      {20000, false},
+      {32767, false},  // the most passes a stage's count holds
+  };
+  ChooseStages({"歯面粗2_1"});
+  Grid(1, "O6014");
+  // One stage from n · 0.5 down to 0 in cuts of 0.5: n passes, exactly.
+  SetCell("wsZeroEGeneration", "E14", Value(0.0));
+  SetCell("wsZeroEGeneration", "E23", Value(0.5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.passes);
+    SetCell("wsZeroEGeneration", "C13", Value(0.5 * c.passes));
+    SetCell("wsMainNcProgram", "B3", Value("previous"));
+    Sheet("wsMainNcProgram")->Range("B4:B40000")->ClearContents();
+    boxes->ClearBoxes();
+    std::vector<Value> args{Value(Names())};
+    Call("MainNcProgram_CreateMainNcProgram", args);
+    EXPECT_TRUE(boxes->Boxes().empty());
+    const std::vector<std::string> b = ColumnTexts("wsMainNcProgram", 2, 32800);
+    const int n = c.passes;
+    if (c.written) {
+      EXPECT_EQ(b[2], "O6000(GEAR)");
+      EXPECT_EQ(b[47], "#507=" + F4(Rotation(0.5 * (n - 1))) + "(C AXIS ADJUSTMENT ALLOWANCE)");
+      EXPECT_EQ(b[45 + 2 * n], "#507=0.0000(C AXIS ADJUSTMENT ALLOWANCE)");  // row 46 + 2n
+      EXPECT_EQ(b[46 + 2 * n], "M98P6014");
+      EXPECT_EQ(b[32764], "N2");
+      EXPECT_EQ(b[32765], "M98P6036(END OF PROGRAM)");
+      EXPECT_EQ(b[32766], "M30");  // row 32767
+    } else {
+      EXPECT_EQ(b[2], "previous");
+      EXPECT_EQ(b[39], "");
+      EXPECT_EQ(b[32766], "");
+    }
+    EXPECT_EQ(b[32767], "");
+  }
+}
+
+// CopyAlignmentBody advances the caller's row as Integer arithmetic: a body that would go
+// beyond row 32767 raises 6 before a line of it is written.
+TEST_F(MainProgram, AnAlignmentBodyBeyondRow32767IsNotCopied) {
+  SetPasses("wsCenteringCoords", 14, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  ChooseStages({"歯合わせ_粗2_1"});
+  ASSERT_EQ(CreateCoord(), 0);
+  Grid(1, "O6021");
+  (void)CreateMain();
+  const std::vector<std::string> coord = ColumnTexts("wsCoordNcProgram", 2, 60);
+  const int copied = 30 + 16 - 5 + 1;  // rows 5 to 30 + 8 · 2 of the program column
+  for (const int from : {32767 - copied, 32767 - copied + 1}) {
+    SCOPED_TRACE(from);
+    Sheet("wsMainNcProgram")->Range("B32000:B32800")->ClearContents();
+    std::vector<Value> copy{Value(static_cast<int16_t>(from)), Value(int16_t{1}),
+                            Value(int16_t{1})};
+    Call("MainNcProgram_CopyAlignmentBody", copy);
+    const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 32800);
+    if (from + copied <= 32767) {  // the body in rows from + 1 .. 32767
+      EXPECT_EQ(CInt(copy[0]), 32767);
+      EXPECT_EQ(std::vector<std::string>(main.begin() + from, main.begin() + 32767),
+                std::vector<std::string>(coord.begin() + 4, coord.begin() + 4 + copied));
+    } else {
+      EXPECT_EQ(std::vector<std::string>(main.begin() + from, main.begin() + 32767),
+                std::vector<std::string>(32767 - from, ""));
+    }
+    EXPECT_EQ(main[32767], "");
+  }
+}
+
 // Refused controllers and a missing alignment program write nothing: the sheet keeps its text.
 TEST_F(MainProgram, FailedRunsKeepTheSheet) {
   SetCell("wsMainNcProgram", "B3", Value("previous"));

@@ -222,6 +222,61 @@ TEST_F(NcCreate, AnEscapingErrorIsShownWithItsText) {
   EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "previous main");
 }
 
+// Rough 2's cut typed far too small: the main program gives each pass two rows, and its row
+// counter is the host's 16-bit Integer. A plan whose program ends by row 32767 is written whole;
+// one that would go beyond stops with the overflow in the usual box, before or after the pass
+// count itself leaves the range, and leaves both program sheets as they were.
+TEST_F(NcCreate, TooManyPassesStopWithTheOverflowAndWriteNothing) {
+  struct Case {
+    const char* why;
+    double start, final_value, cut;
+    bool written;
+  };
+  const Case cases[] = {
+      {"16,356 passes: the last line in row 32767", 8178, 0, 0.5, true},
+      {"16,529 passes", 0.5, 0.3, 0.0000121, false},
+      {"20,000 passes", 0.5, 0.3, 0.00001, false},
+      {"40,000 passes: beyond the pass count's own range", 0.5, 0.3, 0.000005, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Baseline();
+    Sheet("wsMainNcProgram")->Range("B4:B40000")->ClearContents();
+    SetCell("wsZeroEGeneration", "C13", Value(c.start));
+    SetCell("wsZeroEGeneration", "E14", Value(c.final_value));
+    SetCell("wsZeroEGeneration", "E23", Value(c.cut));
+    if (!c.written) {
+      // The coordinate sheet protected as the workbook keeps it: it gets its protection back.
+      SetCell("wsCoordNcProgram", "B2", Value("previous coordinate"));
+      Sheet("wsCoordNcProgram")->Range("B3:X40000")->ClearContents();
+      SetCell("wsMainNcProgram", "B3", Value("previous main"));
+      Sheet("wsCoordNcProgram")->Protect();
+      boxes->ClearBoxes();
+      boxes->Queue(host::vbOK);
+      Create();
+      ASSERT_EQ(boxes->Boxes().size(), 1u);
+      EXPECT_EQ(boxes->Boxes()[0].prompt, "オーバーフローしました。" + kAbort);
+      EXPECT_EQ(boxes->Boxes()[0].style, 16);
+      std::vector<std::string> coord(60, "");
+      coord[1] = "previous coordinate";
+      EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 60), coord);
+      EXPECT_TRUE(Sheet("wsCoordNcProgram")->ProtectContents());
+      EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), 0);
+      const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 32800);
+      EXPECT_EQ(main[2], "previous main");
+      EXPECT_EQ(std::count(main.begin(), main.end(), ""), 32800 - 1);
+      continue;
+    }
+    CreateExpecting("");
+    const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 32800);
+    EXPECT_EQ(main[2], "O6000(GEAR)");
+    EXPECT_EQ(main[32766], "M30");
+    EXPECT_EQ(main[32767], "");
+    EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3)[1], "O6014(ROUGH2)");
+    EXPECT_EQ(Sheet("wsCoordNcProgram")->Visible(), -1);
+  }
+}
+
 // Only the visible grid lists are checked: a hidden list may hold any text.
 TEST_F(NcCreate, AHiddenListIsNotChecked) {
   auto& hidden = NcForm().Control("ComboBox2");
