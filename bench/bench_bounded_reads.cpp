@@ -52,6 +52,7 @@
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "runtime/Value.h"
+#include "tests/support/HotJournal.h"
 #include "tests/support/IndexDag.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
@@ -403,6 +404,51 @@ void MakePostIndexDag(const fs::path& dir, int depth) {
   krv::test::MakeIndexDag(dir / "settings.db", "POST_PROGRAM_KRV_E", "PHeadPercent", depth);
 }
 
+/// 1,000 stored jobs and beside them a hot journal of the file's own page size and page count,
+/// without page records, that names other/keep.txt as its super-journal.
+void MakeSuperJournal(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  fs::create_directory(dir / "other");
+  std::ofstream(dir / "other" / "keep.txt", std::ios::binary) << "notes kept elsewhere\n";
+  krv::test::WriteJournal(
+      dir / "machining.db-journal",
+      {.pages_before = static_cast<uint32_t>(fs::file_size(dir / "machining.db") / 4096),
+       .super_journal = (dir / "other" / "keep.txt").string()});
+}
+
+/// 1,000 stored jobs and beside them a hot journal of the file's own page size whose pages
+/// before are 2^30: a rollback makes the file 4 TB long.
+void MakeGrowingJournal(const fs::path& dir) {
+  MakeJobs(dir, 1000);
+  krv::test::WriteJournal(dir / "machining.db-journal", {.pages_before = uint32_t{1} << 30});
+}
+
+/// An empty machining.db beside the hot journal of a database that had 2 pages of 64 KiB.
+void MakeJournalBesideAnEmptyFile(const fs::path& dir) {
+  MakeFiles(dir);
+  fs::resize_file(dir / "machining.db", 0);
+  krv::test::WriteJournal(dir / "machining.db-journal",
+                          {.pages_before = 2, .page_size = 65536, .pages = {{1, 'a'}, {2, 'b'}}});
+}
+
+/// ENDMIL with one end mill in settings.db, and beside it a hot journal of the file's own page
+/// size and page count that names a 9 MB workbook in books/ as its super-journal.
+void MakeSettingsSuperJournal(const fs::path& dir) {
+  MakeFiles(dir);
+  RunSql(dir / "settings.db",
+         "CREATE TABLE ENDMIL(model TEXT, type TEXT, maker TEXT, noseR DOUBLE, topland DOUBLE, "
+         "taperAng DOUBLE, cutLength DOUBLE, shoulderAng DOUBLE, shankDia DOUBLE, "
+         "rotation DOUBLE, feed DOUBLE); INSERT INTO ENDMIL VALUES('EM-1', 'スクエア', "
+         "'メーカー', 0.1, 0.1, 20, 10, 0, 6, 1200, 300);");
+  fs::create_directory(dir / "books");
+  const fs::path book = dir / "books" / "歯車加工.xlsm";
+  std::ofstream(book, std::ios::binary) << std::string(9 << 20, 'w');
+  krv::test::WriteJournal(
+      dir / "settings.db-journal",
+      {.pages_before = static_cast<uint32_t>(fs::file_size(dir / "settings.db") / 4096),
+       .super_journal = book.string()});
+}
+
 /// One stored job and a trigger of its updates that writes a million copies of the text saved.
 void MakeGrowthTrigger(const fs::path& dir) {
   MakeJobs(dir, 1);
@@ -431,30 +477,49 @@ std::string SaveJobOne(const fs::path& dir) {
   }
 }
 
-/// The contents of every regular file of `dir` and its folders (no link followed), by its
-/// name in `dir`.
-std::map<std::string, std::string> Contents(const fs::path& dir) {
-  std::map<std::string, std::string> out;
+/// A file as the run found it: its size, and its bytes (of a file beyond 4 GB, which a rollback
+/// may make of terabytes, sparse on the disk, its time of change instead).
+struct FileState {
+  int64_t size = 0;
+  std::string bytes;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+/// Every regular file of `dir` and its folders (no link followed), by its name in `dir`.
+std::map<std::string, FileState> Contents(const fs::path& dir) {
+  std::map<std::string, FileState> out;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    struct stat64 st {};  // a 32-bit program's stat() fails beyond 2 GB
+    if (::stat64(entry.path().c_str(), &st) != 0) continue;
+    FileState& file = out[fs::relative(entry.path(), dir).string()];
+    file.size = st.st_size;
+    if (st.st_size > (int64_t{4} << 30)) {
+      file.bytes = std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+      continue;
+    }
     std::ifstream in(entry.path(), std::ios::binary);
-    out[fs::relative(entry.path(), dir).string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return out;
 }
 
-/// The files of `dir` that differ between `before` and `after` ("-" when none).
-std::string Changed(const std::map<std::string, std::string>& before,
-                    const std::map<std::string, std::string>& after) {
+/// The files of `dir` that differ between `before` and `after`, with their sizes ("-" when
+/// none).
+std::string Changed(const std::map<std::string, FileState>& before,
+                    const std::map<std::string, FileState>& after) {
   std::string out;
-  for (const auto& [name, bytes] : after) {
+  for (const auto& [name, file] : after) {
     const auto it = before.find(name);
-    if (it == before.end()) out += " " + name + " (new)";
-    else if (it->second != bytes) out += " " + name;
+    if (it == before.end())
+      out += " " + name + " (new, " + std::to_string(file.size) + " bytes)";
+    else if (it->second != file)
+      out += " " + name + " (" + std::to_string(it->second.size) + " -> " +
+             std::to_string(file.size) + " bytes)";
   }
-  for (const auto& [name, bytes] : before)
-    if (!after.contains(name)) out += " " + name + " (gone)";
+  for (const auto& [name, file] : before)
+    if (!after.contains(name))
+      out += " " + name + " (gone, was " + std::to_string(file.size) + " bytes)";
   return out.empty() ? " -" : out;
 }
 
@@ -629,6 +694,23 @@ void BM_JobListCrowdedSchemaShortBudget(benchmark::State& state) {
   RefreshShape(state, "joblist-crowded-schema-20ms", MakeCrowdedSchema, short_budget);
 }
 
+void BM_JobListSuperJournal(benchmark::State& state) {
+  RefreshShape(state, "joblist-super-journal", MakeSuperJournal);
+}
+
+void BM_JobListGrowingJournal(benchmark::State& state) {
+  RefreshShape(state, "joblist-growing-journal", MakeGrowingJournal);
+}
+
+void BM_JobListEmptyFileJournal(benchmark::State& state) {
+  RefreshShape(state, "joblist-journal-beside-empty", MakeJournalBesideAnEmptyFile);
+}
+
+void BM_EndmillFormSuperJournal(benchmark::State& state) {
+  RunShape(state, "endmill-super-journal", MakeSettingsSuperJournal,
+           [](Session& s) { s.Call("EndmillTable_InitEndmillForm"); });
+}
+
 void BM_NcFormIndexDag(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   RunShape(state, "ncform-index-dag-" + std::to_string(depth),
@@ -650,6 +732,10 @@ BENCHMARK(BM_JobListLinkedStrayWal)->Iterations(1)->UseManualTime()->Unit(benchm
 BENCHMARK(BM_JobListLinkedShm)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListForeignHotJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListCrowdedSchemaShortBudget)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListSuperJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListGrowingJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListEmptyFileJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndmillFormSuperJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_NcFormIndexDag)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -54,9 +54,18 @@
 // without a cause), or no regular file (a FIFO would keep SQLite's hot-journal check waiting
 // for ever). Nothing ties a journal or a log to its database but its name. A -journal whose
 // first byte is not zero is a hot journal to SQLite, rolled back into the file at the first
-// read: one that is no journal (SQLite would delete it) or whose page size differs from the
-// file's (another database's, whose tables would replace this one's) is refused; the journal
-// of another database of the same page size cannot be told from the file's own. A -wal beside
+// read; it is rolled back only when it can be the file's own. Refused are one that is no journal
+// (SQLite would delete it), one whose page size differs from the file's (another database's,
+// whose tables would replace this one's), one that names a super-journal (a write across
+// attached databases, which this program never makes: SQLite deletes the named file after the
+// rollback), one whose page size is 0 (written by SQLite before 3.5.8), and one whose rollback
+// would grow the file by more than kFileGrowthLimitBytes (its "pages before" give the file's
+// size after it: 2^30 pages made a file of 4 TB). Beside an empty database file SQLite deletes
+// any journal that is not empty, unread: every such journal is refused, and the file is not
+// opened. Each refusal names the journal and says what it is; where it may be the file's own, a
+// second line gives the sqlite3 command with which its owner rolls it back. The journal of
+// another database of the same page size without those marks cannot be told from the file's
+// own. A -wal beside
 // a database that is not in WAL mode, or a -wal holding changes beside one that is, is
 // refused: SQLite would copy its pages into the file. The program's own files use the rollback
 // journal, so a read of them writes neither the file nor a file beside it.

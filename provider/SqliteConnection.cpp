@@ -527,7 +527,11 @@ struct FileCheck {
   bool writable = true;    // someone may write it
   bool wal = false;        // its header says it is in WAL mode
   int64_t page_size = 0;   // as its header gives it; 0 when empty (or unread)
+  int64_t size = -1;       // bytes; -1 when unread
 };
+
+// The checks open, stat and read the database and the files beside it with the 64-bit calls
+// (a 32-bit program's open() of a file beyond 2 GB fails): SQLite reads files of any size.
 
 // Checks the file a connection is about to open. Only a regular file is a database: a FIFO
 // would keep the reader waiting for a writer for ever, a device or a directory is no file of
@@ -544,15 +548,16 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
   constexpr std::size_t kReadVersion = 19;
   FileCheck check;
   // Non-blocking: opening a FIFO for reading does not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  struct stat st {};
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
+  struct stat64 st {};
   if (fd < 0) {
     // A missing file (or folder on its path) is said to be missing: SQLite, which would not
     // create it, says only that it cannot open it. A socket cannot be opened; any other
     // failure SQLite reports itself.
     if (errno == ENOENT || errno == ENOTDIR)
       RaiseProvider("database " + shown + ": the file does not exist");
-    if (::stat(path.c_str(), &st) == 0 && NotAFile(st.st_mode) != nullptr)
+    if (::stat64(path.c_str(), &st) == 0 && NotAFile(st.st_mode) != nullptr)
       RaiseProvider("the database path is " + std::string(NotAFile(st.st_mode)) +
                     ", not a file: " + shown);
     return check;
@@ -561,10 +566,11 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  if (::fstat(fd, &st) != 0) return check;
+  if (::fstat64(fd, &st) != 0) return check;
   if (const char* what = NotAFile(st.st_mode))
     RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
   check.writable = (st.st_mode & 0222) != 0;
+  check.size = st.st_size;
   unsigned char head[kReadVersion + 1] = {};
   const std::size_t n = ReadAtMost(fd, head, sizeof head);
   const bool sqlite = n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
@@ -603,40 +609,151 @@ Target FollowLinks(const std::string& path, const std::string& shown) {
 // The size of SQLite's WAL header: a -wal no longer than it holds no change.
 constexpr off_t kWalHeaderBytes = 32;
 
+// The number at `p`, big-endian, as a journal's header gives it.
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// A path as a POSIX shell reads it back: in single quotes, each single quote as '\''.
+std::string ShellQuoted(std::string_view path) {
+  std::string out = "'";
+  for (const char c : path) {
+    if (c == '\'') out += "'\\'";
+    out += c;
+  }
+  return out + "'";
+}
+
+// The magic that begins a journal's header and ends its super-journal record.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+// The longest super-journal name SQLite reads: its longest path on Unix.
+constexpr uint32_t kLongestSuperJournalName = 512;
+
+// The super-journal a journal of `size` bytes names, as SQLite reads it at the rollback: the
+// last 16 bytes are the name's length, the sum of its bytes and the magic, the name lies before
+// them; one that begins with a NUL is none. The sum is not checked: a record whose sum is wrong
+// (its write broken off) still makes the journal one of a write across several databases.
+// "" when the journal names none.
+std::string SuperJournalName(int fd, int64_t size) {
+  unsigned char tail[16] = {};
+  if (size < static_cast<int64_t>(sizeof tail) ||
+      ::pread64(fd, tail, sizeof tail, size - static_cast<int64_t>(sizeof tail)) !=
+          static_cast<ssize_t>(sizeof tail) ||
+      std::memcmp(tail + 8, kJournalMagic, sizeof kJournalMagic) != 0)
+    return {};
+  const uint32_t length = BigEndian32(tail);
+  if (length == 0 || length > kLongestSuperJournalName ||
+      length > static_cast<uint64_t>(size) - sizeof tail)
+    return {};
+  std::string name(length, '\0');
+  if (::pread64(fd, name.data(), length, size - static_cast<int64_t>(sizeof tail) - length) !=
+      static_cast<ssize_t>(length))
+    return {};
+  return name.substr(0, name.find('\0'));
+}
+
+// A name read from a file as a message shows it: quoted (a quote or backslash in it behind a
+// backslash), every byte that is no printable character of well-formed UTF-8 as \xNN.
+std::string QuotedName(std::string_view name) {
+  std::string quoted;
+  for (const char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return "\"" + krv::EscapedText(quoted) + "\"";
+}
+
 // Checks a -journal beside the database, at `side` (a regular file), before SQLite reads it.
 // SQLite takes a journal whose first byte is not zero for the journal of a write that was
 // broken off (a hot journal) and, at the first read, writes the pages it holds back into the
-// file, in the journal's page size; a journal with another header it deletes. Nothing ties a
-// journal to its database but its name: one of another page size than the file's belongs to
-// another database, whose pages would replace this one's tables, and one that is no journal is
-// another file, which would be lost. Both are refused. (A journal of another database with the
-// same page size cannot be told from the file's own.)
+// file, in the journal's page size, and gives the file the size in pages the journal's header
+// says it had before the write; a journal with another header it deletes. Nothing ties a
+// journal to its database but its name. A hot journal is rolled back only when it can be the
+// file's own: one that is no journal is another file, which would be lost; one of another page
+// size than the file's belongs to another database, whose pages would replace this one's
+// tables; one that names a super-journal is of a write across several attached databases, which
+// this program never makes, and SQLite deletes that file after the rollback when no journal
+// listed in it points back; one with the page size 0 was written by SQLite before 3.5.8 (for
+// "the database's own"), and this program's SQLite writes the page size into every journal; one
+// whose rollback would grow the file by more than kFileGrowthLimitBytes would do what the
+// growth limit stops a write doing (a header's "pages before" of 2^30 makes a file of 4 TB).
+// Beside an empty database file SQLite deletes any journal that is not empty, hot or not,
+// unread: every one there is refused. (A hot journal of another database with the same page
+// size and none of these marks cannot be told from the file's own.) Each refusal names the
+// journal and says what it is; one that may be the file's own says how its owner rolls it
+// back. `shown_file` is the database as the messages name it.
 void CheckJournal(const std::string& side, const std::string& place, const std::string& shown_side,
-                  const FileCheck& file) {
+                  const std::string& shown_file, const FileCheck& file) {
   // The journal's header: 8 bytes of magic, the record count, a nonce, the pages of the
   // database before the write, the sector size and the page size (big-endian).
-  static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
   constexpr std::size_t kHeaderBytes = 28;
+  constexpr std::size_t kPagesBefore = 16;
   constexpr std::size_t kPageSize = 24;
-  const int fd = ::open(side.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(side.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
   if (fd < 0) return;  // SQLite says why it cannot read it
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat64 st {};
+  if (::fstat64(fd, &st) != 0) return;
   unsigned char head[kHeaderBytes] = {};
   const std::size_t n = ReadAtMost(fd, head, sizeof head);
-  ::close(fd);
-  if (n == 0 || head[0] == 0) return;  // not hot: SQLite leaves it alone
   const std::string beside = place + ": the file beside it " + shown_side;
-  if (n < kHeaderBytes || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+  constexpr std::string_view kStale =
+      ", and this database is empty (0 bytes): SQLite takes any journal beside an empty "
+      "database for a stale one and deletes it at the first read; remove or rename it";
+  if (n == 0 || head[0] == 0) {
+    // Not hot: SQLite leaves it alone, except beside an empty file, where it deletes any
+    // journal that is not empty (an empty one it takes for none).
+    if (file.size == 0 && n > 0)
+      RaiseProvider(beside + " holds no change to roll back" + std::string(kStale));
+    return;
+  }
+  if (n < kHeaderBytes || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
     RaiseProvider(beside +
                   " is not a journal of SQLite (its header is not a journal's), and SQLite would "
                   "delete it at the first read; remove or rename it");
-  const int64_t page_size = (int64_t{head[kPageSize]} << 24) | (head[kPageSize + 1] << 16) |
-                            (head[kPageSize + 2] << 8) | head[kPageSize + 3];
+  const uint32_t pages_before = BigEndian32(head + kPagesBefore);
+  const uint32_t page_size = BigEndian32(head + kPageSize);
+  const std::string had = "the hot journal of a database that had " +
+                          std::to_string(pages_before) + " pages" +
+                          (page_size != 0 ? " of " + std::to_string(page_size) + " bytes" : "") +
+                          " when its write began";
+  if (file.size == 0)
+    RaiseProvider(beside + " is " + had + std::string(kStale) +
+                  "\r\nIf it is the journal of another database, its owner can roll it back "
+                  "beside that database, named as it with -journal added, with: sqlite3 <that "
+                  "database> 'PRAGMA quick_check'");
+  const std::string owners =
+      "\r\nIf it is this database's journal, its owner can roll it back with: sqlite3 " +
+      ShellQuoted(shown_file) + " 'PRAGMA quick_check'";
+  if (const std::string name = SuperJournalName(fd, st.st_size); !name.empty())
+    RaiseProvider(beside +
+                  " is the hot journal of a write across several databases and names the "
+                  "super-journal " + QuotedName(name) +
+                  ", which SQLite reads at the rollback and deletes when no journal it lists "
+                  "points back to it: this program never attaches a database, so the journal is "
+                  "not of its writes; remove or rename it" + owners);
+  if (page_size == 0)
+    RaiseProvider(beside +
+                  " is the hot journal of a version of SQLite before 3.5.8, whose header gives "
+                  "the page size as 0 for the database's own: this program's SQLite writes the "
+                  "page size into every journal, so the journal is not of its writes; remove or "
+                  "rename it" + owners);
   if (file.page_size != 0 && page_size != file.page_size)
     RaiseProvider(beside + " is the journal of a database whose pages are " +
                   std::to_string(page_size) + " bytes, and this database's are " +
                   std::to_string(file.page_size) +
                   " bytes: it belongs to another database, whose pages SQLite would write into "
                   "this one; remove or rename it");
+  const int64_t after = int64_t{pages_before} * page_size;
+  if (file.size >= 0 && after - file.size > kFileGrowthLimitBytes)
+    RaiseProvider(beside + " is " + had + ": its rollback would make this file of " +
+                  std::to_string(file.size) + " bytes " + std::to_string(after) +
+                  " bytes long, more than the " + std::to_string(kFileGrowthLimitBytes >> 20) +
+                  " MB by which the program lets a file grow; remove or rename it" + owners);
 }
 
 // Checks the files SQLite keeps beside the database under its name, beside the file the path
@@ -655,9 +772,10 @@ void CheckSideFiles(const Target& target, const std::string& shown, const FileCh
       "database " + shown + (target.linked ? " (linked to " + target.path + ")" : "");
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     const std::string side_path = target.path + suffix;
-    struct stat st {};
-    if (::lstat(side_path.c_str(), &st) != 0) continue;
-    const std::string side = (target.linked ? target.path : shown) + suffix;
+    struct stat64 st {};
+    if (::lstat64(side_path.c_str(), &st) != 0) continue;
+    const std::string shown_file = target.linked ? target.path : shown;
+    const std::string side = shown_file + suffix;
     const char* kept = suffix[1] == 'j' ? "journal" : suffix[1] == 'w' ? "log" : "shared index";
     if (S_ISLNK(st.st_mode))
       RaiseProvider(place + ": the file beside it " + side +
@@ -667,7 +785,7 @@ void CheckSideFiles(const Target& target, const std::string& shown, const FileCh
       RaiseProvider(place + ": the file beside it " + side + " is " + what +
                     ", not a file: SQLite keeps the database's " + kept +
                     " under that name; remove or rename it");
-    if (suffix[1] == 'j') CheckJournal(side_path, place, side, file);
+    if (suffix[1] == 'j') CheckJournal(side_path, place, side, shown_file, file);
     if (suffix[1] != 'w') continue;
     if (!file.wal)
       RaiseProvider(place + ": the file beside it " + side +

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "host/Form.h"
 #include "tests/archive/ArchiveSession.h"
 #include "tests/archive/ForeignWrites.h"
+#include "tests/support/HotJournal.h"
 
 namespace krv::archive {
 namespace {
@@ -273,6 +276,59 @@ TEST_F(JobListSheet, AFailedRefreshNamesTheTableColumnAndIdAndLeavesTheListAsItW
     EXPECT_EQ(krv::ToText(ws->Range("R13")->GetValue()), "A");
     EXPECT_TRUE(ws->Range("R14")->GetValue().IsEmpty());
     EXPECT_EQ(database::db_connection.dbConnection, nullptr);
+  }
+}
+
+// A refresh of a machining.db beside a hot journal that cannot be its own: one box with the
+// provider's refusal naming the journal; the database, the journal and the file the journal
+// names are as they were. Before, the refresh deleted the named file, grew the database to
+// 4 TB, or asked whether to create the job table and deleted the journal whatever the answer.
+TEST_F(JobListSheet, ARefreshBesideAJournalThatIsNotTheFilesOwnChangesNoFile) {
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  std::ifstream in(machining, std::ios::binary);
+  const std::string job_file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto pages = static_cast<uint32_t>(job_file.size() / 4096);
+  std::filesystem::create_directory(dir / "other");
+  const std::string keep = (dir / "other" / "keep.txt").string();
+  const std::string journal = machining.string() + "-journal";
+  boxes->SetDefaultAnswer(workbench::ScriptedMessageBoxes::kFirstButton);
+  struct Case {
+    const char* why;
+    bool empty_file;
+    test::JournalShape journal;
+    std::string said;  // what the refusal says the journal is
+  };
+  const Case cases[] = {
+      {"names a super-journal", false, {.pages_before = pages, .super_journal = keep},
+       " is the hot journal of a write across several databases and names the super-journal \"" +
+           keep + "\""},
+      {"pages before 2^30", false, {.pages_before = 1u << 30},
+       " is the hot journal of a database that had 1073741824 pages of 4096 bytes when its "
+       "write began: its rollback would make this file of " + std::to_string(job_file.size()) +
+           " bytes 4398046511104 bytes long"},
+      {"beside an empty file", true,
+       {.pages_before = 2, .page_size = 65536, .pages = {{1, 'a'}, {2, 'b'}}},
+       " is the hot journal of a database that had 2 pages of 65536 bytes when its write began, "
+       "and this database is empty (0 bytes)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    std::ofstream(machining, std::ios::binary | std::ios::trunc) << (k.empty_file ? "" : job_file);
+    test::WriteJournal(journal, k.journal);
+    std::ofstream(keep, std::ios::binary) << "notes kept elsewhere\n";
+    const auto before = test::FilesUnder(dir);
+    boxes->ClearBoxes();
+    Call("wsMenu_RefreshJobList");
+    EXPECT_EQ(test::FilesUnder(dir), before);
+    const std::vector<std::string> prompts = Prompts();
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts.empty() ? std::string::npos
+                              : prompts[0].find("database " + machining.string() +
+                                                ": the file beside it " + journal + k.said),
+              std::string::npos)
+        << (prompts.empty() ? "(no box)" : prompts[0]);
+    boxes->ClearBoxes();  // each answered with its first button
+    std::filesystem::remove(journal);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "host/Constants.h"
 #include "tests/database/DatabaseSession.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/HotJournal.h"
 #include "workbench/DatabaseFiles.h"
 
 namespace krv::database {
@@ -245,6 +248,33 @@ TEST_F(Endmill, WithoutTheTableShowsTheProvidersTextAndReturns) {
   ExpectOkOnlyBoxes();
   EXPECT_EQ(debug, (std::vector<std::string>{
                        shown, "SELECT model FROM ENDMIL WHERE (type = 'スクエア' OR type = 'ラジアス') ;"}));
+  for (const char* list : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox18"})
+    EXPECT_TRUE(List(list).empty()) << list;
+}
+
+// A settings.db beside a hot journal that names a workbook in another folder as its
+// super-journal: the form's open shows the provider's refusal naming the journal and fills no
+// list; the workbook, the database and the journal are as they were. Before, the open deleted
+// the workbook.
+TEST_F(Endmill, AJournalNamingASuperJournalIsRefusedAndTheNamedFileKept) {
+  std::filesystem::create_directory(dir / "books");
+  const std::string book = (dir / "books" / "歯車加工.xlsm").string();
+  std::ofstream(book, std::ios::binary) << std::string(100000, 'w');
+  const std::string journal = settings.string() + "-journal";
+  test::WriteJournal(journal, {.pages_before = static_cast<uint32_t>(
+                                   std::filesystem::file_size(settings) / 4096),
+                               .super_journal = book});
+  const auto before = test::FilesUnder(dir);
+  boxes->Queue(host::vbOK);
+  InitEndmillForm();
+  EXPECT_EQ(test::FilesUnder(dir), before);
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  const std::string shown = boxes->Boxes()[0].prompt;
+  EXPECT_NE(shown.find("database " + settings.string() + ": the file beside it " + journal +
+                       " is the hot journal of a write across several databases and names the "
+                       "super-journal \"" + book + "\""),
+            std::string::npos)
+      << shown;
   for (const char* list : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox18"})
     EXPECT_TRUE(List(list).empty()) << list;
 }
