@@ -47,6 +47,13 @@
 // and a text that names the limit and ends with the line "処理を中止します。"; inside a
 // transaction, SQLite rolls the transaction back.
 //
+// Links: the provider follows the symbolic links of a database path itself, every one on the
+// way (the path's name, each link of a chain through several folders, a link that stands for a
+// folder of the path), by the rule of runtime/LinkRule.h whether or not the kernel's own
+// (fs.protected_symlinks) is on: another user's link in a folder with the sticky bit that every
+// user may write is refused (kProvider), naming the link, its owner and where it points, and
+// nothing of the file it points to is read or written.
+//
 // Files beside the database: SQLite keeps its journal, its log and its shared index beside the
 // file the path finally names, every symbolic link followed; the provider opens that file and
 // checks the files beside it there, before SQLite opens the database, each refused by name: a

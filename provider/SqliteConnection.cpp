@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "runtime/Convert.h"
+#include "runtime/LinkRule.h"
 #include "runtime/Text.h"
 #include "runtime/Utf8.h"
 #include "provider/ConnectionText.h"
@@ -584,7 +585,8 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
 }
 
 // The path SQLite opens for `path`: the file it finally names, every symbolic link on the way
-// followed (SQLite does so, and keeps its journal, log and shared index beside that file).
+// followed (SQLite does so, and keeps its journal, log and shared index beside that file) by the
+// rule of runtime/LinkRule.h, which refuses another user's link in a shared folder by name.
 // `linked`: a link was followed. A path that ends nowhere (a missing file, a link to nothing) is
 // said to be missing; one whose links loop, so.
 struct Target {
@@ -593,17 +595,17 @@ struct Target {
 };
 
 Target FollowLinks(const std::string& path, const std::string& shown) {
-  std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), ::free);
-  if (!resolved) {
-    if (errno == ENOENT || errno == ENOTDIR)
-      RaiseProvider("database " + shown + ": the file does not exist");
-    if (errno == ELOOP)
-      RaiseProvider("database " + shown + ": its symbolic links lead round in a loop");
-    return {path, false};  // SQLite says why it cannot open the path
-  }
+  const ResolvedPath resolved = ResolveLinks(path);
+  if (resolved.refused)
+    RaiseProvider("database " + shown + ": " + RefusedLinkText(*resolved.refused, LinkUse::Open));
+  if (resolved.error == ENOENT || resolved.error == ENOTDIR)
+    RaiseProvider("database " + shown + ": the file does not exist");
+  if (resolved.error == ELOOP)
+    RaiseProvider("database " + shown + ": its symbolic links lead round in a loop");
+  if (resolved.error != 0) return {path, false};  // SQLite says why it cannot open the path
   std::error_code ec;
   const std::filesystem::path plain = std::filesystem::absolute(path, ec).lexically_normal();
-  return {resolved.get(), ec || plain.string() != resolved.get()};
+  return {resolved.path, ec || plain.string() != resolved.path};
 }
 
 // The size of SQLite's WAL header: a -wal no longer than it holds no change.

@@ -1,7 +1,6 @@
 #include "workbench/FileReplacement.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -15,53 +14,44 @@
 #include <filesystem>
 #include <utility>
 
+#include "runtime/LinkRule.h"
+
 namespace krv::workbench {
 
 namespace {
-
-// The user's name, or "uid <number>" for a user without one.
-std::string UserName(uid_t uid) {
-  passwd entry {};
-  passwd* found = nullptr;
-  char buffer[1024];
-  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return "uid " + std::to_string(uid);
-}
 
 // The folder of `path` ("." for a bare name).
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// A folder with the sticky bit that every user may write, such as /tmp.
-bool SharedFolder(const struct stat& folder) {
-  return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+// A refusal of the link rule as the failure of a replacement.
+[[noreturn]] void RefuseLink(const RefusedLink& refused) {
+  ReplaceFailure f(ReplaceStep::ForeignLink, EPERM);
+  f.path = refused.link;
+  f.owner = refused.owner;
+  f.points_to = refused.points_to;
+  throw f;
 }
 
 // The file a write replaces: `file` itself, or where its chain of symbolic links ends (the
 // links stay links). Raises Target when the chain does not end (a loop), ForeignLink for a link
-// the kernel would not follow: in a shared folder, one whose owner is neither this user nor the
-// folder's owner.
+// on the way that the rule of runtime/LinkRule.h does not follow: a link of the chain, or one
+// that stands for a folder of a path the chain passes (which the kernel follows as it looks the
+// name up).
 std::filesystem::path ReplaceTarget(const std::string& file) {
   std::filesystem::path p = file;
   for (int hops = 0; hops < 40; ++hops) {
+    if (const ResolvedPath folder = ResolveLinks(FolderOf(p).string()); folder.refused)
+      RefuseLink(*folder.refused);
     struct stat link {};
     if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return p;
     std::error_code ec;
     const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
     if (ec) break;
-    const std::filesystem::path to = next.is_absolute() ? next : p.parent_path() / next;
-    struct stat folder {};
-    if (link.st_uid != ::geteuid() && ::stat(FolderOf(p).c_str(), &folder) == 0 &&
-        SharedFolder(folder) && link.st_uid != folder.st_uid) {
-      ReplaceFailure f(ReplaceStep::ForeignLink, EPERM);
-      f.path = p.string();
-      f.owner = link.st_uid;
-      f.points_to = to.string();
-      throw f;
-    }
-    p = to;
+    if (const auto refused = CheckLink(p.string(), link.st_uid, next.string()))
+      RefuseLink(*refused);
+    p = next.is_absolute() ? next : p.parent_path() / next;
   }
   throw ReplaceFailure(ReplaceStep::Target, ELOOP);
 }
@@ -129,12 +119,8 @@ std::string ObstacleText(const ReplaceFailure& f) {
     return {};
   }
   const std::string owner = UserName(f.owner);
-  if (f.step == ReplaceStep::ForeignLink) {
-    return "シンボリックリンク " + f.path + " (所有者 " + owner + ") は " + f.points_to +
-           " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、書き込む"
-           "本人かフォルダーの所有者のリンクしかたどりません。別の場所へ保存するか、このリンクの"
-           "削除を所有者 " + owner + " か管理者に頼んで下さい";
-  }
+  if (f.step == ReplaceStep::ForeignLink)
+    return RefusedLinkText({f.path, f.owner, f.points_to}, LinkUse::Write);
   if (f.step == ReplaceStep::Sticky) {
     return "フォルダー " + f.path + " はスティッキービット付きのため、他のユーザー (" + owner +
            ") のファイルを置き換えられません。別の場所へ保存するか、このファイルの削除を所有者 " +

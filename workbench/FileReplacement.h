@@ -38,13 +38,15 @@
 // the folder's path.
 //
 // A symbolic link is followed: its target is replaced, the link stays. In a folder with the
-// sticky bit that every user may write, the kernel follows a link only when its owner is the
-// follower or the folder's owner (fs.protected_symlinks); the writer resolves the links itself
-// and keeps that rule: another user's link there fails as ForeignLink, naming it, its owner and
-// where it points. A replaced file keeps its permissions, a new one gets the usual ones (0666
-// less the umask); a file nobody may write is read-only, as the host treats it (root included),
-// and is refused; so is anything at the name that is not a regular file (NotAFile, with its
-// kind). In a folder with the sticky bit another user's file cannot be replaced (Sticky).
+// sticky bit that every user may write, a link is followed only when its owner is the writer or
+// the folder's owner, the kernel's rule where fs.protected_symlinks is on; the writer resolves
+// the links itself and keeps that rule (runtime/LinkRule.h, which the database provider keeps
+// too) whether or not that setting is on, for every link on the way: each link of a chain and a
+// link that stands for a folder of the path. Another user's link there fails as ForeignLink,
+// naming it, its owner and where it points. A replaced file keeps its permissions, a new one
+// gets the usual ones (0666 less the umask); a file nobody may write is read-only, as the host
+// treats it (root included), and is refused; so is anything at the name that is not a regular
+// file (NotAFile, with its kind). In a folder with the sticky bit another user's file cannot be replaced (Sticky).
 //
 //   FileReplacement out("/jobs/O6014.txt");
 //   out.Write(bytes);

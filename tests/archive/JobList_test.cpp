@@ -3,6 +3,8 @@
 #include "archive/JobList.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "tests/archive/ArchiveSession.h"
 #include "tests/archive/ForeignWrites.h"
 #include "tests/support/HotJournal.h"
+#include "tests/support/SharedFolder.h"
 
 namespace krv::archive {
 namespace {
@@ -349,6 +352,54 @@ TEST_F(JobListSheet, ARefreshWithABlankDatabaseCellNamesTheCell) {
   // The refresh built no statement: the debug output names none, not the fill's before it.
   EXPECT_EQ(debug, std::vector<std::string>{shown});
   EXPECT_EQ(krv::CLng(List()->Range("B14")->GetValue()), 1);
+}
+
+// A machining database chosen through another user's link in a folder with the sticky bit that
+// every user may write (such as /tmp): the refresh reads nothing of the database it points to,
+// in a folder only root may enter; one box names the link, its owner and where it points, the
+// list stays as it was and the file as it was.
+TEST_F(JobListSheet, ARefreshThroughAnotherUsersLinkInASharedFolderReadsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+  const passwd* nobody = ::getpwuid(test::kLinkOwner);
+  ASSERT_NE(nobody, nullptr);
+  const std::string owner = nobody->pw_name;
+  Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
+  Call("JobList_FillJobList");
+  const auto sticky = dir / "sticky", priv = dir / "private";
+  test::MakeFolder(sticky, 01777);
+  test::MakeFolder(priv, 0700);
+  const auto victim = priv / "victim.db";
+  provider::CreateEmptyDatabase(victim);
+  Run(victim, test::kCreateAllDataKrvE);
+  Run(victim, {"INSERT INTO ALL_DATA_KRV_E(ID, updateTime, customerName) VALUES(7, ?, ?);",
+               {krv::Value::Date(krv::DateSerial(2024, 4, 1)), krv::Value("Private")}});
+  const auto link = sticky / "machining.db";
+  test::MakeLink(victim, link, test::kLinkOwner);
+  const auto bytes = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(victim);
+  SetPath(database::kMachiningPathRow, link.string());
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  Call("wsMenu_RefreshJobList");
+  EXPECT_EQ(boxes->Boxes().size(), 1u);
+  const std::string shown = boxes->Boxes().empty() ? "" : boxes->Boxes()[0].prompt;
+  EXPECT_NE(shown.find("database " + link.string() + ": シンボリックリンク " + link.string() +
+                       " (所有者 " + owner + ") は " + victim.string() +
+                       " を指しています。だれでも書き込めるスティッキービット付きのフォルダー"
+                       "では、開く本人かフォルダーの所有者のリンクしかたどりません。別のファイル"
+                       "を選ぶか、このリンクの削除を所有者 " + owner + " か管理者に頼んで下さい"),
+            std::string::npos)
+      << shown;
+  const auto ws = List();
+  EXPECT_EQ(krv::CLng(ws->Range("B14")->GetValue()), 1);
+  EXPECT_TRUE(ws->Range("B15")->GetValue().IsEmpty());
+  EXPECT_EQ(krv::ToText(ws->Range("R13")->GetValue()), "A");
+  EXPECT_EQ(database::db_connection.dbConnection, nullptr);
+  EXPECT_TRUE(bytes(victim) == before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(priv), {}), 1);
 }
 
 // The switch to the sibling list without its table: one box names the table; the own list

@@ -2,7 +2,10 @@
 #include "database/DbSetup.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +16,7 @@
 #include "tests/database/DatabaseSession.h"
 #include "tests/provider/TempDatabase.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/SharedFolder.h"
 
 namespace krv::database {
 namespace {
@@ -290,6 +294,48 @@ TEST_F(Creation, EmptyFilesAreSetUpAsEmptyDatabases) {
   EXPECT_EQ(RowCount(touched_settings, "POST_PROGRAM_KRV_E"), 2);
   EXPECT_EQ(Columns(touched_machining, "ALL_DATA_KRV_E").size(), 31u);
   ExpectNoReferences();
+}
+
+// A machining database chosen through another user's link in a folder with the sticky bit that
+// every user may write (such as /tmp) is refused by the set-up with one box naming the link,
+// its owner and where it points; the empty file it points to, in a folder only root may enter,
+// stays empty and nothing is made beside it. The user's own link there is followed.
+TEST_F(Creation, AnotherUsersLinkInASharedFolderIsNotFollowedByTheSetUp) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+  const passwd* nobody = ::getpwuid(test::kLinkOwner);
+  ASSERT_NE(nobody, nullptr);
+  const std::string owner = nobody->pw_name;
+  const auto sticky = dir / "sticky", priv = dir / "private";
+  test::MakeFolder(sticky, 01777);
+  test::MakeFolder(priv, 0700);
+  const auto victim = priv / "victim.db";
+  std::ofstream(victim, std::ios::binary).close();
+  const auto link = sticky / "machining.db";
+  test::MakeLink(victim, link, test::kLinkOwner);
+  SetPath(kMachiningPathRow, link.string());
+  boxes->Queue(host::vbOK);
+  CreateAllDataTable();
+  ASSERT_EQ(boxes->Boxes().size(), 1u);
+  const std::string shown = boxes->Boxes()[0].prompt;
+  EXPECT_NE(shown.find("database " + link.string() + ": シンボリックリンク " + link.string() +
+                       " (所有者 " + owner + ") は " + victim.string() +
+                       " を指しています。だれでも書き込めるスティッキービット付きのフォルダー"
+                       "では、開く本人かフォルダーの所有者のリンクしかたどりません。別のファイル"
+                       "を選ぶか、このリンクの削除を所有者 " + owner + " か管理者に頼んで下さい"),
+            std::string::npos)
+      << shown;
+  ExpectOkOnlyBoxes();
+  ExpectNoReferences();
+  EXPECT_EQ(std::filesystem::file_size(victim), 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(priv), {}), 1);
+
+  std::filesystem::remove(link);
+  test::MakeLink(victim, link, ::geteuid());
+  boxes->ClearBoxes();
+  boxes->Queue(host::vbOK);
+  CreateAllDataTable();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{kAdded});
+  EXPECT_EQ(Columns(victim, "ALL_DATA_KRV_E").size(), 31u);
 }
 
 // ---- RecordExists ---------------------------------------------------------------------------

@@ -423,6 +423,52 @@ TEST(FileReplacementLinks, ALinkInASharedFolderIsFollowedAsTheKernelFollowsIt) {
   }
 }
 
+// The rule holds for every link on the way to the file, a folder of the path among them, and
+// whatever the kernel's own setting: another user's link to a folder, in a shared folder, is
+// refused when the path names a file through it and when a link elsewhere leads through it.
+TEST(FileReplacementLinks, AnotherUsersLinkToAFolderInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+  test::TempFolder tmp;
+  const std::string shared = tmp / "shared", real = tmp / "real", plain = tmp / "plain";
+  fs::create_directory(shared);
+  fs::create_directory(real);
+  fs::create_directory(plain);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const passwd* nobody = ::getpwuid(test::kNobody);
+  ASSERT_NE(nobody, nullptr);
+  const std::string owner = nobody->pw_name;
+  const std::string folder_link = shared + "/folder";
+  fs::create_symlink(real, folder_link);
+  ASSERT_EQ(::lchown(folder_link.c_str(), test::kNobody, test::kNobody), 0);
+  const auto app = Application::CreateEmpty(shared, "book.json");
+  app->Book()->AddWorksheet("wsA", "A", 0);
+  const std::string why = "シンボリックリンク " + folder_link + " (所有者 " + owner + ") は " +
+                          real + " を指しています。だれでも書き込めるスティッキービット付きの"
+                          "フォルダーでは、書き込む本人かフォルダーの所有者のリンクしかたどりま"
+                          "せん。別の場所へ保存するか、このリンクの削除を所有者 " + owner +
+                          " か管理者に頼んで下さい";
+  for (const bool workbook : {true, false}) {
+    const std::string name = workbook ? "book.json" : "O6000.txt";
+    test::WriteBytes(real + "/" + name, "old");
+    const std::string through = plain + "/" + name;
+    fs::create_symlink("../shared/folder/" + name, through);
+    for (const std::string& path : {folder_link + "/" + name, through}) {
+      SCOPED_TRACE(path);
+      const std::string outcome = Outcome([&] {
+        if (workbook) {
+          SaveWorkbook(*app->Book(), path);
+        } else {
+          WriteProgram(path, "O6000");
+        }
+      });
+      EXPECT_EQ(outcome, workbook ? "raised 1004: ブック " + path + " を保存できません: " + why
+                                  : "raised 70: 書き込みできません。 (" + path + ": " + why + ")");
+      EXPECT_EQ(test::ReadBytes(real + "/" + name), "old");
+    }
+  }
+  EXPECT_EQ(SortedNames(real), (std::vector<std::string>{"O6000.txt", "book.json"}));
+}
+
 // In a folder with the sticky bit only a file's owner (or the folder's) may replace it: another
 // user's file there, which anyone may write, is refused naming the folder, the file's owner and
 // what to do, and nothing is left behind. Its owner saves it.

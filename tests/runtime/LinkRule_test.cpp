@@ -1,0 +1,89 @@
+#include "runtime/LinkRule.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace krv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks), as a table: a link in
+// a folder with the sticky bit that every user may write is followed only by its owner, or when
+// its owner owns the folder; any other folder's links are followed whoever owns them.
+TEST(LinkRule, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerIsTheUserOrTheFolders) {
+  constexpr uid_t kRoot = 0, kAnn = 1000, kBob = 1001;
+  const struct {
+    uid_t link_owner;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t user;
+    bool followed;
+  } cases[] = {
+      {kAnn, S_IFDIR | 01777, kRoot, kRoot, false},  // root follows no user's link in /tmp
+      {kAnn, S_IFDIR | 01777, kRoot, kBob, false},   // nor does another user
+      {kAnn, S_IFDIR | 01777, kRoot, kAnn, true},    // the user's own link
+      {kRoot, S_IFDIR | 01777, kRoot, kBob, true},   // the folder's owner's link
+      {kAnn, S_IFDIR | 01777, kAnn, kRoot, true},    // in a shared folder of the link's owner
+      {kAnn, S_IFDIR | 0777, kRoot, kRoot, true},    // no sticky bit
+      {kAnn, S_IFDIR | 01775, kRoot, kRoot, true},   // not every user may write there
+      {kAnn, S_IFDIR | 01757, kRoot, kRoot, false},  // every user may, its group not
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "link of " << c.link_owner << " in " << std::oct
+                                    << c.folder_mode << std::dec << " of " << c.folder_owner
+                                    << ", user " << c.user);
+    EXPECT_EQ(MayFollowLink(c.link_owner, c.folder_mode, c.folder_owner, c.user), c.followed);
+  }
+}
+
+// Where no link is refused, a path resolves as realpath(3) resolves it: every link followed
+// (relative and absolute, chains, links to folders, ".." after a link taken from where the
+// link led), and a path that ends nowhere fails with realpath's error.
+TEST(LinkRule, APathResolvesAsRealpathResolvesIt) {
+  const fs::path dir = fs::temp_directory_path() / ("krv-rt-links-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "a" / "b");
+  std::ofstream(dir / "a" / "b" / "f.db") << "x";
+  fs::create_symlink("b/f.db", dir / "a" / "rel");
+  fs::create_symlink(dir / "a" / "rel", dir / "abs");
+  fs::create_symlink("a/b", dir / "folder");
+  fs::create_symlink("gone", dir / "dangling");
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  const std::string d = dir.string();
+  const char* paths[] = {
+      "/a/b/f.db", "/a/rel", "/abs", "/folder/f.db", "/folder/../b/f.db", "/folder/../rel",
+      "/./a//b/./f.db", "/a/../abs", "/folder/", "/folder", "/dangling", "/loop1",
+      "/a/b/f.db/", "/a/b/f.db/x", "/a/missing/f.db",
+  };
+  for (const char* tail : paths) {
+    const std::string path = d + tail;
+    SCOPED_TRACE(path);
+    errno = 0;
+    char* expected = ::realpath(path.c_str(), nullptr);
+    const int expected_error = expected == nullptr ? errno : 0;
+    const ResolvedPath got = ResolveLinks(path);
+    EXPECT_FALSE(got.refused.has_value());
+    EXPECT_EQ(got.error, expected_error);
+    EXPECT_EQ(got.path, expected != nullptr ? expected : "");
+    std::free(expected);
+  }
+  // A relative path from the working folder.
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  const ResolvedPath relative = ResolveLinks("abs");
+  fs::current_path(here);
+  EXPECT_EQ(relative.path, (dir / "a" / "b" / "f.db").string());
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace krv
