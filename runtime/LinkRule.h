@@ -1,6 +1,7 @@
 // runtime/LinkRule.h: the one rule by which the program follows a symbolic link it meets on the
 // way to a file in a folder the user names, for the files it writes (the stand-in's workbook
-// and NC files, workbench/FileReplacement.h) and the databases it opens (the provider).
+// and NC files, workbench/FileReplacement.h), the workbook files it opens and the databases it
+// opens (the provider).
 //
 // In a folder with the sticky bit that every user may write (such as /tmp), a link is followed
 // only when its owner is the user (the effective user) or the folder's owner; elsewhere every

@@ -28,6 +28,7 @@
 #include "host/Chart.h"
 #include "host/Constants.h"
 #include "runtime/Errors.h"
+#include "runtime/LinkRule.h"
 #include "runtime/Utf8.h"
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
@@ -886,11 +887,17 @@ std::shared_ptr<Application> OpenWorkbook(const std::string& file) {
   const auto CannotOpen = [&](const std::string& why) {
     HostError("ファイル " + file + " を開けません: " + why);
   };
+  // Links on the way are followed by the program's one rule for links (runtime/LinkRule.h):
+  // another user's link in a shared sticky folder is refused before anything is read. The file
+  // read is the one the links lead to; a path that leads nowhere is reported below as it is.
+  const ResolvedPath resolved = ResolveLinks(file);
+  if (resolved.refused) CannotOpen(RefusedLinkText(*resolved.refused, LinkUse::Open));
+  const std::string& target = resolved.path.empty() ? file : resolved.path;
   // Only a regular file is read. The path's kind is checked first for the message, and again
   // on the opened descriptor, which is opened without blocking: a FIFO put in its place in
   // between is refused instead of waiting for a writer for ever.
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) {
+  if (::stat(target.c_str(), &st) != 0) {
     CannotOpen(errno == ENOENT || errno == ENOTDIR ? std::string("ファイルがありません")
                                                    : std::string(std::strerror(errno)));
   }
@@ -900,7 +907,7 @@ std::shared_ptr<Application> OpenWorkbook(const std::string& file) {
     ~Descriptor() {
       if (fd >= 0) ::close(fd);
     }
-  } in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  } in{::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (in.fd < 0) CannotOpen(std::strerror(errno));
   if (::fstat(in.fd, &st) != 0) CannotOpen(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) CannotOpen(NotARegularFile(st.st_mode));

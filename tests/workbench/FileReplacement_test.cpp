@@ -469,6 +469,53 @@ TEST(FileReplacementLinks, AnotherUsersLinkToAFolderInASharedFolderIsNotFollowed
   EXPECT_EQ(SortedNames(real), (std::vector<std::string>{"O6000.txt", "book.json"}));
 }
 
+// The workbook's open keeps the same rule for links: another user's link in a shared sticky
+// folder, whether it names the workbook or a folder on the way, is refused before the file it
+// points to is read; the user's own link there is followed.
+TEST(FileReplacementLinks, AnotherUsersLinkInASharedFolderIsNotFollowedByTheOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+  test::TempFolder tmp;
+  const std::string shared = tmp / "shared", real = tmp / "real";
+  fs::create_directory(shared);
+  fs::create_directory(real);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const passwd* nobody = ::getpwuid(test::kNobody);
+  ASSERT_NE(nobody, nullptr);
+  const std::string owner = nobody->pw_name;
+  const auto app = Application::CreateEmpty(real, "book.json");
+  app->Book()->AddWorksheet("wsA", "A", 0);
+  app->Book()->Sheet(0)->Store().Set(1, 1, krv::Value("private"));
+  SaveWorkbook(*app->Book(), real + "/book.json");
+  const struct {
+    std::string link, to, opened;
+    uid_t owner;
+    bool followed;
+  } cases[] = {
+      {shared + "/book.json", real + "/book.json", shared + "/book.json", test::kNobody, false},
+      {shared + "/folder", real, shared + "/folder/book.json", test::kNobody, false},
+      {shared + "/own.json", real + "/book.json", shared + "/own.json", ::geteuid(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opened);
+    fs::create_symlink(c.to, c.link);
+    ASSERT_EQ(::lchown(c.link.c_str(), c.owner, c.owner), 0);
+    std::string outcome;
+    try {
+      outcome = OpenWorkbook(c.opened)->Book()->Sheet(0)->Store().Get(1, 1).AsString();
+    } catch (const RuntimeError& e) {
+      outcome = "raised " + std::to_string(e.number()) + ": " + e.description();
+    }
+    EXPECT_EQ(outcome, c.followed ? "private"
+                                  : "raised 1004: ファイル " + c.opened + " を開けません: "
+                                    "シンボリックリンク " + c.link + " (所有者 " + owner +
+                                    ") は " + c.to + " を指しています。だれでも書き込めるス"
+                                    "ティッキービット付きのフォルダーでは、開く本人かフォルダ"
+                                    "ーの所有者のリンクしかたどりません。別のファイルを選ぶか、"
+                                    "このリンクの削除を所有者 " + owner + " か管理者に頼んで下"
+                                    "さい");
+  }
+}
+
 // In a folder with the sticky bit only a file's owner (or the folder's) may replace it: another
 // user's file there, which anyone may write, is refused naming the folder, the file's owner and
 // what to do, and nothing is left behind. Its owner saves it.
