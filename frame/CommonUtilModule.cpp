@@ -13,6 +13,7 @@
 #include "host/Range.h"
 #include "host/Workbook.h"
 #include "host/Worksheet.h"
+#include "runtime/Checked.h"
 #include "runtime/Errors.h"
 
 namespace krv::frame {
@@ -42,12 +43,8 @@ int16_t CountBlockRows(const std::string& sheet_name, int16_t start_row, int16_t
         krv::Value(ws->Range(ws->Cells(r, column), ws->Cells(r, last_column))));
   };
   int16_t r = start_row;  // a 16-bit row, as the workbook counts it
-  while (non_empty_cells(r) != 0) {
-    if (r == INT16_MAX) throw krv::RuntimeError(krv::err::kOverflow);
-    ++r;
-  }
-  if (r == INT16_MIN) throw krv::RuntimeError(krv::err::kOverflow);
-  return static_cast<int16_t>(r - 1);
+  while (non_empty_cells(r) != 0) krv::Step(r);
+  return krv::Int16(r - 1);
 }
 
 krv::Array ReadXYTable(const host::WorksheetRef& sheet, int32_t column, int32_t start_row) {

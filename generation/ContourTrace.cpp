@@ -21,9 +21,6 @@ bool IsSeparator(const krv::Value& x) {
   return x.IsEmpty() || (x.IsString() && x.AsString().empty());
 }
 
-// A count or index held in the module's 16-bit state: 6 beyond 32767.
-int16_t Narrow16(int64_t n) { return krv::CInt(static_cast<double>(n)); }
-
 int32_t LastIndex(const Curve& c) { return static_cast<int32_t>(c.size()) - 1; }
 
 const krv::Array& TwoDimensional(const krv::Value& v) {
@@ -362,10 +359,10 @@ std::vector<Point> RemoveRepeated(const std::vector<Point>& points) {
 
 std::vector<Point> Trace(const krv::Array& input, CrossingSearch search) {
   const std::vector<Curve> curves = SplitPointList(input);
-  contour_trace.curve_count = Narrow16(static_cast<int64_t>(curves.size()) - 1);
+  contour_trace.curve_count = krv::Int16(static_cast<int64_t>(curves.size()) - 1);
   const CurvePoint start = LowestPoint(curves);
-  contour_trace.start_curve = Narrow16(start.curve);
-  contour_trace.start_point = Narrow16(start.point);
+  contour_trace.start_curve = krv::Int16(start.curve);
+  contour_trace.start_point = krv::Int16(start.point);
   const int32_t last = LastIndex(curves[start.curve]);
   // One grid for both walks (a start curve of one point walks nothing and needs none).
   std::optional<SegmentGrid> grid;
@@ -415,9 +412,9 @@ void SplitCurves(const krv::Value& input, krv::Value& curves, krv::Value& counts
       curve_array(k, i, 0) = held ? points[i].x : 0.0;
       curve_array(k, i, 1) = held ? points[i].y : 0.0;
     }
-    count_array(k) = Narrow16(LastIndex(points));
+    count_array(k) = krv::Int16(LastIndex(points));
   }
-  contour_trace.curve_count = Narrow16(c);
+  contour_trace.curve_count = krv::Int16(c);
   curves = krv::Value(std::move(curve_array));
   counts = krv::Value(std::move(count_array));
 }

@@ -46,10 +46,11 @@ bool IsDiameterKind(const std::string& kind) {
 
 [[noreturn]] void Fail(std::string_view text) { frame::FailCalculation(std::string(text)); }
 
-/// The 16-bit counter of the builders: a last row beyond 32767 overflows.
+/// The last row of a builder's loop. The builders count rows with a 16-bit counter, which the
+/// host's For steps once past the last row: a last row of 32767 or more overflows.
 int32_t LastRow(double n_minus_1) {
   const int32_t last = krv::CLng(n_minus_1);
-  if (last > 32767) throw krv::RuntimeError(krv::err::kOverflow);
+  krv::Int16(int64_t{last} + 1);  // the counter's final step
   return last;
 }
 

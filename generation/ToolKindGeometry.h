@@ -35,7 +35,9 @@
 // errMsg kToolKindMessage and raises 9999 (frame::FailCalculation). Road A checks its input
 // before computing anything: a start or end diameter below db gives kDiameterBelowBaseMessage,
 // a PositionCount that is not a whole number ≥ 2 gives kPositionCountMessage (db itself is
-// accepted). The tool's own checks may end the program (generation/ToolShape.h).
+// accepted). The tool's own checks may end the program (generation/ToolShape.h). The builders
+// count rows with the host's 16-bit Integer: N − 1 ≥ 32767 (32768 positions or more) raises 6
+// when the table is built, before anything is placed.
 #pragma once
 
 #include <cstdint>

@@ -189,7 +189,7 @@ void FitTrajectoryChart() {
   const double d14 = krv::CDbl(hob->Range("C14")->GetValue());
   const int16_t y_min = krv::CInt(krv::Value(std::floor(d14 * 0.5) - 1));
   const int16_t y_max = krv::CInt(krv::Value(y_min + std::floor((da - d14) * 0.5) + 3));
-  const int16_t half = krv::CInt(krv::Value((y_max - y_min) * 0.5));
+  const int16_t half = krv::CInt(krv::Value(krv::Int16(y_max - y_min) * 0.5));
   const double unit = half <= 5 ? 1 : half <= 9 ? 2 : 5;
   const host::WorksheetRef sheet = frame::Document(frame::doc::wsTrajectoryOfMatingGear);
   sheet->Select();

@@ -30,6 +30,8 @@ void RotatePoints(krv::Value& points, const double& angle);
 void FilterAndRotatePoints(krv::Value& points, const double& angle);
 void RefitTrajectoryChart();
 void ShowTrajectoryZoom();
+/// The square window of chart "グラフ 1" from the hob sheet's C13 (da) and C14 (d14): yMin, yMax
+/// and the half width are the host's 16-bit Integers, yMax − yMin among them (6 beyond 32767).
 void FitTrajectoryChart();
 /// C18 := hob S17, C19 := hob S18 (the values).
 void CopyReferenceDiameters();

@@ -18,6 +18,7 @@
 #include "host/Range.h"
 #include "host/SheetControl.h"
 #include "host/Worksheet.h"
+#include "runtime/Checked.h"
 #include "runtime/Convert.h"
 
 namespace krv::generation {
@@ -38,12 +39,13 @@ Window WithMargins(const krv::ObjectRef& stats) {
           i16(std::floor(get("YMax")) + 32), i16(std::floor(get("YMin")) - 5)};
 }
 
-/// The square window of the larger span (made even) about the centre, on chart `index`.
+/// The square window of the larger span (made even) about the centre, on chart `index`. The
+/// differences and sums of the bounds are Integer arithmetic: 6 beyond 32767.
 void ScaleSquare(int32_t index, const Window& w) {
-  int32_t span = std::max(w.x_max - w.x_min, w.y_max - w.y_min);
+  int32_t span = std::max(krv::Int16(w.x_max - w.x_min), krv::Int16(w.y_max - w.y_min));
   if (span % 2 != 0) ++span;
-  const auto cx = static_cast<int32_t>(std::floor((w.x_max + w.x_min) * 0.5));
-  const auto cy = static_cast<int32_t>(std::floor((w.y_max + w.y_min) * 0.5));
+  const auto cx = static_cast<int32_t>(std::floor(krv::Int16(w.x_max + w.x_min) * 0.5));
+  const auto cy = static_cast<int32_t>(std::floor(krv::Int16(w.y_max + w.y_min) * 0.5));
   frame::ScaleChartAxes(index, cy - span / 2, cy + span / 2, cx - span / 2, cx + span / 2);
 }
 

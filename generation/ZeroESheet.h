@@ -4,7 +4,9 @@
 // Chart windows: the flank-L offset and tip-height columns of the coordinate table from row 8
 // (C:D for column C on chart 1; I:J and O:P for D and E on chart 2) with margins of 22 right,
 // 30 left, 32 above and 5 below, squared on the larger span (made even) about the centre.
-// Example: x −10..10, y 50..70 gives the window x −40..32, y 37..109.
+// Example: x −10..10, y 50..70 gives the window x −40..32, y 37..109. The margined bounds are
+// the host's 16-bit Integers, and so are their sums and differences: one beyond 32767 raises
+// 6 and the chart keeps its window.
 //
 // The sheet's change handler formats the second-stage cells (rows 25, 26) of each process
 // column whose two-stage switch in C22:E22 was changed: "あり" two fills, black text, no

@@ -41,11 +41,7 @@ double Number(host::Worksheet& ws, const char* address) {
   return ToDouble(ws.Range(address)->GetValue());
 }
 
-// A 16- or 32-bit whole number: 6 when out of range.
-int16_t Integer(double x) {
-  if (!(x >= INT16_MIN && x <= INT16_MAX)) throw RuntimeError(err::kOverflow);
-  return static_cast<int16_t>(x);
-}
+// A 32-bit whole number: 6 when out of range.
 int32_t Long(double x) {
   if (!(x >= INT32_MIN && x <= INT32_MAX)) throw RuntimeError(err::kOverflow);
   return static_cast<int32_t>(x);
@@ -108,7 +104,7 @@ HobChartWindow ComputeHobChartWindow(int32_t z, double da, double df) {
   // Rounded half to even: 4.5 gives 4.
   const int16_t u = CInt(krv::Int((da - df) * 0.5) * 0.5 + 2);
   const double w = Finite((da * 0.5) * std::tan(Div(kPI, z)));
-  const int16_t v = Integer(krv::Int(w) + 1);
+  const int16_t v = CInt(krv::Int(w) + 1);
   HobChartWindow win;
   win.half_width = std::max(u, v);
   win.y_min = Long(krv::Int(df * 0.5) - 1);

@@ -12,6 +12,7 @@
 #include "host/Constants.h"
 #include "host/Form.h"
 #include "host/Worksheet.h"
+#include "runtime/Checked.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 
@@ -113,7 +114,7 @@ void ApplyAxisRanges(AxisAlignForm& self) {
   int32_t slot = 0;
   for (std::string_view name : family.charts)
     self.chartSlots(++slot) = krv::Value(krv::ObjectRef(NamedChart(self, *ws, name)));
-  self.chartCount = static_cast<int16_t>(slot);
+  self.chartCount = krv::Int16(slot);
 
   for (int32_t i = 1; i <= self.chartCount; ++i) {
     const host::ChartRef chart = Slot(self, i);

@@ -15,6 +15,7 @@
 #include "host/Range.h"
 #include "host/Worksheet.h"
 #include "modification/ChartZoomForm.h"
+#include "runtime/Checked.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 
@@ -33,11 +34,6 @@ constexpr int32_t kLeftMargin = 30;
 constexpr int32_t kTopMargin = 32;
 constexpr int32_t kBottomMargin = 5;
 
-// A 16-bit result: 6 on overflow.
-int16_t Integer(int64_t x) {
-  if (x < INT16_MIN || x > INT16_MAX) throw RuntimeError(err::kOverflow);
-  return static_cast<int16_t>(x);
-}
 int16_t Whole16(double x) { return CInt(std::floor(x)); }
 
 struct Bounds {
@@ -49,26 +45,24 @@ Bounds MarginedBounds(int16_t column) {
   const krv::ObjectRef record = GetXYExtents(kDataFirstRow, column);
   host::Dictionary& extents = *std::dynamic_pointer_cast<host::Dictionary>(record);
   auto item = [&](const char* key) { return ToDouble(extents.Item(krv::Value(key))); };
-  return {Integer(int64_t{Whole16(item("XMin"))} - kLeftMargin),
-          Integer(int64_t{Whole16(item("XMax"))} + kRightMargin),
-          Integer(int64_t{Whole16(item("YMin"))} - kBottomMargin),
-          Integer(int64_t{Whole16(item("YMax"))} + kTopMargin)};
+  return {Int16(Whole16(item("XMin")) - kLeftMargin), Int16(Whole16(item("XMax")) + kRightMargin),
+          Int16(Whole16(item("YMin")) - kBottomMargin), Int16(Whole16(item("YMax")) + kTopMargin)};
 }
 
 // The even-sided window around the bounds, written into chart `chart_index` of the active
 // sheet. The upper y bound is the margined yMin plus the span and the lower x bound the
 // margined xMax minus the span, so the axis of smaller extent gets the larger window and both
-// blocks always lie inside.
+// blocks always lie inside. The span, the centres and the window's far ends are Integer
+// arithmetic on the bounds: 6 beyond 32767.
 void ScaleSquare(int32_t chart_index, const Bounds& b) {
-  int32_t span = std::max(b.x_max - b.x_min, b.y_max - b.y_min);
-  if (span % 2 != 0) ++span;
-  const int16_t span16 = Integer(span);
-  const int16_t xc = Whole16((b.x_max + b.x_min) * 0.5);
-  const int16_t yc = Whole16((b.y_max + b.y_min) * 0.5);
-  const int32_t y_min = CInt(yc - span16 * 0.5);
-  const int32_t y_max = Integer(int64_t{b.y_min} + span16);
-  const int32_t x_min = Integer(int64_t{b.x_max} - span16);
-  const int32_t x_max = CInt(xc + span16 * 0.5);
+  int16_t span = std::max(Int16(b.x_max - b.x_min), Int16(b.y_max - b.y_min));
+  if (span % 2 != 0) Step(span);
+  const int16_t xc = Whole16(Int16(b.x_max + b.x_min) * 0.5);
+  const int16_t yc = Whole16(Int16(b.y_max + b.y_min) * 0.5);
+  const int32_t y_min = CInt(yc - span * 0.5);
+  const int32_t y_max = Int16(b.y_min + span);
+  const int32_t x_min = Int16(b.x_max - span);
+  const int32_t x_max = CInt(xc + span * 0.5);
   frame::ScaleChartAxes(chart_index, y_min, y_max, x_min, x_max);
 }
 

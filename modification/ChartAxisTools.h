@@ -24,7 +24,8 @@ krv::ObjectRef GetXYExtents(int16_t first_row, int16_t column);
 /// yMin = whole(YMin) − 5 (16-bit); span = the larger extent, made even; centres
 /// xc = whole((xMax + xMin)/2), yc = whole((yMax + yMin)/2); window y from
 /// rounded(yc − span/2) to yMin + span, x from xMax − span to rounded(xc + span/2), written
-/// through frame::ScaleChartAxes.
+/// through frame::ScaleChartAxes. Every sum and difference of these Integers raises 6 beyond
+/// 32767, as the host's Integer arithmetic does (the chart then keeps its window).
 /// Example: X −10..10, Y 80..100 give y 67..147, x −40..32.
 void ScaleChart1Axes();
 /// Chart 2 the same from the blocks I:J and O:P together (the outer bounds of both).

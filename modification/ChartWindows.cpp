@@ -60,11 +60,6 @@ int32_t Long(int64_t x) {
   if (x < INT32_MIN || x > INT32_MAX) throw RuntimeError(err::kOverflow);
   return static_cast<int32_t>(x);
 }
-// A 16-bit result: 6 on overflow.
-int16_t Integer(int64_t x) {
-  if (x < INT16_MIN || x > INT16_MAX) throw RuntimeError(err::kOverflow);
-  return static_cast<int16_t>(x);
-}
 
 host::WorksheetRef SheetOrActive(const host::WorksheetRef& sheet) {
   if (sheet) return sheet;
@@ -87,7 +82,7 @@ WholeWindow ToothWindow() {
   const double ra = da * 0.5;
   // ra·tan(PI/z): half a tooth pitch along the tangent to the tip circle.
   const double half_pitch = Finite(ra * std::tan(Div(frame::Constants().PI, z)));
-  const int16_t pitch_half = Integer(int64_t{Whole16(half_pitch)} + 1);
+  const int16_t pitch_half = Int16(Whole16(half_pitch) + 1);
   const int32_t w = std::max(pitch_half, depth_half);
 
   WholeWindow win;
@@ -112,7 +107,7 @@ WholeWindow HobDrawingWindow() {
   win.y_min = Whole32(b * 0.5);
   const int32_t q = Whole32((a - b) * 0.25);
   win.y_max = Long(int64_t{win.y_min} + 2 * int64_t{q} + 4);
-  const int16_t x_max = Integer(int64_t{q} + 2);  // (yMax − yMin)/2
+  const int16_t x_max = Int16(int64_t{q} + 2);  // (yMax − yMin)/2
   win.x_min = -x_max;
   win.x_max = x_max;
   return win;
@@ -200,7 +195,7 @@ void FitModificationCharts(const host::WorksheetRef& sheet) {
   if (!sheet) throw RuntimeError(err::kObjectNotSet);
   const host::WorksheetRef profile = frame::Document(frame::doc::wsProfileModification);
   const int32_t last = profile->Cells(profile->RowsCount(), kRollColumn)->End(host::xlUp)->Row();
-  const int16_t n = Integer(int64_t{last} - (kProfileFirstRow - 1));
+  const int16_t n = Int16(int64_t{last} - (kProfileFirstRow - 1));
   if (n < 1) throw RuntimeError(err::kSubscript);
 
   // One block read of T:W; V is read along and not used.

@@ -89,14 +89,17 @@ krv::Value ShapeProfilePoints(const krv::Value& positions, CrowningArc& /*arc*/,
   const krv::Array& table = Positions(positions);
   const int16_t n = krv::CInt(static_cast<double>(table.UBound(1)));
   krv::Array points = krv::Array::Matrix(0, n, 0, 5);
-  for (int32_t i = 0; i <= n; ++i) {
+  // A 16-bit counter: the point number i + 1 of row 32767 raises 6, as the host's Integer
+  // does, before that row's profile is looked up.
+  for (int16_t i = 0; i <= n; krv::Step(i)) {
+    const int16_t number = krv::Int16(i + 1);
     const double y = krv::ToDouble(table(i, 1));
     const double x = ProfileX(y);
     if (x == kNoSolution) {
       flag = kStop;
       return {};
     }
-    points(i, 0) = static_cast<double>(i + 1);
+    points(i, 0) = static_cast<double>(number);
     points(i, 1) = krv::ToDouble(table(i, 0));
     points(i, 2) = y;
     points(i, 3) = x;

@@ -67,7 +67,8 @@ void CheckTipArc(CrowningArc& arc, int16_t& flag);
 /// Double array (0 To n, 0 To 5): column 0 the row number i + 1, 1 the diameter, 2 the roll
 /// length, 3 and 4 the profile deviation there, 5 zero. When the crowning circle does not reach
 /// a position: flag −1 and Empty (the notice was shown once, for that position). `arc` is not
-/// read: the points come from the cache of the last CheckTipArc.
+/// read: the points come from the cache of the last CheckTipArc. Rows are counted in 16 bits:
+/// n = 32767 raises 6 at the last row's number.
 krv::Value ShapeProfilePoints(const krv::Value& positions, CrowningArc& arc, int16_t& flag);
 /// The profile deviation at roll length y from the cache; kNoSolution, after
 /// kCrowningTooLargeMessage, when the crowning circle does not reach y.

@@ -160,9 +160,12 @@ void LayoutProfileTable(int16_t& pointCount, int16_t& rootRows, const krv::Value
   const host::WorksheetRef ws = Sheet();
   if (!ws) throw krv::RuntimeError(krv::err::kObjectNotSet);
   const krv::Array& p = AsTable(points);
-  const int32_t n = pointCount, k = rootRows;
-  const int32_t last = kFirstRow + k + n;
-  const int32_t tip_last = kFirstRow - 1 + n;
+  const int16_t n = pointCount, k = rootRows;
+  // The table's rows are Integer arithmetic on the two counts, as the host computes them: a
+  // table that would end below row 32767 raises 6 here, before the sheet is touched.
+  const int16_t last = krv::Int16(krv::Int16(kFirstRow + k) + n);
+  const int16_t tip_last = krv::Int16(kFirstRow - 1 + n);
+  const int16_t root_top = k != -1 ? krv::Int16(kFirstRow + n) : int16_t{0};  // 6 + n
   const int32_t x = kTableColumn + 7, y = kCaptionColumn;
 
   krv::Unprotected unprotected(*ws);
@@ -188,12 +191,11 @@ void LayoutProfileTable(int16_t& pointCount, int16_t& rootRows, const krv::Value
   side->SetOrientation(host::xlVertical);
   SetEdge(*Block(*ws, kFirstRow, kTableColumn, tip_last, x), host::xlEdgeBottom, true);
   if (k != -1) {
-    SetEdge(*Block(*ws, kFirstRow, kTableColumn, tip_last + 1, x), host::xlEdgeBottom, true);
+    SetEdge(*Block(*ws, kFirstRow, kTableColumn, root_top, x), host::xlEdgeBottom, true);
     if (k > 0) {
-      const host::RangeRef root =
-          Block(*ws, tip_last + 2, kTableColumn, tip_last + 1 + k, kTableColumn);
+      const host::RangeRef root = Block(*ws, root_top + 1, kTableColumn, last, kTableColumn);
       root->Merge();
-      ws->Cells(tip_last + 2, kTableColumn)->SetValue(krv::Value("歯元側"));
+      ws->Cells(root_top + 1, kTableColumn)->SetValue(krv::Value("歯元側"));
       root->SetOrientation(host::xlVertical);
     }
   }

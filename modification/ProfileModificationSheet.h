@@ -63,7 +63,9 @@ void CalcFlankShape(const std::string& flank, bool& abort);
 
 /// Clears Q6:Y1006, frames the table (rows 6 to 6 + k + n), captions the side and the three
 /// diameters C5:C7 between the rows they fall between, sets the number formats and writes
-/// R:T from `points` (point number, diameter, roll length).
+/// R:T from `points` (point number, diameter, roll length). The rows are 16-bit, as the host
+/// adds the counts: a table ending below row 32767 (6 + k + n > 32767) raises 6 before the
+/// sheet is touched.
 void LayoutProfileTable(int16_t& pointCount, int16_t& rootRows, const krv::Value& points);
 
 /// Columns 3 and 4 of `points` into U:V ("L") or W:X ("R") from row 6.

@@ -54,6 +54,15 @@ TEST_F(CountBlockRows, LastRowOfTheBlockOrTheRowAboveAnEmptyStart) {
   }
 }
 
+TEST_F(CountBlockRows, TheRowIs16BitAndOverflowsPast32767) {
+  // A block ending on row 32766 is counted; one that fills row 32767 makes the row step to
+  // 32768, which raises 6.
+  ws->Range("B32764:B32766")->SetValue(krv::Value(1.0));
+  EXPECT_EQ(frame::CountBlockRows("wsHiddenPage", 32764, 2, 1), 32766);
+  ws->Range("B32767")->SetValue(krv::Value(1.0));
+  EXPECT_RUNTIME_ERROR(frame::CountBlockRows("wsHiddenPage", 32764, 2, 1), krv::err::kOverflow);
+}
+
 TEST_F(CountBlockRows, MissingSheetIsAnErrorValue) {
   const ExportCall call =
       CallExport(CommonUtilModule_CountBlockRows, "ないシート", int16_t{5}, int16_t{2}, int16_t{3});

@@ -27,6 +27,7 @@
 #include "tests/gear/GearReference.h"
 #include "tests/generation/BoundGeneration.h"
 #include "tests/generation/ToolSamples.h"
+#include "tests/support/Assertions.h"
 #include "workbench/Charts.h"
 
 namespace krv::generation {
@@ -257,6 +258,24 @@ TEST_F(GenerationDrawing, AFailureIsReportedOnceAndLeavesTheFamilyAsItWas) {
   EXPECT_EQ(msgbox->boxes[0].prompt, std::string(kToolKindMessage) + "\r\n計算を中止します。");
   EXPECT_EQ(msgbox->boxes[0].style, 16);
   EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+  EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
+  EXPECT_TRUE(stand_in->EnableEvents());
+}
+
+TEST_F(GenerationDrawing, APositionCountPastThe16BitRowCounterEndsInTheUsualBox) {
+  // 32768 positions: the row counter's step past 32767 raises 6 before anything is written.
+  SetGear(spur);
+  Process many = finishing;
+  many.n = 32768;
+  SetColumn(3, many, square);
+  ActivateZeroE();
+  msgbox->answers.push_back(1);
+  ASSERT_EQ(Draw(3, 2, 2).status, frame::kOk);
+  ASSERT_EQ(msgbox->boxes.size(), 1u);
+  EXPECT_EQ(msgbox->boxes[0].prompt, "不明のエラーが発生しました。\r\n計算を中止します。");
+  EXPECT_EQ(msgbox->boxes[0].style, 16);
+  EXPECT_EQ(LastRow("wsZeroECoords", 2), 1);
+  EXPECT_EQ(LastRow("wsZeroEPoints", 2), 1);
   EXPECT_TRUE(Sheet("wsZeroEPoints")->ProtectContents());
   EXPECT_TRUE(stand_in->EnableEvents());
 }
@@ -887,6 +906,34 @@ TEST_F(ZeroESheet, ChartTwoCoversBothBlocksAndAnOddSpanIsMadeEven) {
   EXPECT_EQ(WindowOf(1), (std::array<double, 4>{-41, 31, 28, 100}));
 }
 
+TEST_F(ZeroESheet, TheSquareWindowsArithmeticIs16BitAndOverflowsPast32767) {
+  // The margined bounds are Integers, and so are their differences in the span and their sums
+  // in the centre: 32767 is taken, 32768 raises 6 and the chart keeps its window.
+  // x 16380..16395 → 16350..16417 (sum 32767), y 0..3 → −5..35: span 67, made even 68;
+  // centre (Int(16383.5) = 16383, 15): x 16349..16417, y −19..49.
+  Block(3, {{16380, 0}, {16395, 3}});
+  ActivateCoords();
+  FitGenerationChart1();
+  const std::array<double, 4> taken{16349, 16417, -19, 49};
+  EXPECT_EQ(WindowOf(1), taken);
+  struct Case {
+    std::vector<std::pair<double, double>> points;
+    const char* why;
+  };
+  const Case overflowing[] = {
+      {{{16380, 0}, {16396, 3}}, "xMax 16418 + xMin 16350 = 32768"},
+      {{{0, 16370}, {0.5, 16371}}, "yMax 16403 + yMin 16365 = 32768"},
+      {{{-16358, 0}, {16358, 3}}, "xMax 16380 − xMin −16388 = 32768"},
+  };
+  for (const Case& c : overflowing) {
+    SCOPED_TRACE(c.why);
+    Block(3, c.points);
+    EXPECT_RUNTIME_ERROR(FitGenerationChart1(), krv::err::kOverflow);
+    EXPECT_EQ(WindowOf(1), taken);
+    EXPECT_TRUE(Sheet("wsZeroECoords")->ProtectContents());
+  }
+}
+
 TEST_F(ZeroESheet, RangeStatsAreADictionaryInTheFixedKeyOrder) {
   Block(3, {{-1, 5}, {4, 2}});
   const auto ws = Sheet("wsZeroECoords");
@@ -1074,6 +1121,33 @@ TEST_F(GenerationDrawing, TheTrajectoryWindowRoundsTheHalfSpanToEven) {
     EXPECT_TRUE(ws->ProtectContents());
     EXPECT_EQ(ActiveCodeName(), "wsTrajectoryOfMatingGear");
   }
+}
+
+TEST_F(GenerationDrawing, TheTrajectoryWindowsSpanIs16BitAndOverflowsPast32767) {
+  // d14 −65534: yMin = Int(−32767) − 1 = −32768. da −6: yMax = −32768 + Int(32764) + 3 = −1,
+  // yMax − yMin = 32767, half 16383.5 to even 16384. da −4: yMax 0, yMax − yMin = 32768 is
+  // beyond the Integers and raises 6; the chart keeps its window.
+  const auto hob = Sheet("wsHobGeneration");
+  const auto ws = Sheet("wsTrajectoryOfMatingGear");
+  ws->SetVisible(host::xlSheetVisible);
+  const auto set = [&](double da) {
+    hob->Unprotect();
+    hob->Range("C13")->SetValue(krv::Value(da));
+    hob->Range("C14")->SetValue(krv::Value(-65534.0));
+    hob->Protect();
+  };
+  const host::ChartRef chart = ws->ChartObjects("グラフ 1")->Chart();
+  set(-6);
+  FitTrajectoryChart();
+  EXPECT_EQ(chart->Axes(host::xlValue)->MinimumScale(), -32768);
+  EXPECT_EQ(chart->Axes(host::xlValue)->MaximumScale(), -1);
+  EXPECT_EQ(chart->Axes(host::xlCategory)->MinimumScale(), -16384);
+  EXPECT_EQ(chart->Axes(host::xlCategory)->MaximumScale(), 16384);
+  set(-4);
+  EXPECT_RUNTIME_ERROR(FitTrajectoryChart(), krv::err::kOverflow);
+  EXPECT_EQ(chart->Axes(host::xlValue)->MaximumScale(), -1);
+  EXPECT_EQ(chart->Axes(host::xlCategory)->MaximumScale(), 16384);
+  EXPECT_TRUE(ws->ProtectContents());
 }
 
 // ---- The chart services of the zero-E and trajectory sheets ---------------------------------

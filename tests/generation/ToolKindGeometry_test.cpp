@@ -200,6 +200,17 @@ TEST(ToolKindGeometry, RoadAInputChecks) {
   EXPECT_EQ(State().positions(0, 1), 0);
 }
 
+TEST(ToolKindGeometry, TheRowCounterOverflowsPastRow32767) {
+  // The builders count rows 0 To N − 1 with a 16-bit counter: after row 32767 the host's step
+  // to 32768 raises 6, so 32768 positions fail as surely as 32769 (last row 32768).
+  for (const double n : {32768.0, 32769.0}) {
+    SCOPED_TRACE(n);
+    SampleRun run = SpurSample();
+    run.settings.PositionCount = n;
+    EXPECT_RUNTIME_ERROR(run.Generate(), krv::err::kOverflow);
+  }
+}
+
 // ---- Road B ----------------------------------------------------------------------------------------------
 
 TEST(ToolKindGeometry, RoadBThreeDiameters) {

@@ -176,6 +176,46 @@ TEST_F(ChartWindows, ChartOneFitsItsBlockAsAnEvenSidedWindow) {
   }
 }
 
+TEST_F(ChartWindows, TheSquareWindowsArithmeticIs16BitAndOverflowsPast32767) {
+  // The margined bounds are Integers, and so are their sums in xc and yc and their differences
+  // in the span: a sum of 32767 is taken, 32768 raises 6 and the chart keeps its window.
+  Activate("wsTrajectoryOfMatingGear");
+  const auto ws = Ws("wsTrajectoryOfMatingGear");
+  const host::ChartRef chart = AddChart("wsTrajectoryOfMatingGear", "グラフ 1", {0, 1, 0, 1});
+  const auto fill = [&](double x_lo, double x_hi, double y_lo, double y_hi) {
+    ws->Unprotect();
+    ws->Range("C8:D30")->ClearContents();
+    ws->Range("C8")->SetValue(krv::Value(x_lo));
+    ws->Range("C9")->SetValue(krv::Value(x_hi));
+    ws->Range("D8")->SetValue(krv::Value(y_lo));
+    ws->Range("D9")->SetValue(krv::Value(y_hi));
+    ws->Protect();
+  };
+  // xMax 16395 + 22 = 16417, xMin 16380 − 30 = 16350: sum 32767; yMax 35, yMin −5; span
+  // max(67, 40) = 67, odd: 68; xc whole(16383.5) = 16383, yc 15: y rounded(15 − 34) = −19 ..
+  // −5 + 68 = 63, x 16417 − 68 = 16349 .. rounded(16383 + 34) = 16417.
+  fill(16380, 16395, 0, 3);
+  ScaleChart1Axes();
+  const Window taken{16349, 16417, -19, 63};
+  ExpectWindow(WindowOf(chart), taken);
+  struct Case {
+    double x_lo, x_hi, y_lo, y_hi;
+    const char* why;
+  };
+  const Case overflowing[] = {
+      {16380, 16396, 0, 3, "xMax 16418 + xMin 16350 = 32768"},
+      {0, 0.5, 16370, 16371, "yMax 16403 + yMin 16365 = 32768"},
+      {-16358, 16358, 0, 3, "xMax 16380 − xMin −16388 = 32768"},
+  };
+  for (const Case& c : overflowing) {
+    SCOPED_TRACE(c.why);
+    fill(c.x_lo, c.x_hi, c.y_lo, c.y_hi);
+    EXPECT_RUNTIME_ERROR(ScaleChart1Axes(), krv::err::kOverflow);
+    ExpectWindow(WindowOf(chart), taken);
+    EXPECT_TRUE(ws->ProtectContents());
+  }
+}
+
 TEST_F(ChartWindows, ChartTwoCombinesBothBlocks) {
   Activate("wsTrajectoryOfMatingGear");
   const auto ws = Ws("wsTrajectoryOfMatingGear");

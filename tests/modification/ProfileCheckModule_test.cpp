@@ -7,6 +7,8 @@
 
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
+#include "runtime/Errors.h"
+#include "tests/support/Assertions.h"
 #include "tests/support/BoundEnvironment.h"
 
 // The profile at each roll length against the geometric definition of its piece: the circle
@@ -136,6 +138,22 @@ TEST_F(ProfileCheck, PointArrayShape) {
     EXPECT_EQ(krv::ToDouble(a(i, 3)), krv::ToDouble(a(i, 4)));
     EXPECT_EQ(krv::ToDouble(a(i, 5)), 0);
   }
+  EXPECT_EQ(flag, 0);
+}
+
+TEST_F(ProfileCheck, TheRowCounterOverflowsPastRow32767) {
+  // Rows 0 To n with a 16-bit counter: n = 32766 is the last table it fills; with n = 32767
+  // the point number of the last row, 32767 + 1, leaves the range and raises 6.
+  CrowningArc arc = Arc({0, 10}, {0, 20}, {-0.02, 25}, 0.01, 0);
+  int16_t flag = 0;
+  CheckTipArc(arc, flag);
+  ASSERT_EQ(flag, 0);
+  const krv::Value full = ShapeProfilePoints(Positions(std::vector<double>(32767, 15)), arc, flag);
+  ASSERT_TRUE(full.IsArray());
+  EXPECT_EQ(full.AsArray().UBound(1), 32766);
+  EXPECT_EQ(krv::ToDouble(full.AsArray()(32766, 0)), 32767);
+  EXPECT_RUNTIME_ERROR(ShapeProfilePoints(Positions(std::vector<double>(32768, 15)), arc, flag),
+                       krv::err::kOverflow);
   EXPECT_EQ(flag, 0);
 }
 

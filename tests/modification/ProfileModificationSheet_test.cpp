@@ -423,6 +423,45 @@ TEST_F(ProfileSheet, TwoHundredNinetySixPositionsAreWrittenInFull) {
   EXPECT_TRUE(At("R302").IsEmpty());
 }
 
+/// A point array of n rows (0 To n − 1, 0 To 5): point numbers and falling diameters.
+krv::Value PointRows(int32_t n) {
+  krv::Array p = krv::Array::Matrix(0, n - 1, 0, 5);
+  for (int32_t i = 0; i < n; ++i) {
+    p(i, 0) = static_cast<double>(i + 1);
+    p(i, 1) = 66 - i * 1e-4;
+    for (int32_t c = 2; c <= 5; ++c) p(i, c) = 0.0;
+  }
+  return krv::Value(std::move(p));
+}
+
+TEST_F(ProfileSheet, TheTableEndIsA16BitRowAndOverflowsBeforeAnythingIsWritten) {
+  // The table's last row 6 + k + n is Integer arithmetic on the two counts: row 32767 is the
+  // last it can end on; one more raises 6 before the sheet is unprotected.
+  Run();
+  ASSERT_EQ(Str("Q6"), "歯先側");
+  struct Case {
+    int16_t n, k;
+    const char* why;
+  };
+  const Case overflowing[] = {{32763, -1, "6 − 1 + 32763 = 32768"},
+                              {32762, 0, "6 + 0 + 32762 = 32768: the root-side row"},
+                              {1, 32761, "6 + 32761 + 1 = 32768: root-side rows alone"}};
+  for (const Case& c : overflowing) {
+    SCOPED_TRACE(c.why);
+    int16_t n = c.n, k = c.k;
+    EXPECT_RUNTIME_ERROR(LayoutProfileTable(n, k, PointRows(7)), krv::err::kOverflow);
+    EXPECT_TRUE(ws->ProtectContents());
+    EXPECT_EQ(ws->Range("Q6")->MergeArea()->Address(), "$Q$6:$Q$16");
+    EXPECT_EQ(Num("R16"), 11);
+  }
+  // 6 − 1 + 32762 = 32767: the table fills the sheet down to row 32767.
+  int16_t n = 32762, k = -1;
+  LayoutProfileTable(n, k, PointRows(n));
+  EXPECT_EQ(ws->Range("Q6")->MergeArea()->Address(), "$Q$6:$Q$32767");
+  EXPECT_EQ(Num("R32767"), 32762);
+  EXPECT_TRUE(ws->ProtectContents());
+}
+
 TEST_F(ProfileSheet, ScaleProfileLRChartsWritesTheChartsSheetWhicheverIsActive) {
   AddChart("wsProfileModification", "profL", {-1, 1, 0, 10});
   AddChart("wsProfileModification", "profR", {-1, 1, 0, 10});
