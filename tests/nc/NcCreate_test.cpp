@@ -836,6 +836,14 @@ TEST_F(NcCreate, APassPlanCellIsNamed) {
       {"no final value", cell("E14", Value()), "E14が空欄です。"},
       {"a final value that is a text", cell("E14", Value("x")), "E14が数値ではありません。"},
       {"a stage-1 start that is a text", cell("E24", Value("abc")), "E24が数値ではありません。"},
+      // The plan keeps a start and a switch value as their texts, which a date or a truth value
+      // does not read back from as a number.
+      {"a stage-1 start typed as a date (1/2)", cell("E24", Value::Date(46024)),
+       "E24が数値ではありません。"},
+      {"a stage-1 start that is a truth value", cell("E24", Value(true)),
+       "E24が数値ではありません。"},
+      {"two stages, a switch value that is a truth value",
+       with({cell("E22", Value("あり")), cell("E25", Value(false))}), "E25が数値ではありません。"},
       {"neither one nor two stages", cell("E22", Value()),
        "E22が「あり」でも「なし」でもありません。"},
       {"two stages, a switch value that is a text",
