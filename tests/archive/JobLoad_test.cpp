@@ -778,6 +778,36 @@ TEST_F(StoredRows, YesWithAFailingSaveLoadsNothing) {
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
 }
 
+// The save stores a truth value as "True" or "False". A cell typed TRUE, true or False holds
+// the truth value, never the text, so an element that is one of those words in any case loads as
+// the truth value, as typed input makes it and every earlier load wrote it; anything more
+// ("TRUE ", "Yes") is a text.
+TEST_F(StoredRows, ATruthValueLoadsAsOneInAnyCase) {
+  struct Case {
+    const char* element;
+    const char* address;  // of disk2's element, in column D of the zero-E sheet
+    krv::Value loaded;
+  };
+  const Case cases[] = {
+      {"True", "D5", krv::Value(true)},    {"TRUE", "D6", krv::Value(true)},
+      {"true", "D7", krv::Value(true)},    {"False", "D14", krv::Value(false)},
+      {"FALSE", "D15", krv::Value(false)}, {"fAlSe", "D16", krv::Value(false)},
+      {"TRUE ", "D17", krv::Value("TRUE ")}, {"Yes", "D18", krv::Value("Yes")},
+  };
+  std::string disk2 = "スクエア";
+  for (const Case& c : cases) disk2 += std::string(",") + c.element;
+  for (int i = 9; i < 24; ++i) disk2 += ",";
+  SetColumn("disk2", disk2);
+  SelectListRow(14);
+  LoadWithoutSaving();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    const krv::Value v = Get("wsZeroEGeneration", c.address);
+    EXPECT_EQ(v.kind(), c.loaded.kind());
+    EXPECT_EQ(krv::ToText(v), krv::ToText(c.loaded));
+  }
+}
+
 struct Ticks {
   const char* name;
   const char* k33;
