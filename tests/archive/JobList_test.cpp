@@ -13,7 +13,7 @@
 #include "host/SheetControl.h"
 #include "host/Form.h"
 #include "tests/archive/ArchiveSession.h"
-#include "tests/archive/ForeignWrites.h"
+#include "tests/support/ForeignWrites.h"
 
 namespace krv::archive {
 namespace {

@@ -19,7 +19,7 @@
 #include "host/Form.h"
 #include "host/SheetControl.h"
 #include "tests/archive/ArchiveSession.h"
-#include "tests/archive/ForeignWrites.h"
+#include "tests/support/ForeignWrites.h"
 #include "tests/support/Assertions.h"
 #include "workbench/Charts.h"
 

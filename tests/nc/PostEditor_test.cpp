@@ -18,7 +18,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/nc/NcHost.h"
-#include "tests/nc/UnreadableConfigurations.h"
+#include "tests/support/UnreadableConfigurations.h"
 #include "tests/support/IndexDag.h"
 #include "tests/support/PostSettings.h"
 #include "workbench/Forms.h"
