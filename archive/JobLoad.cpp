@@ -264,14 +264,16 @@ bool TrueAsTextOrBoolean(const std::string& element) {
 
 /// The value a list element stands for in a cell of `kind`. The save stores a cell's value as
 /// its text (JobRecord.h): a number as its text of at most 15 significant digits, a truth value
-/// as "True" or "False", a date as its date text, a text as it is. So an element that is none
-/// of those texts exactly ("12E5", "0.50", "0010", " 5", "1D2") can only have been a text, and
-/// is written as the text it is. An element that is exactly the text of a number, a truth
-/// value or a date becomes that value, as typed input made it in every earlier load, so rows
-/// of every layout load their numbers as numbers; a text that happened to read so ("10") then
-/// gives every reader of the cell the same text and the same number as before it was saved. A
-/// cell the form fills with a box's text (CellKind::kText) gets the text in any case. "" is a
-/// blank cell.
+/// as "True" or "False", a date as its date text, a text as it is. So an element that is not
+/// exactly the text of a number or a date ("12E5", "0.50", "0010", " 5", "1D2") can only have
+/// been a text, and is written as the text it is; one that is exactly such a text becomes that
+/// value, as typed input made it in every earlier load, so rows of every layout load their
+/// numbers as numbers, and a text that happened to read so ("10") gives every reader of the
+/// cell the same text and the same number as before it was saved. A truth value is the word
+/// in any case of its letters ("True", "TRUE", "false"), as typed input takes it: a cell typed
+/// TRUE holds the truth value, never the text, so no such text was saved from a typed cell,
+/// and a row written elsewhere with "TRUE" loads as every earlier load wrote it. A cell the form
+/// fills with a box's text (CellKind::kText) gets the text in any case. "" is a blank cell.
 krv::Value StoredValue(const std::string& element, CellKind kind) {
   if (element.empty() || kind == CellKind::kText) return krv::Value(element);
   // The characters of a number's stored text: digits, sign, point and exponent.
@@ -283,7 +285,6 @@ krv::Value StoredValue(const std::string& element, CellKind kind) {
     }
     return krv::Value(element);
   }
-  // In any case, as typed input takes them: no text "TRUE" reaches a cell typed by the user.
   if (krv::EqualsIgnoringAsciiCase(element, "True")) return krv::Value(true);
   if (krv::EqualsIgnoringAsciiCase(element, "False")) return krv::Value(false);
   double serial = 0;

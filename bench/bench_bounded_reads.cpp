@@ -718,9 +718,12 @@ void BM_NcFormIndexDag(benchmark::State& state) {
            [](Session& s) { s.Call("NcOutputSettings_ShowNcOutputForm"); });
 }
 
-BENCHMARK(BM_JobListRefresh)->Arg(2000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_EndmillFormOpen)->Arg(5000000)->Arg(25000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_JobLoadLongHobText)->Arg(300000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListRefresh)->Arg(2000000)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndmillFormOpen)->Arg(5000000)->Arg(25000000)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobLoadLongHobText)->Arg(300000000)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndmillFormInstrView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndmillFormWideEndlessView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListFifoJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -731,12 +734,14 @@ BENCHMARK(BM_JobListLinkedFifoJournal)->Iterations(1)->UseManualTime()->Unit(ben
 BENCHMARK(BM_JobListLinkedStrayWal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListLinkedShm)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListForeignHotJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_JobListCrowdedSchemaShortBudget)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JobListCrowdedSchemaShortBudget)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListSuperJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListGrowingJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JobListEmptyFileJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndmillFormSuperJournal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_NcFormIndexDag)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_NcFormIndexDag)->Arg(3)->Arg(4)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

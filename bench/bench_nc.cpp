@@ -20,7 +20,7 @@
 #include "host/Range.h"
 #include "runtime/Array.h"
 #include "runtime/Value.h"
-#include "tests/nc/NcInputs.h"
+#include "tests/support/NcInputs.h"
 #include "workbench/Application.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"

@@ -114,6 +114,11 @@ std::string_view CoordKindStage(int32_t kind) {
   return kKinds[kind].stage;
 }
 
+std::string_view CoordKindNumberBox(int32_t kind) {
+  if (kind < 1 || kind > kCoordKinds) throw RuntimeError(9, "Subscript out of range");
+  return kKinds[kind].number_box;
+}
+
 std::vector<std::string_view> CoordKindCalledBoxes(int32_t kind) {
   if (kind < 1 || kind > kCoordKinds) throw RuntimeError(9, "Subscript out of range");
   // As the writers call them: passSubProgram 1 and 2 are TextBox_P2 and TextBox_P3

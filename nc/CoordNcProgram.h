@@ -111,6 +111,10 @@ void CheckProfileCount(std::string& side);
 /// "歯面仕上げ_左歯面_1", "歯面仕上げ_右歯面_1", "歯合わせ_粗2_1", "歯合わせ_粗1_1",
 /// "歯合わせ_仕上げ_1"; 9 for another k.
 std::string_view CoordKindStage(int32_t kind);
+/// The box of the configuration page that numbers the program of kind k (1..7):
+/// TextBox_C_ROUGH2, TextBox_C_ROUGH1, TextBox_C_FINISH_L, TextBox_C_FINISH_R,
+/// TextBox_C_CENT_ROUGH2, TextBox_C_CENT_ROUGH1, TextBox_C_CENT_FINISH.
+std::string_view CoordKindNumberBox(int32_t kind);
 /// The boxes of the configuration page whose numbers the program of kind k (1..7) calls: the
 /// sequence decision TextBox_PP4 from each rough and finishing program (kinds 1..4), none from a
 /// tooth-alignment program; the pass programs TextBox_P2 and TextBox_P3 from each pass of a

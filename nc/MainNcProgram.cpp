@@ -18,7 +18,6 @@
 #include "nc/CoordNcProgram.h"
 #include "nc/NcOutputForm.h"
 #include "nc/NcOutputSettings.h"
-#include "nc/NcWordReader.h"
 #include "nc/ProcessConditions.h"
 #include "nc/TypedCells.h"
 #include "runtime/Checked.h"
@@ -373,12 +372,31 @@ void WriteMainNcProgram(Array& names) {
 
 void ClearMainNcProgramSheet(host::Worksheet& ws) { ws.Range("B1:B90000")->ClearContents(); }
 
+std::string ProgramNumberValue(std::string_view text, char letter) {
+  bool lettered = false, any_digit = false;
+  std::string digits;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') continue;  // skipped in a block, as a controller skips them
+    if (!lettered) {
+      if (c != letter) return {};
+      lettered = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return {};
+    any_digit = true;
+    if (!digits.empty() || c != '0') digits += c;
+  }
+  if (!any_digit) return {};
+  return digits.empty() ? "0" : digits;
+}
+
 bool ProgramNumbersMatch(const std::string& coordProgram, const std::string& header,
                          const std::string& controller) {
   std::string target, candidate;
   if (IsSupportedController(controller)) {
-    target = ToTextOrEmpty(NcWordString(coordProgram, "P"));
-    candidate = ToTextOrEmpty(NcWordString(header, "O"));
+    // The header's number stands before its comment: "O6021(ALIGN-R2)".
+    target = ProgramNumberValue(coordProgram, 'P');
+    candidate = ProgramNumberValue(std::string_view(header).substr(0, header.find('(')), 'O');
   } else if (controller == "SIEMENS") {
     target = coordProgram;
     if (!header.empty()) candidate = header.substr(1);

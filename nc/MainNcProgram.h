@@ -70,6 +70,12 @@ void CreateMainNcProgram(krv::Array& names);
 void CollectMainProgramInputs();
 /// A program number as a call names it: every "O" replaced by "P" ("O6031" → "P6031").
 std::string OtoP(std::string s);
+/// The number a controller reads in a program number written with `letter` ("O" for a
+/// program's own number, "P" for a call): blanks and tabs skipped, as a controller skips them
+/// in a block; then the letter and one or more digits, nothing else. The digits without their
+/// leading zeros ("0" for zeros only); "" for any other text. Example: "O06011", "O 6011" and
+/// "O6011" with 'O' all give "6011"; "O6011" with 'P', "O6011A", "O60.11" and "6011" give "".
+std::string ProgramNumberValue(std::string_view text, char letter);
 void WriteMainNcProgram(krv::Array& names);
 /// Empties the lines of the main program sheet, B1:B90000 (the title in A1 stays), as
 /// WriteMainNcProgram does before it writes; `ws` is that sheet, unprotected.
@@ -77,14 +83,15 @@ void ClearMainNcProgramSheet(host::Worksheet& ws);
 /// Appends the body of the tooth-alignment program of process k (rows 5 to the last line but
 /// three of the matching program column) after `row` and advances `row` (as the host's 16-bit
 /// Integer: 6, and nothing copied, when the body would go beyond row 32767); the column is the
-/// first of columns 2, 4, .., 2·count whose header number equals the process's coordinate
-/// program number (ProgramNumbersMatch). None: kNotComputedMessage and aborted.
+/// first of columns 2, 4, .., 2·count whose header's number is the one the process's coordinate
+/// program calls (ProgramNumbersMatch). None: kNotComputedMessage and aborted.
 void CopyAlignmentBody(int16_t& row, int16_t k, int16_t count);
 /// True when the program with this header is the one that a process with this coordinate
 /// program ("O" already replaced by "P") calls, or whose body it copies, under the controller:
-/// under "FANUC MELDAS" and "Kashifuji" the number after "P" equals the header's number after
-/// "O", under "SIEMENS" the program equals the header without its first character; an empty
-/// number never matches, nor does any other controller.
+/// under "FANUC MELDAS" and "Kashifuji" the call's number and the number before the header's
+/// comment read as the same number (ProgramNumberValue with "P" and "O": "P06021" calls
+/// "O6021(ALIGN-R2)"), under "SIEMENS" the program equals the header without its first
+/// character; a number that does not read as one never matches, nor does any other controller.
 bool ProgramNumbersMatch(const std::string& coordProgram, const std::string& header,
                          const std::string& controller);
 /// K4..K10 & "_1" / "_2" by stage; anything else "" after kBadStageMessage.

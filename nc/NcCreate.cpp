@@ -1,7 +1,9 @@
 #include "nc/NcCreate.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/Documents.h"
@@ -116,6 +118,30 @@ std::string EmptyCalledProgramMessage(const std::string& box) {
   return CalledProgramBox(box) + "が空欄です。\r\n" + std::string(kAbortNc);
 }
 
+namespace {
+/// "「" & number & "」は、" & letters & "に数字が続くプログラム番号ではありません。" CR LF
+/// "処理を中止します｡"
+std::string NotAProgramNumber(const std::string& number, std::string_view letters) {
+  return "「" + number + "」は、" + std::string(letters) +
+         "に数字が続くプログラム番号ではありません。\r\n" + std::string(kAbortNc);
+}
+constexpr std::string_view kOwnLetter = "「O」";
+constexpr std::string_view kCallLetters = "「O」か「P」";
+}  // namespace
+
+std::string UnreadableProgramNumberMessage(const std::string& box, const std::string& number) {
+  if (box == "TextBox_MP")
+    return "NC出力設定の「" + box + "」のメインプログラム番号" + NotAProgramNumber(number, kOwnLetter);
+  if (box.starts_with("TextBox_C_"))
+    return "ポスト設定の「" + box + "」の座標プログラム番号" + NotAProgramNumber(number, kOwnLetter);
+  return CalledProgramBox(box) + NotAProgramNumber(number, kCallLetters);
+}
+
+std::string UnreadableRowNumberMessage(int row, const std::string& stage,
+                                       const std::string& number) {
+  return RowOf(row, stage) + "の座標プログラム番号" + NotAProgramNumber(number, kCallLetters);
+}
+
 std::string EmptyGridValueMessage(int row, const std::string& stage, const std::string& caption,
                                   const std::string& box) {
   return RowOf(row, stage) + "の" + caption + "（" + box + "）が空欄です。\r\n" +
@@ -152,6 +178,18 @@ std::string UncheckedProcessMessage(int row, const std::string& stage,
 
 namespace {
 
+/// The boxes of the configuration page that number the controller's own programs, in the page's
+/// order: the sub-programs TextBox_PP1..PP6, then the process programs TextBox_P2..P7. A line
+/// written calls only the first kCallableBoxes of them (CoordKindCalledBoxes, and the main
+/// program's PP1, PP2, PP3, PP5 and PP6); TextBox_P4..P7 no line calls.
+constexpr std::string_view kControllerProgramBoxes[] = {
+    "TextBox_PP1", "TextBox_PP2", "TextBox_PP3", "TextBox_PP4", "TextBox_PP5", "TextBox_PP6",
+    "TextBox_P2",  "TextBox_P3",  "TextBox_P4",  "TextBox_P5",  "TextBox_P6",  "TextBox_P7"};
+constexpr std::size_t kCallableBoxes = 8;
+std::span<const std::string_view> CallableBoxes() {
+  return std::span(kControllerProgramBoxes).first(kCallableBoxes);
+}
+
 /// The grid rows (1..9) whose stage list is visible, in order.
 std::vector<int> VisibleRows() {
   std::vector<int> rows;
@@ -183,13 +221,11 @@ bool CheckGrid(const Array& names, const std::vector<int>& rows) {
                                             c.caption, box),
                       16);
     }
-  std::vector<std::string> texts;
-  for (const char* box : {"TextBox_MP", "TextBox_PC", "TextBox_PP1", "TextBox_PP2",
-                          "TextBox_PP3", "TextBox_PP4", "TextBox_PP5", "TextBox_PP6",
-                          "TextBox_P2", "TextBox_P3", "TextBox_C_ROUGH2", "TextBox_C_ROUGH1",
-                          "TextBox_C_FINISH_L", "TextBox_C_FINISH_R", "TextBox_C_CENT_ROUGH2",
-                          "TextBox_C_CENT_ROUGH1", "TextBox_C_CENT_FINISH"})
-    texts.push_back(ControlText(box));
+  // The boxes whose texts a line can take: the main program's number and comment, the
+  // numbers of the controller's programs a line can call and of the coordinate programs.
+  std::vector<std::string> texts = {ControlText("TextBox_MP"), ControlText("TextBox_PC")};
+  for (std::string_view box : CallableBoxes()) texts.push_back(ControlText(box));
+  for (int k = 1; k <= kCoordKinds; ++k) texts.push_back(ControlText(CoordKindNumberBox(k)));
   for (int r : rows) {
     for (int offset : {40, 20, 30})
       texts.push_back(ControlText("TextBox" + std::to_string(r + offset)));
@@ -302,59 +338,122 @@ bool CheckPlan(const std::vector<int>& rows) {
   return CheckRowsFollowTheProcesses(rows);
 }
 
-/// Program numbers of everything that will be written or called: none empty among the main
-/// program, the rows and the controller's programs that a line written calls; each row calling
-/// the program written for its own stage's kind; no two of those programs, nor one and the
-/// main program, under one number; no program of the controller that the job calls
-/// (TextBox_PP1..PP6, TextBox_P2..P7) under the number of the main program or of a program
-/// written.
-bool CheckProgramNumbers(const std::string& controller, const std::vector<int>& rows) {
-  const MainNcProgramModule& main = main_nc_program;
-  if (BoxIsEmpty("TextBox_MP")) return Refuse(std::string(kMissingProgramNumberMessage), 16);
-  for (int k = 1; k <= kCoordKinds; ++k)
-    if (coord_nc_program.kindSelected[k] && IsBlankText(coord_nc_program.programNumber[k]))
-      return Refuse(std::string(kMissingProgramNumberMessage), 16);
-  for (int r : rows)
-    if (BoxIsEmpty("TextBox" + std::to_string(r + 40)))
-      return Refuse(std::string(kMissingProgramNumberMessage), 16);
-  // The controller's programs that a line written calls, by the box that numbers them: an
-  // empty one would write the call without its program ("M98" alone, "G65" without "P"). The
-  // main program calls TextBox_PP1, PP2 and PP6 once and PP3 and PP5 in each process block;
-  // each program written calls the boxes of its kind. A box no line calls may stay empty.
-  {
-    std::vector<std::string_view> called = {"TextBox_PP1", "TextBox_PP2", "TextBox_PP6"};
-    if (main.processCount > 0) called.insert(called.end(), {"TextBox_PP3", "TextBox_PP5"});
-    for (int k = 1; k <= kCoordKinds; ++k)
-      if (coord_nc_program.kindSelected[k])
-        for (std::string_view box : CoordKindCalledBoxes(k)) called.push_back(box);
-    for (const char* box : {"TextBox_PP1", "TextBox_PP2", "TextBox_PP3", "TextBox_PP4",
-                            "TextBox_PP5", "TextBox_PP6", "TextBox_P2", "TextBox_P3"})
-      if (std::find(called.begin(), called.end(), box) != called.end() && BoxIsEmpty(box))
-        return Refuse(EmptyCalledProgramMessage(box), 16);
-  }
+// The checks of the program numbers compare each number as a controller reads it
+// (ProgramNumberValue): leading zeros and blanks do not count, so "O06011", "O 6011" and
+// "P6011" all name program O6011. The texts stay as typed in every line and file name.
 
-  // Each row calls the program written for its own stage's kind (a flank row one that the
-  // export writes to a file, a tooth-alignment row one whose body the main program copies),
-  // looked for as ProgramNumbersMatch does.
-  struct Written {
-    int kind;
-    std::string header;
-    bool file;
-  };
-  std::vector<Written> written;
+/// A number of a program this job writes: its header line starts with it, and the export names
+/// its file by the digits right after its "O" (ProgramNameOfHeader). So "O" and digits, with
+/// blanks after them at most; "O 6000" would name a file ".txt", "O60 00" one "O60.txt".
+bool IsWrittenProgramNumber(std::string_view number) {
+  const std::size_t end = number.find_last_not_of(" \t");
+  if (end == std::string_view::npos || end == 0 || number[0] != 'O') return false;
+  return number.substr(1, end).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// A number that a line written calls, "M98" or "G65" and the number with every "O" made "P":
+/// the call reads as "P" and digits, blanks anywhere skipped ("O6011", "P 6011").
+bool IsCalledProgramNumber(const std::string& number) {
+  return !ProgramNumberValue(OtoP(number), 'P').empty();
+}
+
+/// The boxes of the controller's programs that a line written calls, in the page's order: the
+/// main program calls TextBox_PP1, PP2 and PP6 once and PP3 and PP5 in each process block; each
+/// program written calls the boxes of its kind (CoordKindCalledBoxes).
+std::vector<std::string_view> CalledBoxes() {
+  std::vector<std::string_view> called = {"TextBox_PP1", "TextBox_PP2", "TextBox_PP6"};
+  if (main_nc_program.processCount > 0) called.insert(called.end(), {"TextBox_PP3", "TextBox_PP5"});
+  for (int k = 1; k <= kCoordKinds; ++k)
+    if (coord_nc_program.kindSelected[k])
+      for (std::string_view box : CoordKindCalledBoxes(k)) called.push_back(box);
+  std::vector<std::string_view> in_order;
+  for (std::string_view box : CallableBoxes())
+    if (std::find(called.begin(), called.end(), box) != called.end()) in_order.push_back(box);
+  return in_order;
+}
+
+/// A program this job writes: the coordinate program of a chosen kind, its header line, and
+/// whether the export writes it to a file (a tooth-alignment program's body is copied into the
+/// main program instead).
+struct WrittenProgram {
+  int kind;
+  std::string header;
+  bool file;
+};
+std::vector<WrittenProgram> WrittenPrograms(const std::string& controller) {
+  std::vector<WrittenProgram> written;
   for (int k = 1; k <= kCoordKinds; ++k) {
     if (!coord_nc_program.kindSelected[k]) continue;
     std::string header = CoordProgramHeader(k, controller);
     const bool file = !IsAlignmentProgramHeader(header);
     written.push_back({k, std::move(header), file});
   }
+  return written;
+}
+
+/// The grid row (1..9) of the stage that selects kind k, which a message about the kind's
+/// program names; 0 when none.
+int RowOfKind(const std::vector<int>& rows, int kind) {
+  for (int r : rows)
+    if (ControlText("ComboBox" + std::to_string(r)) == CoordKindStage(kind)) return r;
+  return 0;
+}
+std::string StageOfKind(int kind) { return std::string(CoordKindStage(kind)); }
+
+/// No program number empty (or blanks only) that a line written takes: the main program's,
+/// each chosen kind's, each row's, and those of the controller's programs a line calls (an
+/// empty one would write the call without its program, "M98" alone, "G65" without "P").
+bool NoProgramNumberMissing(const std::vector<int>& rows) {
+  const std::string missing(kMissingProgramNumberMessage);
+  if (BoxIsEmpty("TextBox_MP")) return Refuse(missing, 16);
+  for (int k = 1; k <= kCoordKinds; ++k)
+    if (coord_nc_program.kindSelected[k] && IsBlankText(coord_nc_program.programNumber[k]))
+      return Refuse(missing, 16);
+  for (int r : rows)
+    if (BoxIsEmpty("TextBox" + std::to_string(r + 40))) return Refuse(missing, 16);
+  for (std::string_view box : CalledBoxes())
+    if (BoxIsEmpty(box)) return Refuse(EmptyCalledProgramMessage(std::string(box)), 16);
+  return true;
+}
+
+/// Every number that a line written takes reads as a program number: the main program's and
+/// each chosen kind's as the number of a program written (IsWrittenProgramNumber), each row's
+/// and each called box's as a call (IsCalledProgramNumber). A box no line calls is not read.
+bool EveryProgramNumberReads() {
+  const std::string main_number = ControlText("TextBox_MP");
+  if (!IsWrittenProgramNumber(main_number))
+    return Refuse(UnreadableProgramNumberMessage("TextBox_MP", main_number), 16);
+  for (int k = 1; k <= kCoordKinds; ++k)
+    if (coord_nc_program.kindSelected[k] &&
+        !IsWrittenProgramNumber(coord_nc_program.programNumber[k]))
+      return Refuse(UnreadableProgramNumberMessage(std::string(CoordKindNumberBox(k)),
+                                                   coord_nc_program.programNumber[k]),
+                    16);
+  const MainNcProgramModule& main = main_nc_program;
+  for (int k = 1; k <= main.processCount; ++k) {
+    const std::string number = ControlText("TextBox" + std::to_string(k + 40));
+    if (!IsCalledProgramNumber(number))
+      return Refuse(UnreadableRowNumberMessage(k, main.process[k].stageName, number), 16);
+  }
+  for (std::string_view box : CalledBoxes())
+    if (!IsCalledProgramNumber(ControlText(box)))
+      return Refuse(UnreadableProgramNumberMessage(std::string(box), ControlText(box)), 16);
+  return true;
+}
+
+/// Each row calls the program written for its own stage's kind (a flank row one that the
+/// export writes to a file, a tooth-alignment row one whose body the main program copies),
+/// looked for as ProgramNumbersMatch does.
+bool EveryRowCallsItsOwnProgram(const std::vector<WrittenProgram>& written,
+                                const std::string& controller) {
+  const MainNcProgramModule& main = main_nc_program;
   for (int k = 1; k <= main.processCount; ++k) {
     const auto& p = main.process[k];
     const int kind = StageKind(p.stageName);
     const bool alignment = p.category == "歯合わせ";
     const std::string number = ControlText("TextBox" + std::to_string(k + 40));
-    const Written* own = nullptr;
-    for (const Written& w : written)
+    const WrittenProgram* own = nullptr;
+    for (const WrittenProgram& w : written)
       if (w.kind == kind && (alignment || w.file)) own = &w;
     if (own == nullptr) return Refuse(UnwrittenProgramMessage(k, p.stageName, number), 16);
     if (!ProgramNumbersMatch(p.coordProgram, own->header, controller))
@@ -362,52 +461,67 @@ bool CheckProgramNumbers(const std::string& controller, const std::vector<int>& 
                                           coord_nc_program.programNumber[kind]),
                     16);
   }
-  // No two programs under one number, the main program's included: one file would replace the
-  // other, and a call or a copied body would reach the first only (the main program itself).
-  auto row_of = [&](int kind) {
-    for (int r : rows)
-      if (ControlText("ComboBox" + std::to_string(r)) == CoordKindStage(kind)) return r;
-    return 0;
-  };
-  const std::string main_name = ProgramNameOfHeader(ControlText("TextBox_MP"));
+  return true;
+}
+
+/// No two programs written under one number, the main program's included: one file would
+/// replace the other on the machine, and a call or a copied body would reach the first only
+/// (the main program itself).
+bool NoWrittenNumberShared(const std::vector<WrittenProgram>& written,
+                           const std::vector<int>& rows) {
+  const auto& numbers = coord_nc_program.programNumber;
+  const std::string main_number = ProgramNumberValue(ControlText("TextBox_MP"), 'O');
   for (std::size_t a = 0; a < written.size(); ++a) {
-    const std::string name = ProgramNameOfHeader(written[a].header);
     const int kind = written[a].kind;
-    if (!name.empty() && name == main_name)
-      return Refuse(MainProgramNumberSharedMessage(row_of(kind), std::string(CoordKindStage(kind)),
-                                                   coord_nc_program.programNumber[kind]),
-                    16);
+    const std::string number = ProgramNumberValue(numbers[kind], 'O');
+    if (number.empty()) continue;
+    const int row = RowOfKind(rows, kind);
+    if (number == main_number)
+      return Refuse(MainProgramNumberSharedMessage(row, StageOfKind(kind), numbers[kind]), 16);
     for (std::size_t b = a + 1; b < written.size(); ++b) {
       const int other = written[b].kind;
-      if (!name.empty() && name == ProgramNameOfHeader(written[b].header))
-        return Refuse(
-            SharedProgramNumberMessage(row_of(kind), std::string(CoordKindStage(kind)),
-                                       row_of(other), std::string(CoordKindStage(other)),
-                                       coord_nc_program.programNumber[other]),
-            16);
+      if (number == ProgramNumberValue(numbers[other], 'O'))
+        return Refuse(SharedProgramNumberMessage(row, StageOfKind(kind), RowOfKind(rows, other),
+                                                 StageOfKind(other), numbers[other]),
+                      16);
     }
   }
-  // The controller's own programs that the job calls: a call under the main program's number
-  // would run the main program inside itself, one under a written program's number that
-  // program (whose passes call the sequence and pass programs) instead of the controller's.
-  // Two of them may share a number: the controller's program serves both calls.
+  return true;
+}
+
+/// No program of the controller that the job calls (TextBox_PP1..PP6, TextBox_P2..P7) under the
+/// number of the main program or of a program written: a call under the main program's number
+/// would run the main program inside itself, one under a written program's number that program
+/// (whose passes call the sequence and pass programs) instead of the controller's. Two of them
+/// may share a number: the controller's program serves both calls.
+bool NoCalledNumberWritten(const std::vector<WrittenProgram>& written,
+                           const std::vector<int>& rows, const std::string& controller) {
   const std::string main_header = ControlText("TextBox_MP");
-  for (const char* box : {"TextBox_PP1", "TextBox_PP2", "TextBox_PP3", "TextBox_PP4",
-                          "TextBox_PP5", "TextBox_PP6", "TextBox_P2", "TextBox_P3", "TextBox_P4",
-                          "TextBox_P5", "TextBox_P6", "TextBox_P7"}) {
+  for (std::string_view box_name : kControllerProgramBoxes) {
+    const std::string box(box_name);
     const std::string number = ControlText(box);
     const std::string call = OtoP(number);
     if (ProgramNumbersMatch(call, main_header, controller))
       return Refuse(CalledProgramSharedMessage(box, number, "メインプログラム"), 16);
-    for (const Written& w : written)
+    for (const WrittenProgram& w : written)
       if (ProgramNumbersMatch(call, w.header, controller))
-        return Refuse(
-            CalledProgramSharedMessage(
-                box, number,
-                RowOf(row_of(w.kind), std::string(CoordKindStage(w.kind))) + "の座標プログラム"),
-            16);
+        return Refuse(CalledProgramSharedMessage(
+                          box, number,
+                          RowOf(RowOfKind(rows, w.kind), StageOfKind(w.kind)) + "の座標プログラム"),
+                      16);
   }
   return true;
+}
+
+/// Program numbers of everything that will be written or called: none missing, every one a
+/// line takes readable as a controller reads it, each row calling the program written for its
+/// own stage's kind, no two programs written under one number, no program of the controller
+/// that the job calls under the number of one written.
+bool CheckProgramNumbers(const std::string& controller, const std::vector<int>& rows) {
+  if (!NoProgramNumberMissing(rows) || !EveryProgramNumberReads()) return false;
+  const std::vector<WrittenProgram> written = WrittenPrograms(controller);
+  return EveryRowCallsItsOwnProgram(written, controller) &&
+         NoWrittenNumberShared(written, rows) && NoCalledNumberWritten(written, rows, controller);
 }
 
 }  // namespace

@@ -22,13 +22,18 @@
 //   program of the controller that a line written calls (EmptyCalledProgramMessage:
 //   TextBox_PP1, PP2 and PP6 always, PP3 and PP5 with a process block, the boxes of
 //   CoordKindCalledBoxes of each kind written; TextBox_P4..P7, which no line calls, may stay
-//   empty); each row's program number the number of the program written for its stage's kind
-//   (a flank row: one the export writes to a file; a tooth-alignment row: the one whose body
-//   the main program copies); no two of those programs, nor one of them and the main program,
-//   under one number; no program of the controller that the job calls (the sub-programs
-//   TextBox_PP1..PP6, the process programs TextBox_P2..P7) under the number of the main
-//   program or of a program written. Two of the controller's programs may share a number: the
-//   controller's program serves both calls.
+//   empty); every number a line takes readable as a program number (the main program's and
+//   each kind's written "O" and digits, blanks after them at most, since the export names the
+//   file by those digits; each row's and each called box's "O" or "P" and digits, blanks
+//   anywhere; UnreadableProgramNumberMessage, UnreadableRowNumberMessage); each row's program
+//   number the number of the program written for its stage's kind (a flank row: one the export
+//   writes to a file; a tooth-alignment row: the one whose body the main program copies); no
+//   two of those programs, nor one of them and the main program, under one number; no program
+//   of the controller that the job calls (the sub-programs TextBox_PP1..PP6, the process
+//   programs TextBox_P2..P7) under the number of the main program or of a program written. Two
+//   of the controller's programs may share a number: the controller's program serves both
+//   calls. Numbers are compared as a controller reads them (ProgramNumberValue): "O06011",
+//   "O 6011" and "P6011" are one program; the texts stay as typed in the lines and file names.
 // A cell that is empty, no number or out of range, a plan that cannot be machined, a result of
 // a calculation that is empty, or a hand that is none, is raised with a text that names the
 // sheet and the cell; that and any error that still escapes is shown with its text, a line
@@ -69,6 +74,10 @@ std::string SharedProgramNumberMessage(int row, const std::string& stage, int ot
 /// Row & "の座標プログラム番号「" & number & "」はメインプログラムの番号と重複しています。"
 std::string MainProgramNumberSharedMessage(int row, const std::string& stage,
                                            const std::string& number);
+/// Row & "の座標プログラム番号「" & number & "」は、「O」か「P」に数字が続くプログラム番号では
+/// ありません。": a row's number that its call would not name a program with.
+std::string UnreadableRowNumberMessage(int row, const std::string& stage,
+                                       const std::string& number);
 
 /// "ポスト設定の「" & box & "」の" & ("サブプログラム番号" for TextBox_PP1..6, "加工プログラム番号"
 /// for TextBox_P2..7) & "「" & number & "」は" & program & "の番号と重複しています。", where
@@ -79,6 +88,12 @@ std::string CalledProgramSharedMessage(const std::string& box, const std::string
 /// CalledProgramSharedMessage) & "が空欄です。": the number of a program that a line written
 /// would call, empty or blanks only.
 std::string EmptyCalledProgramMessage(const std::string& box);
+/// A box's number that does not read as a program number: place & "「" & number & "」は、" &
+/// letters & "に数字が続くプログラム番号ではありません。", where for TextBox_MP place is
+/// "NC出力設定の「TextBox_MP」のメインプログラム番号" and letters "「O」", for a coordinate
+/// program's box (TextBox_C_...) "ポスト設定の「" & box & "」の座標プログラム番号" and "「O」", for
+/// a sub-program or process-program box as in CalledProgramSharedMessage and "「O」か「P」".
+std::string UnreadableProgramNumberMessage(const std::string& box, const std::string& number);
 /// Row & "の" & caption & "（" & box & "）が空欄です。": a grid row's box whose text is the value
 /// of a word (caption "回転数" for TextBox r + 20, "送り" for TextBox r + 30), empty or blanks only.
 std::string EmptyGridValueMessage(int row, const std::string& stage, const std::string& caption,

@@ -368,12 +368,29 @@ struct PlanCells {
     block = ws->Range("C13:E26")->GetValue();
   }
   const Value& At(int32_t row, int32_t column) const { return block.AsArray()(row - 12, column); }
+  bool Blank(int32_t row, int32_t column) const { return IsBlank(At(row, column)); }
   static std::string Address(int32_t row, int32_t column) {
     return std::string(1, static_cast<char>('C' + column - 1)) + std::to_string(row);
   }
   /// A cell the plan reads as a number, when it is not blank: a text names the cell.
   double Number(int32_t row, int32_t column) const {
     return NumberBlankAsZero(At(row, column), sheet, Address(row, column));
+  }
+  /// A start or switch value (rows 24, 25) as the plan takes it, when it is not blank: the plan
+  /// keeps it as its text and reads that text as a number, which the text of a truth value
+  /// ("True") or of a date ("2026/01/02") is not; those name the cell as a text does.
+  double PlanText(int32_t row, int32_t column) const {
+    if (Blank(row, column)) return 0;
+    return NumberBlankAsZero(Value(ToText(At(row, column))), sheet, Address(row, column));
+  }
+  /// The process planned in two stages ("あり") or one ("なし"), from row 22; any other text
+  /// names the cell.
+  bool TwoStages(int32_t column) const {
+    const std::string stages = ToTextOrEmpty(At(22, column));
+    if (stages != kTwoStages && stages != kOneStage)
+      throw RuntimeError(err::kTypeMismatch,
+                         NeitherChoiceMessage(sheet, Address(22, column), kTwoStages, kOneStage));
+    return stages == kTwoStages;
   }
 };
 
@@ -403,9 +420,83 @@ void CheckPlanNumbers(const PlanCells& cells, int32_t column) {
   (void)cells.Number(14, column);
   const std::string stages = ToTextOrEmpty(cells.At(22, column));
   if (stages != kTwoStages && stages != kOneStage) return;
-  for (int32_t row : {23, 24}) (void)cells.Number(row, column);
-  if (stages == kTwoStages)
-    for (int32_t row : {25, 26}) (void)cells.Number(row, column);
+  (void)cells.Number(23, column);
+  (void)cells.PlanText(24, column);
+  if (stages == kTwoStages) {
+    (void)cells.PlanText(25, column);
+    (void)cells.Number(26, column);
+  }
+}
+
+/// The processes whose plan a flank row of the visible grid machines, by plan column; [0] the
+/// rows that machine no plan.
+std::array<bool, 4> MachinedColumns(host::Form& form) {
+  std::array<bool, 4> machined{};
+  for (int32_t r = 1; r <= kGridRows; ++r) {
+    const host::ControlRef list = form.Controls(StageList(r));
+    if (list->Visible()) machined[PlanColumnOfStage(ToTextOrEmpty(list->Value()))] = true;
+  }
+  return machined;
+}
+
+/// The values the plan fills in from when a cell is blank: given, a cut per pass is a divisor
+/// of the pass count and above 0; a start or switch value reads as the plan takes it.
+void CheckGivenValues(const PlanCells& cells, int32_t column, bool two_stages) {
+  auto cut = [&](int32_t row) {
+    if (!cells.Blank(row, column) && cells.Number(row, column) <= 0)
+      throw RuntimeError(err::kTypeMismatch,
+                         NotPositiveMessage(cells.sheet, PlanCells::Address(row, column)));
+  };
+  cut(23);
+  (void)cells.PlanText(24, column);
+  if (two_stages) {
+    (void)cells.PlanText(25, column);
+    cut(26);
+  }
+}
+
+/// A value of the plan and the cell it comes from.
+struct PlanValue {
+  double value;
+  std::string cell;
+};
+
+/// One stage of a plan, from `high` ("開始値" or "切替値") down to `low`, with the cells of its
+/// cut per pass and whether the plan fills that cut in.
+struct PlanStage {
+  PlanValue high;
+  std::string_view high_name;
+  PlanValue low;
+  std::string cut_cells;
+  bool cut_blank;
+};
+
+/// The stages of process column c as the plan splits them: from `from` to the final value in
+/// one stage; in two, to the switch value and from it, or, without one, both stages as one
+/// stock whose cuts are rows 23 and 26.
+std::vector<PlanStage> StagesOf(const PlanCells& cells, int32_t column, const PlanValue& from,
+                                const PlanValue& final_value, bool two_stages) {
+  auto cell = [&](int32_t row) { return PlanCells::Address(row, column); };
+  auto blank = [&](int32_t row) { return cells.Blank(row, column); };
+  if (!two_stages) return {{from, "開始値", final_value, cell(23), blank(23)}};
+  if (blank(25))
+    return {{from, "開始値", final_value, cell(23) + "と" + cell(26), blank(23) && blank(26)}};
+  const PlanValue switch_value{cells.PlanText(25, column), cell(25)};
+  return {{from, "開始値", switch_value, cell(23), blank(23)},
+          {switch_value, "切替値", final_value, cell(26), blank(26)}};
+}
+
+/// A stage whose end lies above its start would take passes that cut nothing or a negative
+/// number of them (refused where the grid machines the plan); with no stock and no cut given,
+/// the cut the plan fills in is 0, which it divides by.
+void CheckStage(const std::string& sheet, const PlanStage& s, bool machined) {
+  if (machined && s.low.value > s.high.value)
+    throw RuntimeError(err::kTypeMismatch,
+                       AboveItsStartMessage(sheet, s.low.cell, s.low.value, s.high_name,
+                                            s.high.cell, s.high.value));
+  if (s.cut_blank && s.low.value == s.high.value)
+    throw RuntimeError(err::kTypeMismatch,
+                       ZeroCutMessage(sheet, s.cut_cells, s.high.cell, s.low.cell, s.low.value));
 }
 
 }  // namespace
@@ -413,75 +504,25 @@ void CheckPlanNumbers(const PlanCells& cells, int32_t column) {
 void CheckPlanCells() {
   const host::FormRef form = NcOutputFormInstance();
   const PlanCells cells;
-  const std::string& sheet = cells.sheet;
-  // The processes whose plan a flank row of the grid machines.
-  std::array<bool, 4> machined{};  // by column; [0] the rows that machine no plan
-  for (int32_t r = 1; r <= kGridRows; ++r) {
-    const host::ControlRef list = form->Controls(StageList(r));
-    if (list->Visible()) machined[PlanColumnOfStage(ToTextOrEmpty(list->Value()))] = true;
-  }
+  const std::array<bool, 4> machined = MachinedColumns(*form);
   // The start of the next process taking part, and the cell it comes from.
-  double start = cells.Number(13, 1);
-  std::string start_cell = "C13";
+  PlanValue start{cells.Number(13, 1), "C13"};
   for (const PlanProcess& p : kPlanOrder) {
-    const int32_t column = p.column;
     if (!IsOn(Get(*form, p.box))) continue;
-    auto address = [&](int32_t row) { return PlanCells::Address(row, column); };
-    const double final_value = NumberBlankRefused(cells.At(14, column), sheet, address(14));
-    const std::string stages = ToTextOrEmpty(cells.At(22, column));
-    if (stages != kTwoStages && stages != kOneStage)
-      throw RuntimeError(err::kTypeMismatch,
-                         NeitherChoiceMessage(sheet, address(22), kTwoStages, kOneStage));
-    // Blank cells are filled in by the plan; a cut given is a divisor of the pass count.
-    auto optional = [&](int32_t row, bool divisor) {
-      if (IsBlank(cells.At(row, column))) return;
-      if (cells.Number(row, column) <= 0 && divisor)
-        throw RuntimeError(err::kTypeMismatch, NotPositiveMessage(sheet, address(row)));
-    };
-    optional(23, true);
-    optional(24, false);
-    if (stages == kTwoStages) {
-      optional(25, false);
-      optional(26, true);
-    }
-    // The values the plan takes: the start and switch values pass through text, as the plan
-    // keeps them, so that the comparisons below see the plan's own numbers.
-    auto blank = [&](int32_t row) { return IsBlank(cells.At(row, column)); };
-    auto as_plan_text = [&](int32_t row) {
-      return ToDouble(Value(ToText(cells.At(row, column))));
-    };
-    double from = start;
-    std::string from_cell = start_cell;
-    if (!blank(24)) {
-      from = as_plan_text(24);
-      from_cell = address(24);
-    }
-    // A stage from `high` down to `low`: below its start it would take passes that cut
-    // nothing or a negative number of them (checked where the grid machines the plan); with
-    // no stock and no cut given, the cut it fills in is 0, which the plan divides by.
-    auto stage = [&](double high, const std::string& high_cell, std::string_view high_name,
-                     double low, const std::string& low_cell, const std::string& cuts,
-                     bool no_cut) {
-      if (machined[column] && low > high)
-        throw RuntimeError(err::kTypeMismatch,
-                           AboveItsStartMessage(sheet, low_cell, low, high_name, high_cell, high));
-      if (no_cut && low == high)
-        throw RuntimeError(err::kTypeMismatch,
-                           ZeroCutMessage(sheet, cuts, high_cell, low_cell, low));
-    };
-    if (stages == kOneStage) {
-      stage(from, from_cell, "開始値", final_value, address(14), address(23), blank(23));
-    } else if (!blank(25)) {
-      const double switch_value = as_plan_text(25);
-      stage(from, from_cell, "開始値", switch_value, address(25), address(23), blank(23));
-      stage(switch_value, address(25), "切替値", final_value, address(14), address(26),
-            blank(26));
-    } else {
-      stage(from, from_cell, "開始値", final_value, address(14),
-            address(23) + "と" + address(26), blank(23) && blank(26));
-    }
+    const int32_t column = p.column;
+    const std::string final_cell = PlanCells::Address(14, column);
+    const PlanValue final_value{NumberBlankRefused(cells.At(14, column), cells.sheet, final_cell),
+                                final_cell};
+    const bool two_stages = cells.TwoStages(column);
+    CheckGivenValues(cells, column, two_stages);
+    // The process starts from its own start 1, as the plan takes it, or where the last ended.
+    const PlanValue from =
+        cells.Blank(24, column)
+            ? start
+            : PlanValue{cells.PlanText(24, column), PlanCells::Address(24, column)};
+    for (const PlanStage& s : StagesOf(cells, column, from, final_value, two_stages))
+      CheckStage(cells.sheet, s, machined[column]);
     start = final_value;
-    start_cell = address(14);
   }
 }
 
@@ -496,17 +537,21 @@ void ShowPassPlan() {
 
   ReadPlanInputs(plan);
   {
-    // A cell the plan reads as a number that holds a text is named, as the creation names it;
-    // a plan that the arithmetic stops (a cut per pass that is or comes out 0, more passes
-    // than a count holds) is shown as far as it got, and the creation names its cells.
+    // A cell the plan reads as a number that holds no number (a text, or a truth value or a
+    // date where the plan reads a value back from its text) is named, as the creation names
+    // it; a plan that the arithmetic stops (error 11: a cut per pass that is or comes out 0;
+    // error 6: more passes than a count holds) is shown as far as it got, and the creation
+    // names its cells.
     const PlanCells cells;
     for (const PlanProcess& p : kPlanOrder)
       if (IsOn(Get(*form, p.box))) CheckPlanNumbers(cells, p.column);
   }
   try {
     plan.Calculate();
-  } catch (const RuntimeError&) {
-    // The processes before the one that stopped hold their plan, the others no texts.
+  } catch (const RuntimeError& e) {
+    // The processes before the one that stopped hold their plan, the others no texts. Only
+    // the arithmetic stops here: the cells were read above.
+    if (e.number() != err::kOverflow && e.number() != err::kDivisionByZero) throw;
   }
 
   constexpr std::pair<Quantity, const char*> kQuantities[] = {

@@ -127,10 +127,12 @@ void EnableProcessBoxes(int16_t& row);
 /// A new ProcessConditions plan (kept in passPlan) from CheckBox1..3 and the process
 /// columns C (finishing), D (rough 1), E (rough 2) of wsZeroEGeneration, rows 13..26; its
 /// thirty texts into the plan boxes TextBox_<q>_<p>_<s>. A cell the plan of a process taking
-/// part reads as a number that holds a text raises 13 with NotANumberMessage before the plan
-/// is calculated. A calculation that the arithmetic stops (a cut per pass that is or comes out
-/// 0, a pass count beyond 32767) is shown as far as it got: the processes before the one that
-/// stopped hold their texts, that one the texts it had set, the later ones none.
+/// part reads as a number that holds a text, or a start 1 or switch value (rows 24, 25) whose
+/// text reads as no number (a truth value, a date), raises 13 with NotANumberMessage before the
+/// plan is calculated. A calculation that the arithmetic stops (11: a cut per pass that is or
+/// comes out 0; 6: a pass count beyond 32767) is shown as far as it got: the processes before
+/// the one that stopped hold their texts, that one the texts it had set, the later ones none.
+/// Any other error of the calculation is raised.
 void ShowPassPlan();
 
 /// Sets the plan inputs of `plan` (all but the three Use flags) from C13:E26 of the zero-E
@@ -143,7 +145,8 @@ void ReadPlanInputs(ProcessConditions& plan);
 /// before a plan is calculated from them, process by process in the plan's order: the final
 /// value (row 14) a number, not blank; the switch (row 22) "あり" or "なし"; cut 1 (row 23) and
 /// start 1 (row 24), and with two stages the switch value (row 25) and cut 2 (row 26), blank or
-/// a number; a cut given is above 0. Then the stages: the process starts from its start 1, or
+/// a number (start 1 and the switch value as the plan reads them back from their texts, which
+/// a truth value or a date is not); a cut given is above 0. Then the stages: the process starts from its start 1, or
 /// else from the final value of the process before it that takes part, or else from C13; a
 /// stage whose end lies above its start (the final value above the start or the switch value,
 /// the switch value above the start) raises AboveItsStartMessage when a flank row of the

@@ -71,9 +71,10 @@ void SaveWorkbook(Workbook& book, const std::string& file, const SaveFault& faul
 /// two runs, two formulas or two links for one cell, two heights for one row; the second
 /// statement is named, and the first in the message) raises 1004 with a message naming the
 /// file and the place ("sheets[3].code_name", "sheets[0] (A): columns[0].runs[0].values[5]
-/// (A!A6)", a formula's cell "A!$C$2"); so does running out of memory. Nothing is created then. Time and memory grow linearly with the file: the text is
-/// parsed into a compact document (workbench/JsonDocument.h), at most about seven times the
-/// file's bytes with the text, before the workbook is built from it.
+/// (A!A6)", a formula's cell "A!$C$2"); so does running out of memory. Nothing is created
+/// then. Time and memory grow linearly with the file: the text is parsed into a compact
+/// document (workbench/JsonDocument.h), at most about seven times the file's bytes with the
+/// text, before the workbook is built from it.
 std::shared_ptr<Application> OpenWorkbook(const std::string& file);
 
 }  // namespace krv::workbench

@@ -17,7 +17,7 @@
 #include "host/SheetControl.h"
 #include "host/Form.h"
 #include "tests/archive/ArchiveSession.h"
-#include "tests/archive/ForeignWrites.h"
+#include "tests/support/ForeignWrites.h"
 #include "tests/support/HotJournal.h"
 #include "tests/support/SharedFolder.h"
 

@@ -19,7 +19,7 @@
 #include "host/Form.h"
 #include "host/SheetControl.h"
 #include "tests/archive/ArchiveSession.h"
-#include "tests/archive/ForeignWrites.h"
+#include "tests/support/ForeignWrites.h"
 #include "tests/support/Assertions.h"
 #include "workbench/Charts.h"
 
@@ -143,7 +143,11 @@ class JobLoad : public ArchiveSession {
 TEST_F(JobLoad, LibraryServicesCompleteTheLoad) {
   InstallJobLoadServices(library_services);
   ASSERT_NE(library_services, nullptr);
-  try { library_services->RunHobProfile(); } catch (const krv::RuntimeError& e) { ADD_FAILURE() << e.number() << e.what(); }
+  try {
+    library_services->RunHobProfile();
+  } catch (const krv::RuntimeError& e) {
+    ADD_FAILURE() << e.number() << e.what();
+  }
   const double root_diameter = krv::ToDouble(Get("wsHobGeneration", "S11"));
   ASSERT_NE(root_diameter, 87.5);  // the fixture's value, replaced by the drawing's
   SaveNew();
@@ -169,7 +173,8 @@ TEST_F(JobLoad, RoundTripRestoresEveryCellWithItsKind) {
   std::vector<krv::Value> before;
   for (const auto& [sheet, address] : cells) before.push_back(Get(sheet, address));
   for (const auto& [sheet, address] : cells) Put(sheet, address, krv::Value());
-  for (const char* a : {"C2", "C3", "C4", "C5", "C6", "C8", "C9"}) Put("wsJobList", a, krv::Value());
+  for (const char* a : {"C2", "C3", "C4", "C5", "C6", "C8", "C9"})
+    Put("wsJobList", a, krv::Value());
   Put("wsDbLink", "K16", krv::Value());
   Put("wsHobGeneration", "C5", krv::Value());
 
@@ -356,12 +361,14 @@ TEST_F(JobLoad, SecondStageCellsFollowTheLoadedSwitches) {
   const auto ws = Sheet("wsZeroEGeneration");
   struct Column { const char* column; const char* saved; const char* before; };
   const Column columns[] = {{"C", "なし", "あり"}, {"D", "あり", "なし"}, {"E", "なし", "なし"}};
-  for (const Column& c : columns) Put("wsZeroEGeneration", std::string(c.column) + "22", krv::Value(c.saved));
+  for (const Column& c : columns)
+    Put("wsZeroEGeneration", std::string(c.column) + "22", krv::Value(c.saved));
   Put("wsZeroEGeneration", "D25", krv::Value(0.4));
   Put("wsZeroEGeneration", "D26", krv::Value(0.05));
   SaveNew();
   // The workbook's own switches, formatted by the sheet's change event as typing them does.
-  for (const Column& c : columns) Put("wsZeroEGeneration", std::string(c.column) + "22", krv::Value(c.before));
+  for (const Column& c : columns)
+    Put("wsZeroEGeneration", std::string(c.column) + "22", krv::Value(c.before));
   Call("wsZeroEGeneration_Worksheet_Change", {krv::Value(krv::ObjectRef(ws->Range("C22:E22")))});
   ASSERT_FALSE(ws->Range("C25")->Locked());
   ASSERT_TRUE(ws->Range("D25")->Locked());
@@ -535,7 +542,8 @@ class StoredRows : public JobLoad {
     Put("wsHobGeneration", "C10", krv::Value(1.0));
   }
   void SetColumn(const std::string& column, const std::string& text) {
-    Run(machining, {"UPDATE ALL_DATA_KRV_E SET " + column + " = ? WHERE ID = 1;", {krv::Value(text)}});
+    Run(machining,
+        {"UPDATE ALL_DATA_KRV_E SET " + column + " = ? WHERE ID = 1;", {krv::Value(text)}});
   }
 };
 
@@ -562,7 +570,8 @@ TEST_F(StoredRows, ListsOfNoKnownLayoutRefusedBeforeAnyWrite) {
   // A bias list of this program's 19 elements whose check box element is `element`.
   auto bias_with_box = [](const std::string& element) {
     std::string list;
-    for (size_t i = 0; i < 19; ++i) list += (i ? "," : "") + (i == 17 ? element : std::to_string(i + 1));
+    for (size_t i = 0; i < 19; ++i)
+      list += (i ? "," : "") + (i == 17 ? element : std::to_string(i + 1));
     return list;
   };
   struct Case {
@@ -678,7 +687,8 @@ TEST_F(StoredRows, TextLongerThanItsCellsRefusedBeforeAnyWrite) {
       {"comment", "substr(hex(zeroblob(16384)), 1, 32768)",
        "ID : 1 を読み込めません（テーブル ALL_DATA_KRV_E、列 comment の 32768 文字は、"
        "書き込むセルに入る 32767 文字を超えています）。\r\n処理を中止します。"},
-      {"HobGeneration", "'1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,' || hex(zeroblob(350000))",
+      {"HobGeneration",
+       "'1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,' || hex(zeroblob(350000))",
        "ID : 1 を読み込めません（テーブル ALL_DATA_KRV_E、列 HobGeneration の 700051 文字は、"
        "書き込むセルに入る 688127 文字を超えています）。\r\n処理を中止します。"},
       // Within the list's length, one element (C12 of the hob sheet) longer than its cell.
@@ -745,7 +755,8 @@ TEST_F(StoredRows, AnIdOutsideTheProgramsIdsIsRefusedAlikeByTheLoadAndTheSave) {
                                                " WHERE ID = " + std::to_string(stored_as) + ";");
     stored_as = odd;
     Call("JobList_FillJobList");
-    ASSERT_EQ(krv::ToDouble(Sheet("wsJobList")->Range("B14")->GetValue()), static_cast<double>(odd));
+    ASSERT_EQ(krv::ToDouble(Sheet("wsJobList")->Range("B14")->GetValue()),
+              static_cast<double>(odd));
     const std::string refusal = "ID : " + std::to_string(odd) +
                                 " は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
                                 "\r\n処理を中止します。";
@@ -776,6 +787,36 @@ TEST_F(StoredRows, YesWithAFailingSaveLoadsNothing) {
   Call("JobList_LoadJob");
   EXPECT_EQ(Prompts().back(), "ID : 9 は存在しません。\r\n処理を中止します。");
   EXPECT_EQ(krv::ToText(Get("wsJobList", "C5")), "open job");
+}
+
+// The save stores a truth value as "True" or "False". A cell typed TRUE, true or False holds
+// the truth value, never the text, so an element that is one of those words in any case loads as
+// the truth value, as typed input makes it and every earlier load wrote it; anything more
+// ("TRUE ", "Yes") is a text.
+TEST_F(StoredRows, ATruthValueLoadsAsOneInAnyCase) {
+  struct Case {
+    const char* element;
+    const char* address;  // of disk2's element, in column D of the zero-E sheet
+    krv::Value loaded;
+  };
+  const Case cases[] = {
+      {"True", "D5", krv::Value(true)},    {"TRUE", "D6", krv::Value(true)},
+      {"true", "D7", krv::Value(true)},    {"False", "D14", krv::Value(false)},
+      {"FALSE", "D15", krv::Value(false)}, {"fAlSe", "D16", krv::Value(false)},
+      {"TRUE ", "D17", krv::Value("TRUE ")}, {"Yes", "D18", krv::Value("Yes")},
+  };
+  std::string disk2 = "スクエア";
+  for (const Case& c : cases) disk2 += std::string(",") + c.element;
+  for (int i = 9; i < 24; ++i) disk2 += ",";
+  SetColumn("disk2", disk2);
+  SelectListRow(14);
+  LoadWithoutSaving();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    const krv::Value v = Get("wsZeroEGeneration", c.address);
+    EXPECT_EQ(v.kind(), c.loaded.kind());
+    EXPECT_EQ(krv::ToText(v), krv::ToText(c.loaded));
+  }
 }
 
 struct Ticks {

@@ -16,7 +16,7 @@
 #include "host/Constants.h"
 #include "runtime/Text.h"
 #include "tests/archive/ArchiveSession.h"
-#include "tests/archive/ForeignWrites.h"
+#include "tests/support/ForeignWrites.h"
 
 namespace krv::archive {
 namespace {

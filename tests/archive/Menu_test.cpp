@@ -13,7 +13,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/archive/MenuHost.h"
-#include "tests/nc/UnreadableConfigurations.h"
+#include "tests/support/UnreadableConfigurations.h"
 #include "tests/support/PostSettings.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"

@@ -194,6 +194,10 @@ TEST_F(NcCreate, AnAlignmentNumberNotWrittenIsRefusedFirst) {
       {"O6013", "工程 2（歯合わせ_粗2_1）の座標プログラム番号「O6013」は、この工程の座標プログラム「O6021」の番号ではありません。"},
       {"O6014", "工程 2（歯合わせ_粗2_1）の座標プログラム番号「O6014」は、この工程の座標プログラム「O6021」の番号ではありません。"},
       {"O6021", nullptr},
+      // The main program copies the body of the program whose number the controller reads.
+      {"O06021", nullptr},
+      {"P 6021", nullptr},
+      {"O06014", "工程 2（歯合わせ_粗2_1）の座標プログラム番号「O06014」は、この工程の座標プログラム「O6021」の番号ではありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
@@ -385,7 +389,8 @@ TEST_F(FlankTable, EachFinishingProgramCarriesItsOwnFlanksProfile) {
             int column;  // of the profile list
             const char* pressure;
           };
-          for (const Side& s : {Side{f.left, "O6011", 22, "#525"}, Side{f.right, "O6012", 24, "#526"}}) {
+          for (const Side& s :
+               {Side{f.left, "O6011", 22, "#525"}, Side{f.right, "O6012", 24, "#526"}}) {
             SCOPED_TRACE(s.number);
             const int c = ProgramColumn(s.number);
             if (!s.chosen) {
@@ -467,6 +472,55 @@ TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
          Set("TextBox42", Value("O6021"));
        },
        "工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O6021」は作成する座標プログラムに有りません。"},
+      // A controller reads the number after the letter: leading zeros and blanks do not count.
+      {"rough 2 under the left flank's number with a leading zero",
+       [&] {
+         Set("TextBox_C_ROUGH2", Value("O06011"));
+         Set("TextBox41", Value("O06011"));
+       },
+       "工程 1（歯面粗2_1）と工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O6011」が重複しています。"},
+      {"the right flank under the left flank's number, zeros before it",
+       [&] {
+         Set("TextBox_C_FINISH_R", Value("O006011"));
+         Set("TextBox43", Value("O006011"));
+       },
+       "工程 2（歯面仕上げ_左歯面_1）と工程 3（歯面仕上げ_右歯面_1）の座標プログラム番号「O006011」が重複しています。"},
+      {"the main program given rough 2's number with a leading zero",
+       [&] { Set("TextBox_MP", Value("O06014")); },
+       "工程 1（歯面粗2_1）の座標プログラム番号「O6014」はメインプログラムの番号と重複しています。"},
+      {"the left flank given the main program's number with a leading zero",
+       [&] {
+         Set("TextBox_C_FINISH_L", Value("O06000"));
+         Set("TextBox42", Value("O06000"));
+       },
+       "工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O06000」はメインプログラムの番号と重複しています。"},
+      {"a row calling its own program with a leading zero",
+       [&] { Set("TextBox41", Value("O06014")); }, nullptr},
+      {"a row calling its own program with blanks in its number",
+       [&] { Set("TextBox42", Value("O 60 11")); }, nullptr},
+      {"a row calling its own program by the call's letter",
+       [&] { Set("TextBox43", Value("P6012")); }, nullptr},
+      {"a row calling another flank's program with a leading zero",
+       [&] { Set("TextBox42", Value("O06012")); },
+       "工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「O06012」は、この工程の座標プログラム「O6011」の番号ではありません。"},
+      // A number that is not the letter and digits is no number a controller reads.
+      {"a row's number with a letter after its digits",
+       [&] { Set("TextBox41", Value("O6014A")); },
+       "工程 1（歯面粗2_1）の座標プログラム番号「O6014A」は、「O」か「P」に数字が続くプログラム番号ではありません。"},
+      {"a row's number without its letter", [&] { Set("TextBox42", Value("6011")); },
+       "工程 2（歯面仕上げ_左歯面_1）の座標プログラム番号「6011」は、「O」か「P」に数字が続くプログラム番号ではありません。"},
+      {"the main program's number with a blank after its letter",
+       [&] { Set("TextBox_MP", Value("O 6000")); },
+       "NC出力設定の「TextBox_MP」のメインプログラム番号「O 6000」は、「O」に数字が続くプログラム番号ではありません。"},
+      {"the main program numbered with the call's letter",
+       [&] { Set("TextBox_MP", Value("P6000")); },
+       "NC出力設定の「TextBox_MP」のメインプログラム番号「P6000」は、「O」に数字が続くプログラム番号ではありません。"},
+      {"a coordinate program's number with a decimal point",
+       [&] {
+         Set("TextBox_C_FINISH_R", Value("O60.12"));
+         Set("TextBox43", Value("O60.12"));
+       },
+       "ポスト設定の「TextBox_C_FINISH_R」の座標プログラム番号「O60.12」は、「O」に数字が続くプログラム番号ではありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -479,6 +533,14 @@ TEST_F(FlankTable, EveryRowCallsAProgramThatIsWrittenAndNoNumberIsShared) {
       EXPECT_NE(ProgramColumn("O6011"), 0);
       EXPECT_NE(ProgramColumn("O6012"), 0);
       EXPECT_EQ(ColumnTexts("wsMainNcProgram", 2, 3)[2], "O6000(GEAR)");
+      // Each row's call as typed, the letter O replaced by P.
+      const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 120);
+      for (int r = 1; r <= 3; ++r) {
+        const std::string box = "TextBox" + std::to_string(40 + r);
+        std::string call = "M98" + ToText(NcForm().Control(box).Value());
+        std::replace(call.begin(), call.end(), 'O', 'P');
+        EXPECT_NE(std::find(main.begin(), main.end(), call), main.end()) << call;
+      }
     }
   }
 }
@@ -523,6 +585,37 @@ TEST_F(FlankTable, EveryCalledNumberIsItsOwn) {
        ""},
       {"a sub-program under the number of a coordinate program this job does not write",
        {{"TextBox_PP2", "O6013"}}, ""},
+      // A controller reads the number after the letter: leading zeros and blanks do not count.
+      {"the sequence decision under the left flank's number with a leading zero",
+       {{"TextBox_PP4", "O06011"}},
+       "ポスト設定の「TextBox_PP4」のサブプログラム番号「O06011」は工程 2（歯面仕上げ_左歯面_1）"
+       "の座標プログラムの番号と重複しています。"},
+      {"the precalculation under the main program's number with a leading zero",
+       {{"TextBox_PP2", "O06000"}},
+       "ポスト設定の「TextBox_PP2」のサブプログラム番号「O06000" + main_shared},
+      {"the precalculation under the main program's number with a blank",
+       {{"TextBox_PP2", "O 6000"}},
+       "ポスト設定の「TextBox_PP2」のサブプログラム番号「O 6000" + main_shared},
+      {"a pass program by the call's letter, zeros and blanks", {{"TextBox_P3", " P 006 000 "}},
+       "ポスト設定の「TextBox_P3」の加工プログラム番号「 P 006 000 " + main_shared},
+      {"a process program no pass calls, under the right flank's number with zeros",
+       {{"TextBox_P5", "O0006012"}},
+       "ポスト設定の「TextBox_P5」の加工プログラム番号「O0006012」は工程 3（歯面仕上げ_右歯面_1）"
+       "の座標プログラムの番号と重複しています。"},
+      {"the main program renumbered with a leading zero, a sub-program under its number",
+       {{"TextBox_MP", "O06000"}, {"TextBox_PP6", "O6000"}},
+       "ポスト設定の「TextBox_PP6」のサブプログラム番号「O6000" + main_shared},
+      {"the beginning of each processing and its end, one program written two ways",
+       {{"TextBox_PP3", "O6033"}, {"TextBox_PP5", "P 06033"}}, ""},
+      // A number that a line calls is the letter and digits; one that no line calls may hold
+      // anything.
+      {"the beginning of the program without its letter", {{"TextBox_PP1", "6031"}},
+       "ポスト設定の「TextBox_PP1」のサブプログラム番号「6031」は、「O」か「P」に数字が続く"
+       "プログラム番号ではありません。"},
+      {"a pass program with a decimal point", {{"TextBox_P2", "O60.44"}},
+       "ポスト設定の「TextBox_P2」の加工プログラム番号「O60.44」は、「O」か「P」に数字が続く"
+       "プログラム番号ではありません。"},
+      {"a process program no pass calls, no number", {{"TextBox_P6", "なし"}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -798,6 +891,14 @@ TEST_F(NcCreate, APassPlanCellIsNamed) {
       {"no final value", cell("E14", Value()), "E14が空欄です。"},
       {"a final value that is a text", cell("E14", Value("x")), "E14が数値ではありません。"},
       {"a stage-1 start that is a text", cell("E24", Value("abc")), "E24が数値ではありません。"},
+      // The plan keeps a start and a switch value as their texts, which a date or a truth value
+      // does not read back from as a number.
+      {"a stage-1 start typed as a date (1/2)", cell("E24", Value::Date(46024)),
+       "E24が数値ではありません。"},
+      {"a stage-1 start that is a truth value", cell("E24", Value(true)),
+       "E24が数値ではありません。"},
+      {"two stages, a switch value that is a truth value",
+       with({cell("E22", Value("あり")), cell("E25", Value(false))}), "E25が数値ではありません。"},
       {"neither one nor two stages", cell("E22", Value()),
        "E22が「あり」でも「なし」でもありません。"},
       {"two stages, a switch value that is a text",

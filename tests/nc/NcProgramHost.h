@@ -15,7 +15,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/nc/NcHost.h"
-#include "tests/nc/NcInputs.h"
+#include "tests/support/NcInputs.h"
 #include "tests/support/BuildPaths.h"
 #include "workbench/Forms.h"
 

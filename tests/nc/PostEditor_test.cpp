@@ -18,7 +18,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/nc/NcHost.h"
-#include "tests/nc/UnreadableConfigurations.h"
+#include "tests/support/UnreadableConfigurations.h"
 #include "tests/support/IndexDag.h"
 #include "tests/support/PostSettings.h"
 #include "workbench/Forms.h"
@@ -653,6 +653,14 @@ TEST_F(FormOpen, ThePlanNamesItsCellsAndACutOfZeroStillOpensTheForm) {
        {{"E22", Value("あり")}, {"E25", Value("x")}},
        "NC出力フォームを開けません。\r\n「" + tab + "」のE25が数値ではありません。"},
       {"a text as rough 2's switch value, one stage: not read", {{"E25", Value("x")}}, ""},
+      // The plan keeps the start and switch values as their texts; a date or a truth value
+      // does not read back from its text as a number, which the plan's arithmetic alone would
+      // leave unnamed.
+      {"a truth value as rough 2's switch value, two stages",
+       {{"E22", Value("あり")}, {"E25", Value(true)}},
+       "NC出力フォームを開けません。\r\n「" + tab + "」のE25が数値ではありません。"},
+      {"a date (1/2) as rough 2's start of stage 1", {{"E24", Value::Date(46024)}},
+       "NC出力フォームを開けません。\r\n「" + tab + "」のE24が数値ではありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -1,4 +1,4 @@
-// tests/nc/NcInputs.h: the cells of the adjustment sheet (wsAdjustNcOutput) that the NC
+// tests/support/NcInputs.h: the cells of the adjustment sheet (wsAdjustNcOutput) that the NC
 // programs read, with the values the NC tests and the NC benchmark type into them.
 #pragma once
 

@@ -1,4 +1,4 @@
-// tests/nc/UnreadableConfigurations.h: settings databases whose post-processor configurations
+// tests/support/UnreadableConfigurations.h: settings databases whose post-processor configurations
 // cannot be read, for every path that reads one (the NC output form's open, its 読込 button,
 // the menu's post-processor button): each shows one box that names the table, the column, the
 // file or the row, and the cause.
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/archive/ForeignWrites.h"
+#include "tests/support/ForeignWrites.h"
 #include "tests/support/DamagedDatabase.h"
 
 namespace krv::test {
