@@ -386,11 +386,8 @@ TEST_F(JobListSheet, ARefreshThroughAnotherUsersLinkInASharedFolderReadsNothing)
   Call("wsMenu_RefreshJobList");
   EXPECT_EQ(boxes->Boxes().size(), 1u);
   const std::string shown = boxes->Boxes().empty() ? "" : boxes->Boxes()[0].prompt;
-  EXPECT_NE(shown.find("database " + link.string() + ": シンボリックリンク " + link.string() +
-                       " (所有者 " + owner + ") は " + victim.string() +
-                       " を指しています。だれでも書き込めるスティッキービット付きのフォルダー"
-                       "では、開く本人かフォルダーの所有者のリンクしかたどりません。別のファイル"
-                       "を選ぶか、このリンクの削除を所有者 " + owner + " か管理者に頼んで下さい"),
+  EXPECT_NE(shown.find("database " + link.string() + ": " +
+                       test::RefusedOpenText(link.string(), owner, victim.string())),
             std::string::npos)
       << shown;
   const auto ws = List();

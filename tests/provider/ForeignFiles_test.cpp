@@ -21,6 +21,7 @@
 #include "host/Database.h"
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/provider/ForeignConnection.h"
 #include "tests/provider/TempDatabase.h"
 #include "tests/support/IndexDag.h"
 #include "tests/workbench/OtherUser.h"
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using krv::Value;
 using krv::host::Statement;
+using krv::test::RunForeign;
 namespace provider = krv::provider;
 
 constexpr const char* kStopped = "\r\n処理を中止します。";
@@ -46,17 +48,6 @@ const std::string kLimit =
 const Statement kSome =
     std::string(kEndless) + "SELECT count(*) FROM (SELECT n FROM r LIMIT 5000)";
 const Statement kWithoutEnd = std::string(kEndless) + "SELECT count(*) FROM r";
-
-// A connection of another program: plain SQLite, no provider.
-void RunForeign(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << sql << ": " << (error != nullptr ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
 
 // Another program's transaction on `file` (a new database of `page_size`-byte pages with a table
 // q, or else the file as it is, whose table ALL_DATA_KRV_E it rewrites) broken off after SQLite

@@ -16,6 +16,7 @@
 
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/provider/ForeignConnection.h"
 #include "tests/provider/TempDatabase.h"
 #include "tests/support/HotJournal.h"
 
@@ -24,18 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using krv::Value;
 using krv::test::JournalShape;
+using krv::test::RunForeign;
 namespace provider = krv::provider;
-
-// A connection of another program: plain SQLite, no provider.
-void RunForeign(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << sql << ": " << (error != nullptr ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
 
 // The 64 MB growth limit in pages of 4096 bytes.
 constexpr uint32_t kLimitPages = (64u << 20) / 4096;

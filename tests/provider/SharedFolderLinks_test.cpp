@@ -105,11 +105,8 @@ TEST_F(SharedFolderLinks, AnotherUsersLinkInASharedFolderIsRefusedAtEveryStepOfT
       EXPECT_EQ(Outcome(k.path), "rows 1");
     } else {
       EXPECT_EQ(Outcome(k.path),
-                "database " + k.path.string() + ": シンボリックリンク " + k.link.string() +
-                    " (所有者 " + owner + ") は " + k.points +
-                    " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、"
-                    "開く本人かフォルダーの所有者のリンクしかたどりません。別のファイルを選ぶか、"
-                    "このリンクの削除を所有者 " + owner + " か管理者に頼んで下さい");
+                "database " + k.path.string() + ": " +
+                    krv::test::RefusedOpenText(k.link.string(), owner, k.points));
     }
     EXPECT_TRUE(Bytes(victim) == before);
     EXPECT_EQ(Names(priv), std::set<std::string>{"victim.db"});

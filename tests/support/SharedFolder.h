@@ -32,4 +32,14 @@ inline void MakeLink(const std::filesystem::path& to, const std::filesystem::pat
   ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << link;
 }
 
+/// What the program says when it does not follow `link`, owned by the user named `owner` and
+/// pointing to `to`, to open a file the user chose (a workbook, a database).
+inline std::string RefusedOpenText(const std::string& link, const std::string& owner,
+                                   const std::string& to) {
+  return "シンボリックリンク " + link + " (所有者 " + owner + ") は " + to +
+         " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、開く本人か"
+         "フォルダーの所有者のリンクしかたどりません。別のファイルを選ぶか、このリンクの削除を"
+         "所有者 " + owner + " か管理者に頼んで下さい";
+}
+
 }  // namespace krv::test

@@ -26,6 +26,7 @@
 
 #include "runtime/Errors.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/SharedFolder.h"
 #include "tests/workbench/OtherUser.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
@@ -506,13 +507,8 @@ TEST(FileReplacementLinks, AnotherUsersLinkInASharedFolderIsNotFollowedByTheOpen
       outcome = "raised " + std::to_string(e.number()) + ": " + e.description();
     }
     EXPECT_EQ(outcome, c.followed ? "private"
-                                  : "raised 1004: ファイル " + c.opened + " を開けません: "
-                                    "シンボリックリンク " + c.link + " (所有者 " + owner +
-                                    ") は " + c.to + " を指しています。だれでも書き込めるス"
-                                    "ティッキービット付きのフォルダーでは、開く本人かフォルダ"
-                                    "ーの所有者のリンクしかたどりません。別のファイルを選ぶか、"
-                                    "このリンクの削除を所有者 " + owner + " か管理者に頼んで下"
-                                    "さい");
+                                  : "raised 1004: ファイル " + c.opened + " を開けません: " +
+                                        krv::test::RefusedOpenText(c.link, owner, c.to));
   }
 }
 

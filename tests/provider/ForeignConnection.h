@@ -1,0 +1,24 @@
+// Another program's connection to a database file: plain SQLite, without the provider and its
+// checks, for the tests that show what SQLite itself does with a file the provider refuses.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+namespace krv::test {
+
+/// Runs `sql` on `file` through a connection of another program.
+inline void RunForeign(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << sql << ": " << (error != nullptr ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+}  // namespace krv::test
