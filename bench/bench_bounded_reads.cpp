@@ -15,31 +15,37 @@
 // job save run its statements on a connection of the provider (BEGIN IMMEDIATE, the UPDATE of
 // the row, COMMIT), as the save does.
 //
-// Each shape is made, then run once, each in a child process of its own (fork), so that the
-// peak memory of the run is the maximum resident set of that child alone (getrusage of the
-// waited child): peak_MB; disk_MB is the most that the files the run held open took on the
-// disk (the database, its journal, SQLite's temporary files), sampled every 10 ms. The time is
-// the run's wall time; a run not ended after KRV_BENCH_KILL_AFTER seconds (default 120) is
-// killed and says so. The first box the run showed (or the error a save met) is printed after
-// the table, with the files of the shape's folder that the run changed. KRV_BENCH_LOAD=N
-// keeps N other processes busy while a run goes on (a loaded machine).
+// Each shape is made, then run once, each in a child process of its own (fork, from a process
+// that runs no other thread), so that the peak memory of the run is the maximum resident set
+// of that child alone (getrusage of the waited child): peak_MB; disk_MB is the most that the
+// files the run held open took on the disk (the database, its journal, SQLite's temporary
+// files), sampled every 10 ms. The time is the run's wall time. A child (the making of a shape,
+// or its run) not ended after KRV_BENCH_KILL_AFTER seconds (default 120) is killed, and the
+// case's error says so, as it says which signal ended a child or what it threw. The first box
+// the run showed (or the error a save met) is printed after the table, with the files of the
+// shape's folder that the run changed. KRV_BENCH_LOAD=N keeps N other processes busy while a
+// run goes on (a loaded machine).
 //
 // Run: build/x64/bin/bench_bounded_reads     (TMPDIR with about 2 GB free for the shapes)
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -101,19 +107,21 @@ class Session {
   std::unique_ptr<krv::workbench::Host> host_;
 };
 
+/// How a child process of InChild ended, and what it measured.
 struct ChildReport {
-  double seconds = -1;
+  double seconds = -1;  // the wall time of the child's work (of the whole wait when it failed)
   double peak_mb = -1;
   double disk_mb = -1;
-  std::string first_box;
-  int status = -1;
+  std::string text;     // what the child's work returned
+  std::string failure;  // why the child did not end normally; empty when it exited with 0
 };
 
-/// The bytes the regular files this process holds open take on the disk.
-int64_t OpenFilesOnDisk() {
+/// The bytes the regular files process `pid` holds open take on the disk.
+int64_t OpenFilesOnDisk(pid_t pid) {
   int64_t bytes = 0;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
     struct stat st {};
     if (::stat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
       bytes += static_cast<int64_t>(st.st_blocks) * 512;
@@ -126,61 +134,111 @@ int EnvNumber(const char* name, int fallback) {
   return v != nullptr && *v != 0 ? std::atoi(v) : fallback;
 }
 
-/// Runs `body` in a child process; its wall time, peak resident set, peak disk of the files it
-/// held open, and first message box.
-ChildReport InChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
+/// Runs `body` in a child process, `who` in the words of a failure ("the child that makes the
+/// shape"): the wall time of `body`, the child's peak resident set, the peak disk of the files
+/// it held open (sampled from here every 10 ms) and the text `body` returned. A child not ended
+/// after KRV_BENCH_KILL_AFTER seconds (default 120) is killed; the report then says so, as it
+/// says which signal ended a child or what `body` threw.
+///
+/// No process here runs a second thread, and none may start one before it forks: a child
+/// holds only the thread that forked it, and a lock another thread held at the fork (in the
+/// allocator of the C library or of a sanitizer) stays locked in the child for ever. A child
+/// (and a child of a child, as the making of a shape starts) dies with its parent.
+ChildReport InChild(const std::string& who, const std::function<std::string()>& body) {
+  using Clock = std::chrono::steady_clock;
   const int kill_after = EnvNumber("KRV_BENCH_KILL_AFTER", 120);
-  const auto started = std::chrono::steady_clock::now();
+  ChildReport r;
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    r.failure = who + " could not be started: no pipe";
+    return r;
+  }
+  const pid_t parent = ::getpid();
+  const auto started = Clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    ::alarm(static_cast<unsigned>(kill_after));
-    std::atomic<bool> done{false};
-    std::atomic<int64_t> disk{0};
-    std::thread watcher([&] {
-      while (!done) {
-        disk = std::max(disk.load(), OpenFilesOnDisk());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    });
-    std::string line;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(3);
+    std::string text;
     int code = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     try {
-      line = body();
+      text = body();
     } catch (const std::exception& e) {
-      line = std::string("failed: ") + e.what();
+      text = e.what();
       code = 1;
     }
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    done = true;
-    watcher.join();
-    const std::string out = std::to_string(s) + "\n" + std::to_string(disk.load()) + "\n" + line;
-    if (::write(fds[1], out.data(), out.size()) < 0) code = 2;
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::string out = std::to_string(s) + "\n" + text;
+    for (size_t sent = 0; sent < out.size();) {
+      const ssize_t n = ::write(fds[1], out.data() + sent, out.size() - sent);
+      if (n > 0) sent += static_cast<size_t>(n);
+      else if (errno != EINTR) ::_exit(2);
+    }
     ::_exit(code);
   }
   ::close(fds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(got));
-  ::close(fds[0]);
-  ChildReport r;
+  if (pid < 0) {
+    ::close(fds[0]);
+    r.failure = who + " could not be started: no fork";
+    return r;
+  }
+  // The child's output is read as it comes (a pipe holds only so much), the files it holds
+  // open are sampled, and it is waited for, killed once its time is up.
+  std::string out;
+  int64_t disk = 0;
+  int status = -1;
   rusage usage{};
-  ::wait4(pid, &r.status, 0, &usage);
+  bool open = true;
+  bool killed = false;
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, open ? 1 : 0, 10) > 0) {
+      char buffer[4096];
+      const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+      if (got > 0) out.append(buffer, static_cast<size_t>(got));
+      else if (got == 0 || errno != EINTR) open = false;
+    }
+    disk = std::max(disk, OpenFilesOnDisk(pid));
+    const pid_t ended = ::wait4(pid, &status, WNOHANG, &usage);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) {
+      r.failure = who + " could not be waited for";
+      ::close(fds[0]);
+      return r;
+    }
+    if (!killed && Clock::now() - started > std::chrono::seconds(kill_after)) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+  }
+  // What the child wrote before it ended is in the pipe; the write end may still be open in a
+  // child of the child, which dies with it.
+  ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  for (char buffer[4096];;) {
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fds[0]);
   r.peak_mb = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
-  const size_t eol = text.find('\n');
-  const size_t eol2 = eol == std::string::npos ? eol : text.find('\n', eol + 1);
-  if (eol2 != std::string::npos) {
-    r.seconds = std::stod(text.substr(0, eol));
-    r.disk_mb = std::stod(text.substr(eol + 1, eol2 - eol - 1)) / 1e6;
-    r.first_box = text.substr(eol2 + 1);
-  } else if (WIFSIGNALED(r.status)) {
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    r.first_box = "killed after " + std::to_string(kill_after) + " s without an end";
+  r.disk_mb = static_cast<double>(disk) / 1e6;
+  const size_t eol = out.find('\n');
+  if (eol != std::string::npos) {
+    r.seconds = std::stod(out.substr(0, eol));
+    r.text = out.substr(eol + 1);
+  } else {
+    r.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  }
+  if (killed) {
+    r.failure = who + " did not end within " + std::to_string(kill_after) + " s and was killed";
+  } else if (WIFSIGNALED(status)) {
+    r.failure = who + " was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                ::strsignal(WTERMSIG(status)) + ")";
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    r.failure = who + " failed" + (r.text.empty() ? " with exit code " +
+                                                        std::to_string(WEXITSTATUS(status))
+                                                  : ": " + r.text);
   }
   return r;
 }
@@ -204,12 +262,12 @@ void RunSql(const fs::path& file, const std::string& sql) {
 void MakeFiles(const fs::path& dir) {
   krv::provider::CreateEmptyDatabase(dir / "settings.db");
   krv::provider::CreateEmptyDatabase(dir / "machining.db");
-  const ChildReport made = InChild([&] {
+  const ChildReport made = InChild("the child that creates the table", [&] {
     Session s(dir);
     s.Call("DbSetup_CreateAllDataTable");
     return std::string();
   });
-  if (made.status != 0) throw std::runtime_error("the program did not create its table");
+  if (!made.failure.empty()) throw std::runtime_error(made.failure);
 }
 
 // A recursive sequence 1..n as a common table expression.
@@ -390,14 +448,14 @@ void MakeCrowdedSchema(const fs::path& dir) {
 /// pages form a DAG `depth` levels deep.
 void MakePostIndexDag(const fs::path& dir, int depth) {
   MakeFiles(dir);
-  const ChildReport made = InChild([&] {
+  const ChildReport made = InChild("the child that sets up the table", [&] {
     Session s(dir);
     for (const char* setup :
          {"DbSetup_CreatePostTable", "DbSetup_AddFanucMasterPost", "DbSetup_AddMeldasMasterPost"})
       s.Call(setup);
     return std::string();
   });
-  if (made.status != 0) throw std::runtime_error("the program did not set up its table");
+  if (!made.failure.empty()) throw std::runtime_error(made.failure);
   RunSql(dir / "settings.db", Sequence(9998) +
                                   "INSERT INTO POST_PROGRAM_KRV_E(POST_NAME) SELECT '設備-' || i "
                                   "FROM seq;");
@@ -564,21 +622,22 @@ void RunShape(benchmark::State& state, const std::string& name,
                        ("krv-bench-bounded-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const ChildReport made = InChild([&] {
+  const ChildReport made = InChild("the child that makes the shape", [&] {
     make(dir);
     return std::string();
   });
   ChildReport r;
+  std::string shown = made.failure;
   std::string changed;
   for (auto _ : state) {
-    if (made.status != 0) {
-      state.SkipWithError("the shape could not be made");
+    if (!made.failure.empty()) {
+      state.SkipWithError(made.failure.c_str());
       break;
     }
     const auto before = Contents(dir);
     const Load load;
     // The run alone: the workbook and the binding are made before the clock starts.
-    r = InChild([&] {
+    r = InChild("the child that runs the shape", [&] {
       Session s(dir, database);
       const auto start = std::chrono::steady_clock::now();
       run(s);
@@ -586,18 +645,16 @@ void RunShape(benchmark::State& state, const std::string& name,
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       return std::to_string(seconds) + "\t" + FirstBox(s);
     });
-    const size_t tab = r.first_box.find('\t');
-    const double run_seconds = tab == std::string::npos ? r.seconds : std::stod(r.first_box);
-    state.SetIterationTime(run_seconds);
-    if (tab != std::string::npos) r.first_box.erase(0, tab + 1);
     changed = Changed(before, Contents(dir));
     // A run that threw or was killed is an error of the benchmark, not an outcome of the shape.
-    if (r.status != 0)
-      state.SkipWithError(("the run did not end normally: " + r.first_box).c_str());
+    const size_t tab = r.failure.empty() ? r.text.find('\t') : std::string::npos;
+    state.SetIterationTime(tab == std::string::npos ? r.seconds : std::stod(r.text));
+    shown = tab == std::string::npos ? r.failure : r.text.substr(tab + 1);
+    if (!r.failure.empty()) state.SkipWithError(r.failure.c_str());
   }
   state.counters["peak_MB"] = r.peak_mb;
   state.counters["disk_MB"] = r.disk_mb;
-  first_boxes[name] = r.first_box + "\n    files changed:" + changed;
+  first_boxes[name] = shown + "\n    files changed:" + changed;
   fs::remove_all(dir);
 }
 
