@@ -33,6 +33,12 @@ endif()
 if(NOT EXISTS "${WORKDIR}/out/debug.log")
   message(FATAL_ERROR "the demo wrote no debug.log:\n${out}")
 endif()
+# Every box is answered by the step that shows it: none by the end of input, which answers a
+# box no step answered as closing it would and says so in debug.log.
+file(READ "${WORKDIR}/out/debug.log" debug_log)
+if(debug_log MATCHES "\\(end of input\\)")
+  message(FATAL_ERROR "a box of the demo was answered by no step of it:\n${debug_log}")
+endif()
 file(READ "${WORKDIR}/out/report.txt" report)
 if(NOT report MATCHES "\ndebug output \\([^\n]*\\): [^\n]*/out/debug\\.log\n")
   message(FATAL_ERROR "report.txt does not name the debug output:\n${report}")

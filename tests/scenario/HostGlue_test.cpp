@@ -287,8 +287,6 @@ TEST_F(BoundHost, DemoReportsTheGenerationAndTheTipTrajectory) {
 }
 
 TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
-  // The demo's job save reaches the host's responder; the database step answers its own.
-  boxes->Queue(host::vbOK);
   const DemoRun run = RunDemo(*host);
   ASSERT_TRUE(run.allowance);
   const DemoFormSession& form = *run.allowance;
@@ -322,18 +320,16 @@ TEST_F(BoundHost, DemoConvertsTheStockAllowanceOnTheForm) {
   }
   EXPECT_NEAR(transverse, 0.051548, 5e-7);
   // The forms were closed: no form is left loaded, and no box reached the host's responder
-  // (the demo's database step answers its set-up notices itself).
+  // (each step of the demo answers its own boxes, the job save's among them).
   EXPECT_TRUE(host->FormsPackage().LoadedForms().empty());
-  std::vector<std::string> prompts;
-  for (const auto& b : boxes->Boxes()) prompts.push_back(b.prompt);
-  EXPECT_EQ(prompts, (std::vector<std::string>{
-                         "データベースに未登録のデータを、ID1として追加しました。"}));
-  EXPECT_EQ(boxes->Unanswered(), 0);
+  EXPECT_TRUE(boxes->Boxes().empty()) << boxes->Boxes().front().prompt;
   const std::string report = DemoReport(*host, run);
   EXPECT_NE(report.find("over-ball distance at cutting written to C10  68.0188983462"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("job archive: the open job saved to machining.db as ID 1\n"),
+  EXPECT_NE(report.find("job archive: the open job saved to machining.db as ID 1\n"
+                        "  the save's box, answered OK: "
+                        "データベースに未登録のデータを、ID1として追加しました。\n"),
             std::string::npos)
       << report;
   // The NC output form opened on the kept FANUC master, with the plan of the job's three

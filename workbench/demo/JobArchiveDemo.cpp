@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <vector>
 
+#include "host/Constants.h"
 #include "host/Database.h"
 #include "host/Range.h"
 #include "runtime/Convert.h"
@@ -76,9 +78,18 @@ std::string PlayJobArchive(Host& host) {
   const std::string file = chosen.AsString();
 
   const auto list = std::dynamic_pointer_cast<Worksheet>(book.WorksheetByCodeName("wsJobList"));
+  // The save says under which ID it added the job, and the user answers OK; any other box of
+  // the step fails it.
+  std::ostringstream shown;
+  auto boxes = std::make_shared<ScriptMessageBoxes>(shown);
+  const ScopedMessageBoxResponder answering(host.App(), boxes);
+  boxes->Queue(host::vbOK);
   std::vector<krv::Value> ok{krv::Value(true)};
   host.Call("JobSaveModule_SaveJobToDatabase", ok, nullptr);
   host.App().AfterCommand();
+  if (boxes->Boxes().size() != 1 || !boxes->Failures().empty())
+    throw ScriptError("the job save did not show the one box of a new job: " + shown.str());
+  const std::string saved_box = boxes->Boxes().front().prompt;
   // The user looks at the list the save refreshed.
   list->Activate();
   host.App().AfterCommand();
@@ -86,6 +97,7 @@ std::string PlayJobArchive(Host& host) {
   std::string out = "job archive: the open job saved to " +
                     std::filesystem::path(file).filename().string() + " as ID " +
                     DisplayText(id) + "\n";
+  out += "  the save's box, answered OK: " + EscapePrompt(saved_box) + "\n";
   auto row14 = [&] { return DisplayText(list->Range("B14:I14")->GetValue()); };
   out += "  own list, row 14: " + row14() + "\n";
 
@@ -112,6 +124,7 @@ std::string PlayJobArchive(Host& host) {
          "), row 14: " + row14() + "\n";
   ClickSheetButton(host, *list, "CommandButton1");
   out += "  switched back to the own list, row 14: " + row14() + "\n";
+  if (!boxes->Failures().empty()) throw ScriptError("the job lists showed a box: " + shown.str());
   return out;
 }
 
