@@ -3,12 +3,15 @@
 #   KRV_CACHE_DIR        the folder outside the clone for the compiler cache and the 32-bit
 #                        GoogleTest, one per machine (default ~/.cache/krv_e); made absolute
 #                        against the folder the script was started from, and exported
-#   krv_compiler_cache   sets up ccache for the builds this script starts
+#   krv_compiler_cache   sets up ccache for the builds this script starts: its folder is
+#                        KRV_CACHE_DIR/ccache when KRV_CACHE_DIR is set, whatever CCACHE_DIR
+#                        says; otherwise CCACHE_DIR when set, else ~/.cache/krv_e/ccache
 #   krv_configure ARCH   configures build/ARCH as scripts/test and scripts/demo build it
 #   krv_configure_clang  configures build/clang, the Clang check of scripts/test
 
 krv_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+krv_cache_dir_given=${KRV_CACHE_DIR:+yes}
 KRV_CACHE_DIR=${KRV_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/krv_e}
 mkdir -p "$KRV_CACHE_DIR"
 KRV_CACHE_DIR=$(cd "$KRV_CACHE_DIR" && pwd)
@@ -18,10 +21,16 @@ export KRV_CACHE_DIR
 # on this machine share it; paths below the clone's top are hashed relative to it, so clones in
 # different folders hit the same entries (no compile definition holds a path of the clone:
 # tests read theirs at run time, tests/support/BuildPaths.h). The compiler's flags are part of
-# every key: the two architectures (-m32, the SSE2 options) never share an object.
+# every key: the two architectures (-m32, the SSE2 options) never share an object. A
+# KRV_CACHE_DIR given names the cache, so that a new folder there is an empty cache even where
+# the environment sets CCACHE_DIR; without it, a CCACHE_DIR set is ccache's folder as usual.
 krv_launcher=()
 krv_compiler_cache() {
-  export CCACHE_DIR=${CCACHE_DIR:-$KRV_CACHE_DIR/ccache}
+  if [ -n "$krv_cache_dir_given" ]; then
+    export CCACHE_DIR=$KRV_CACHE_DIR/ccache
+  else
+    export CCACHE_DIR=${CCACHE_DIR:-$KRV_CACHE_DIR/ccache}
+  fi
   export CCACHE_BASEDIR=$krv_top
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
