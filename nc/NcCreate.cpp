@@ -179,15 +179,17 @@ std::string UncheckedProcessMessage(int row, const std::string& stage,
 namespace {
 
 /// The boxes of the configuration page that number the controller's own programs, in the page's
-/// order: the sub-programs TextBox_PP1..PP6, then the process programs TextBox_P2..P7. A line
-/// written calls only the first kCallableBoxes of them (CoordKindCalledBoxes, and the main
-/// program's PP1, PP2, PP3, PP5 and PP6); TextBox_P4..P7 no line calls.
+/// order: the sub-programs TextBox_PP1..PP6, then the process programs TextBox_P2..P7.
 constexpr std::string_view kControllerProgramBoxes[] = {
     "TextBox_PP1", "TextBox_PP2", "TextBox_PP3", "TextBox_PP4", "TextBox_PP5", "TextBox_PP6",
     "TextBox_P2",  "TextBox_P3",  "TextBox_P4",  "TextBox_P5",  "TextBox_P6",  "TextBox_P7"};
-constexpr std::size_t kCallableBoxes = 8;
-std::span<const std::string_view> CallableBoxes() {
-  return std::span(kControllerProgramBoxes).first(kCallableBoxes);
+/// How many of those boxes, from the first, hold a number that a line written can call:
+/// PP1..PP6, P2 and P3 (the main program's PP1, PP2, PP3, PP5 and PP6, and the boxes of
+/// CoordKindCalledBoxes); TextBox_P4..P7 no line calls. Which of them a job does call is
+/// CalledBoxes().
+constexpr std::size_t kBoxesALineCanCall = 8;
+std::span<const std::string_view> BoxesALineCanCall() {
+  return std::span(kControllerProgramBoxes).first(kBoxesALineCanCall);
 }
 
 /// The grid rows (1..9) whose stage list is visible, in order.
@@ -224,7 +226,7 @@ bool CheckGrid(const Array& names, const std::vector<int>& rows) {
   // The boxes whose texts a line can take: the main program's number and comment, the
   // numbers of the controller's programs a line can call and of the coordinate programs.
   std::vector<std::string> texts = {ControlText("TextBox_MP"), ControlText("TextBox_PC")};
-  for (std::string_view box : CallableBoxes()) texts.push_back(ControlText(box));
+  for (std::string_view box : BoxesALineCanCall()) texts.push_back(ControlText(box));
   for (int k = 1; k <= kCoordKinds; ++k) texts.push_back(ControlText(CoordKindNumberBox(k)));
   for (int r : rows) {
     for (int offset : {40, 20, 30})
@@ -367,7 +369,7 @@ std::vector<std::string_view> CalledBoxes() {
     if (coord_nc_program.kindSelected[k])
       for (std::string_view box : CoordKindCalledBoxes(k)) called.push_back(box);
   std::vector<std::string_view> in_order;
-  for (std::string_view box : CallableBoxes())
+  for (std::string_view box : BoxesALineCanCall())
     if (std::find(called.begin(), called.end(), box) != called.end()) in_order.push_back(box);
   return in_order;
 }

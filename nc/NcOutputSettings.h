@@ -146,14 +146,14 @@ void ReadPlanInputs(ProcessConditions& plan);
 /// value (row 14) a number, not blank; the switch (row 22) "あり" or "なし"; cut 1 (row 23) and
 /// start 1 (row 24), and with two stages the switch value (row 25) and cut 2 (row 26), blank or
 /// a number (start 1 and the switch value as the plan reads them back from their texts, which
-/// a truth value or a date is not); a cut given is above 0. Then the stages: the process starts from its start 1, or
-/// else from the final value of the process before it that takes part, or else from C13; a
-/// stage whose end lies above its start (the final value above the start or the switch value,
-/// the switch value above the start) raises AboveItsStartMessage when a flank row of the
-/// visible grid machines the process; a stage without stock whose cut is blank (the plan would
-/// fill in a cut of 0) raises ZeroCutMessage. The first cell that fails raises 13 with
-/// EmptyCellMessage, NotANumberMessage, NeitherChoiceMessage, NotPositiveMessage,
-/// AboveItsStartMessage or ZeroCutMessage (nc/TypedCells.h).
+/// a truth value or a date is not); a cut given is above 0. Then the stages: the process
+/// starts from its start 1, or else from the final value of the process before it that takes
+/// part, or else from C13; a stage whose end lies above its start (the final value above the
+/// start or the switch value, the switch value above the start) raises AboveItsStartMessage
+/// when a flank row of the visible grid machines the process; a stage without stock whose cut
+/// is blank (the plan would fill in a cut of 0) raises ZeroCutMessage. The first cell that
+/// fails raises 13 with EmptyCellMessage, NotANumberMessage, NeitherChoiceMessage,
+/// NotPositiveMessage, AboveItsStartMessage or ZeroCutMessage (nc/TypedCells.h).
 ///   C13 1.0, rough 2 one stage E14 1.0, E23 blank:
 ///     "「ゼロ_E創成図」のE23が空欄で、C13とE14が等しい（1）ため、切込みが0になります。"
 void CheckPlanCells();

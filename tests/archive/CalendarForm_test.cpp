@@ -9,6 +9,7 @@
 #include "database/DbConnection.h"
 #include "host/Form.h"
 #include "tests/archive/ArchiveSession.h"
+#include "tests/support/ParamNames.h"
 #include "workbench/template/JobListSheet.h"
 
 namespace krv::archive {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Months,
                                            Month{"Saturday30Days", 2023, 4, 7, 30},
                                            Month{"LeapFebruary", 2024, 2, 5, 29},
                                            Month{"CommonFebruary", 2023, 2, 4, 28}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         krv::test::CaseName());
 
 TEST_F(Calendar, YearListAndTheMarkedDay) {
   Open(krv::DateSerial(2024, 5, 17));

@@ -19,6 +19,7 @@
 #include "tests/archive/ArchiveSession.h"
 #include "tests/support/ForeignWrites.h"
 #include "tests/support/HotJournal.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/SharedFolder.h"
 
 namespace krv::archive {
@@ -489,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Selections,
                              Selection{"IdBeyond32Bits", 15, krv::Value(2147483648.0), 0,
                                        "ID : 2147483648 は使えません（列 ID の値は 1 から "
                                        "2147483647 までの整数です）。\r\n処理を中止します。"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         krv::test::CaseName());
 
 TEST_F(JobListSheet, DeleteNoDeletesNothing) {
   Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));

@@ -21,6 +21,7 @@
 #include "tests/archive/ArchiveSession.h"
 #include "tests/support/ForeignWrites.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/ParamNames.h"
 #include "workbench/Charts.h"
 
 namespace krv::archive {
@@ -842,7 +843,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuCheckBox,
                                            Ticks{"UpperTrue5", "False", "TRUE", true},
                                            Ticks{"BothFalse", "False", "False", false},
                                            Ticks{"Blank", "", "", false}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         krv::test::CaseName());
 
 // The element counts of every layout this program has saved each list in, oldest first: rows
 // of each are in the databases and load. A list that keeps another cell gets a new count after

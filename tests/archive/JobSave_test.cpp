@@ -17,6 +17,7 @@
 #include "runtime/Text.h"
 #include "tests/archive/ArchiveSession.h"
 #include "tests/support/ForeignWrites.h"
+#include "tests/support/ParamNames.h"
 
 namespace krv::archive {
 namespace {
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"IdBeyond32Bits", "wsJobList", "C2", krv::Value(2147483648.0),
                 "ID : 2147483648 は使えません（列 ID の値は 1 から 2147483647 までの整数です）。"
                 "\r\n処理を中止します。"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    krv::test::CaseName());
 
 // Another program stored a job as ID 2147483647: the database numbers the next new job
 // 2147483648, which the program cannot keep. The save is refused naming the column and that

@@ -135,6 +135,11 @@ class RackTrace : public ::testing::TestWithParam<double> {
   void SetUp() override { test::ClearBoxes(); }
 };
 
+// "Divisions20": the case of 20 divisions (every count tested is whole).
+std::string DivisionsName(const ::testing::TestParamInfo<double>& info) {
+  return "Divisions" + std::to_string(static_cast<int>(info.param));
+}
+
 TEST(RackTraceFixture, OutlineMatchesTheWorkedRack) {
   const std::vector<Point> outline = RackOutline(5);
   ASSERT_EQ(outline.size(), 40u);  // n = 13 arc points, rows 0 to 39
@@ -173,7 +178,8 @@ TEST_P(RackTrace, ContourIsTheSymmetricInvoluteSpace) {
               contour.size(), fit.largest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Divisions, RackTrace, ::testing::Values(20.0, 200.0));
+INSTANTIATE_TEST_SUITE_P(Divisions, RackTrace, ::testing::Values(20.0, 200.0),
+                         DivisionsName);
 
 TEST(RackTraceFiner, FinerDivisionsComeCloserToTheInvolute) {
   test::ClearBoxes();
@@ -222,7 +228,8 @@ TEST_P(GridWalk, RackPositionsTraceAlikeWithAndWithoutTheGrid) {
   EXPECT_TRUE(test::Boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Divisions, GridWalk, ::testing::Values(20.0, 50.0, 150.0, 200.0));
+INSTANTIATE_TEST_SUITE_P(Divisions, GridWalk, ::testing::Values(20.0, 50.0, 150.0, 200.0),
+                         DivisionsName);
 
 TEST(GridWalkTies, LatticesWithSharedCrossingsTraceAlike) {
   test::ClearBoxes();

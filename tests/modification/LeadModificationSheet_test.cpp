@@ -14,6 +14,7 @@
 #include "modification/FlankModification.h"
 #include "runtime/Errors.h"
 #include "tests/modification/SheetFixture.h"
+#include "tests/support/ParamNames.h"
 
 namespace krv::modification {
 namespace {
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"JustAbove", std::nextafter(1e-8, 1.0), 0, 0, true},
                       RangeCase{"Below", 0, 1e-8, 0, false},
                       RangeCase{"Mismatch", -2, -18, 15, true}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
+    krv::test::CaseName());
 
 TEST_F(LeadSheet, FailingCalculationReportsAndWritesNothing) {
   Reflect();  // a full result first

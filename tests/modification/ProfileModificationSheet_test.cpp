@@ -13,6 +13,7 @@
 #include "modification/FinishingPositions.h"
 #include "runtime/Errors.h"
 #include "tests/modification/SheetFixture.h"
+#include "tests/support/ParamNames.h"
 
 namespace krv::modification {
 namespace {
@@ -393,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         // End and start between rows 9 and 10 (64 > d ≥ 63): the later test wins.
         CaptionCase{"TwoBetweenOnePair", 65.8, 63.8, 63.2,
                     {{6, "有効歯先径 (φ65.8)", 255}, {9, "歯形判定開始径 (φ63.2)", 16711680}}}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
+    krv::test::CaseName());
 
 TEST_F(ProfileSheet, ClearProfileResultTableEmptiesTheTableOnly) {
   Run();

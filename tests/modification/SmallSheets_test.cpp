@@ -10,6 +10,7 @@
 #include "modification/MeasurementInputSheet.h"
 #include "runtime/Errors.h"
 #include "tests/modification/SheetFixture.h"
+#include "tests/support/ParamNames.h"
 #include "host/Form.h"
 #include "host/SheetControl.h"
 
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{"Empty", krv::Value(), krv::Value(), 0, 0, 0, 0, 0},
         DeriveCase{"Template", krv::Value(0.008), krv::Value(-0.004), -0.006, -0.002, -0.009,
                    -0.004, 0.001}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
+    krv::test::CaseName());
 
 TEST_F(MeasurementInput, LeadMeasuringDiameters) {
   // E7 = E8 = 0: D27 is D11 itself; otherwise the diameter at the mean roll length.

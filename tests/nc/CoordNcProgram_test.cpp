@@ -193,8 +193,10 @@ TEST_F(CoordProgram, RefusedRunsWriteNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"OSP", "OSP", {{1, 1, 1}}, nullptr, false, "NC装置「OSP」のプログラムは作成できません。\r\n処理を中止します｡"},
-      {"SIEMENS", "SIEMENS", {{1, 1, 1}}, nullptr, false, "NC装置「SIEMENS」のプログラムは作成できません。\r\n処理を中止します｡"},
+      {"OSP", "OSP", {{1, 1, 1}}, nullptr, false,
+       "NC装置「OSP」のプログラムは作成できません。\r\n処理を中止します｡"},
+      {"SIEMENS", "SIEMENS", {{1, 1, 1}}, nullptr, false,
+       "NC装置「SIEMENS」のプログラムは作成できません。\r\n処理を中止します｡"},
       {"not computed", "FANUC MELDAS", {}, nullptr, false, std::string(kNotComputedMessage)},
       {"a hole in the block", "FANUC MELDAS", {{1, 1, 1}, {2, 2, 2}}, "C8", false,
        std::string(kNotComputedMessage)},
@@ -220,7 +222,8 @@ TEST_F(CoordProgram, RefusedRunsWriteNothing) {
     EXPECT_EQ(CreateCoord(), -1);
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].prompt, c.message);
-    EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3), (std::vector<std::string>{"", "previous", ""}));
+    EXPECT_EQ(ColumnTexts("wsCoordNcProgram", 2, 3),
+              (std::vector<std::string>{"", "previous", ""}));
   }
 }
 

@@ -38,8 +38,12 @@ class MachiningTime : public test::NcProgramHost {
     };
     for (const In& i : inputs) SetCell("wsZeroEGeneration", i.address, i.v);
   }
-  double Cell(const char* address) { return ToDouble(Sheet("wsPassPlan")->Range(address)->GetValue()); }
-  bool Empty(const char* address) { return Sheet("wsPassPlan")->Range(address)->GetValue().IsEmpty(); }
+  double Cell(const char* address) {
+    return ToDouble(Sheet("wsPassPlan")->Range(address)->GetValue());
+  }
+  bool Empty(const char* address) {
+    return Sheet("wsPassPlan")->Range(address)->GetValue().IsEmpty();
+  }
 };
 
 // The template's sample factors: N11 0.5, N12 0.4, N13 3, N14 10, N15 5; length O16 40.
@@ -104,7 +108,8 @@ TEST_F(MachiningTime, PassesBeyond32767Overflow) {
 TEST_F(MachiningTime, AnIncompleteFirstRowTakesNoPart) {
   Sheet("wsZeroECoords")->Range("S8")->ClearContents();
   Call("MachiningTimeModule_EstimateMachiningTime");
-  for (const char* a : {"E12", "E13", "E14", "E15", "E20", "E21"}) EXPECT_DOUBLE_EQ(Cell(a), 0) << a;
+  for (const char* a : {"E12", "E13", "E14", "E15", "E20", "E21"})
+    EXPECT_DOUBLE_EQ(Cell(a), 0) << a;
   EXPECT_DOUBLE_EQ(Cell("D13"), 7);  // rough 1 now starts from the start value 1.0
   EXPECT_DOUBLE_EQ(Cell("C25"), (1 + 4) * 10.0);
 }

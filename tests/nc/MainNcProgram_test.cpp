@@ -54,7 +54,8 @@ TEST_F(MainProgram, HeadAndOneRoughingBlock) {
   const std::vector<std::string> head = {
       "", "", "O6000(GEAR)", "#530=1(START NUNBER TOOTH)",
       "#531=-40(PROCESSING NUMBER OF TEETH   - =PITCH STABILIZATION ON )",
-      "#535=1(ON=1 OFF=0 LEFT TOOTH FLANK GRINDING)", "#536=1(ON=1 OFF=0 RIGHT TOOTH FLANK GRINDING)",
+      "#535=1(ON=1 OFF=0 LEFT TOOTH FLANK GRINDING)",
+      "#536=1(ON=1 OFF=0 RIGHT TOOTH FLANK GRINDING)",
       "", "#508=0.000(TOOTH THICKNESS C ADJUSTMENT AMOUNT) ", "", "(LEAD ADJUST)",
       "#517=1.0000(CROWNING RADIUS LEFT)", "#518=2.0000(CROWNING X  ADJUSTMENT LEFT)",
       "#519=3.0000(CROWNING RADIUS RIGHT)", "#520=4.0000(CROWNING X  ADJUSTMENT RIGHT)",
@@ -62,7 +63,8 @@ TEST_F(MainProgram, HeadAndOneRoughingBlock) {
       "#523=7.0000(LEAD RIGHT LH=+ RH=-) ", "#524=8.0000(LEAD C ADJUSTMENT RIGHT)", "",
       "(PROFILE ADJUST)", "#525=0.0100(PRESSURE ANGLE ADJUSTMENT LEFT)",
       "#526=-0.0200(PRESSURE ANGLE ADJUSTMENT RIGHT)", "", "(BASIC SETTING)",
-      "M98P6031(BEGINNING OF PROGRAM)", "#500=40(NUMBER OF TEETH)", "#501=106.250(OUTSIDE DIAMETER)",
+      "M98P6031(BEGINNING OF PROGRAM)", "#500=40(NUMBER OF TEETH)",
+      "#501=106.250(OUTSIDE DIAMETER)",
       "#502=0.0000(LEAD SPUR=0 LH=+ RH=-)", "#503=12.5(Z POSITION +)", "#504=-12.5(Z POSITION -) ",
       "#532=15.000(HELICAL ANGLE) ", "", "M98P6032(PRECALCULATION) ", "M01", "",
       "GOTO1(SELECT PROCESS)", "", ""};
@@ -80,7 +82,8 @@ TEST_F(MainProgram, HeadAndOneRoughingBlock) {
   const int n = 4;
   for (int j = 1; j <= n; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(b[47 + 2 * (j - 1)], "#507=" + F4(Rotation(0.2 * (n - j))) + "(C AXIS ADJUSTMENT ALLOWANCE)");
+    EXPECT_EQ(b[47 + 2 * (j - 1)],
+              "#507=" + F4(Rotation(0.2 * (n - j))) + "(C AXIS ADJUSTMENT ALLOWANCE)");
     EXPECT_EQ(b[48 + 2 * (j - 1)], "M98P6014");
   }
   EXPECT_EQ(b[47 + 2 * n], "");
@@ -158,7 +161,8 @@ TEST_F(MainProgram, TheBodyLengthIsTheMatchedColumns) {
 }
 
 // The rows of the program are counted in the host's 16-bit Integer: a program whose lines would
-// go beyond row 32767 stops with the overflow (6) and leaves the sheet as it was; the counter
+// go beyond row 32767 stops with the overflow (6), which the export's frame traps into Err (the
+// create action shows it in a box, NcCreate_test), and leaves the sheet as it was; the counter
 // never wraps round to a negative row. One roughing block of n passes ends with "M30" in row
 // 55 + 2n (the first label in row 40, two rows a pass), so 16,356 passes end in row 32767.
 TEST_F(MainProgram, TheRowCounterStopsAtRow32767) {
@@ -185,9 +189,13 @@ TEST_F(MainProgram, TheRowCounterStopsAtRow32767) {
     SetCell("wsMainNcProgram", "B3", Value("previous"));
     Sheet("wsMainNcProgram")->Range("B4:B40000")->ClearContents();
     boxes->ClearBoxes();
+    ClearTrappedError();
     std::vector<Value> args{Value(Names())};
     Call("MainNcProgram_CreateMainNcProgram", args);
     EXPECT_TRUE(boxes->Boxes().empty());
+    const Trapped trapped = TrappedError();
+    EXPECT_EQ(trapped.number, c.written ? 0 : 6);
+    EXPECT_EQ(trapped.description, c.written ? "" : "オーバーフローしました。");
     const std::vector<std::string> b = ColumnTexts("wsMainNcProgram", 2, 32800);
     const int n = c.passes;
     if (c.written) {
@@ -222,9 +230,14 @@ TEST_F(MainProgram, AnAlignmentBodyBeyondRow32767IsNotCopied) {
     Sheet("wsMainNcProgram")->Range("B32000:B32800")->ClearContents();
     std::vector<Value> copy{Value(static_cast<int16_t>(from)), Value(int16_t{1}),
                             Value(int16_t{1})};
+    ClearTrappedError();
     Call("MainNcProgram_CopyAlignmentBody", copy);
     const std::vector<std::string> main = ColumnTexts("wsMainNcProgram", 2, 32800);
-    if (from + copied <= 32767) {  // the body in rows from + 1 .. 32767
+    const Trapped trapped = TrappedError();
+    const bool fits = from + copied <= 32767;
+    EXPECT_EQ(trapped.number, fits ? 0 : 6);
+    EXPECT_EQ(trapped.description, fits ? "" : "オーバーフローしました。");
+    if (fits) {  // the body in rows from + 1 .. 32767
       EXPECT_EQ(CInt(copy[0]), 32767);
       EXPECT_EQ(std::vector<std::string>(main.begin() + from, main.begin() + 32767),
                 std::vector<std::string>(coord.begin() + 4, coord.begin() + 4 + copied));

@@ -156,13 +156,17 @@ TEST_F(NcExport, EveryFailedWriteEndsTheCommandAloud) {
       {"no write permission",
        [&] {
          app->Files()->SetFaultHook(
-             [](workbench::FileStep s, int32_t) { return s == workbench::FileStep::Create ? EACCES : 0; });
+             [](workbench::FileStep s, int32_t) {
+               return s == workbench::FileStep::Create ? EACCES : 0;
+             });
        },
        "書き込みできません。", true},
       {"a write error midway",
        [&] {
          app->Files()->SetFaultHook(
-             [](workbench::FileStep s, int32_t nth) { return s == workbench::FileStep::Write && nth == 5 ? EIO : 0; });
+             [](workbench::FileStep s, int32_t nth) {
+               return s == workbench::FileStep::Write && nth == 5 ? EIO : 0;
+             });
        },
        "デバイス I/O エラーです。", true},
   };
@@ -176,11 +180,13 @@ TEST_F(NcExport, EveryFailedWriteEndsTheCommandAloud) {
     const auto before = Files();
     Sheet("wsCoordNcProgram")->SetVisible(-1);
     Sheet("wsMainNcProgram")->SetVisible(-1);
-    for (const char* command : {"NcFileExport_ExportCoordNcPrograms", "NcFileExport_ExportMainNcProgram"}) {
+    for (const char* command :
+         {"NcFileExport_ExportCoordNcPrograms", "NcFileExport_ExportMainNcProgram"}) {
       SCOPED_TRACE(command);
       if (std::string(command).find("Main") != std::string::npos) {
         SetCell("wsMainNcProgram", "B3", Value("O6014(MAIN)"));  // the same file name
-        for (int r = 4; r <= 9; ++r) SetCell("wsMainNcProgram", ("B" + std::to_string(r)).c_str(), Value("G90"));
+        for (int r = 4; r <= 9; ++r)
+          SetCell("wsMainNcProgram", ("B" + std::to_string(r)).c_str(), Value("G90"));
         Set("ComboBox14", Value("txt"));
       }
       boxes->ClearBoxes();
@@ -281,10 +287,12 @@ TEST_F(NcExport, FolderChoiceAndWordReaderEntries) {
   boxes->ClearBoxes();
   Call("NcWordReader_TestNcWordValue");
   EXPECT_TRUE(boxes->Boxes().empty());
-  EXPECT_EQ(ToText(Call("NcWordReader_NcWordValue", std::string("O6014(ROUGH2)"), std::string("O"))),
-            "6014");
-  EXPECT_EQ(ToText(Call("NcWordReader_NcWordString", std::string("M98P6044(X1)"), std::string("P"))),
-            "6044");
+  EXPECT_EQ(
+      ToText(Call("NcWordReader_NcWordValue", std::string("O6014(ROUGH2)"), std::string("O"))),
+      "6014");
+  EXPECT_EQ(
+      ToText(Call("NcWordReader_NcWordString", std::string("M98P6044(X1)"), std::string("P"))),
+      "6044");
 }
 
 TEST_F(NcExport, ParseProgramNumberAndAlignmentColumns) {

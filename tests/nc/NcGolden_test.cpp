@@ -116,7 +116,9 @@ class NcGolden : public test::NcProgramHost, public ::testing::WithParamInterfac
 const GoldenCase kCases[] = {
     {"fanuc", "fanuc_master", [](test::NcProgramHost&) {}, true, false},
     {"kashifuji", "fanuc_master",
-     [](test::NcProgramHost& h) { static_cast<NcGolden&>(h).Set("ComboBox16", Value("Kashifuji")); },
+     [](test::NcProgramHost& h) {
+       static_cast<NcGolden&>(h).Set("ComboBox16", Value("Kashifuji"));
+     },
      true, false},
     {"meldas", "meldas_master",
      [](test::NcProgramHost& h) {
@@ -163,7 +165,8 @@ const GoldenCase kCases[] = {
        g.Grid({{"歯面粗2_1", "O6014"}, {"歯面仕上げ_左歯面_1", "O6011"}, {"歯合わせ_仕上げ_1", "O6023"}});
      },
      true, false},
-    {"osp", "", [](test::NcProgramHost& h) { static_cast<NcGolden&>(h).Set("ComboBox16", Value("OSP")); },
+    {"osp", "",
+     [](test::NcProgramHost& h) { static_cast<NcGolden&>(h).Set("ComboBox16", Value("OSP")); },
      true, true},
     {"siemens", "",
      [](test::NcProgramHost& h) { static_cast<NcGolden&>(h).Set("ComboBox16", Value("SIEMENS")); },
@@ -189,7 +192,8 @@ TEST_P(NcGolden, WholeRunMatchesTheGoldenAndPassesTheChecker) {
     const fs::path golden = fs::path(krv::test::BuildPath("KRV_NC_GOLDEN_DIR")) / c.golden;
     if (regenerate && std::string(c.name) != "kashifuji") {
       fs::create_directories(golden);
-      for (const auto& [name, bytes] : produced) workbench::test::WriteBytes((golden / name).string(), bytes);
+      for (const auto& [name, bytes] : produced)
+        workbench::test::WriteBytes((golden / name).string(), bytes);
     }
     EXPECT_EQ(produced, Files(golden));
 
@@ -200,18 +204,22 @@ TEST_P(NcGolden, WholeRunMatchesTheGoldenAndPassesTheChecker) {
       std::vector<std::string> lines;
       EXPECT_EQ(checker::CheckFile(bytes, c.percent, &lines), std::vector<std::string>{}) << name;
       ASSERT_FALSE(lines.empty());
-      checker::Program p{ToTextOrEmpty(Call("NcFileExport_ParseProgramNumber", lines[0], std::string("O"))), lines};
+      checker::Program p{
+          ToTextOrEmpty(Call("NcFileExport_ParseProgramNumber", lines[0], std::string("O"))),
+          lines};
       programs[p.number] = p;
       known.insert(p.number);
     }
     for (const auto& [number, p] : programs)
-      EXPECT_EQ(checker::CheckProgram(p, number == "6000", known), std::vector<std::string>{}) << number;
+      EXPECT_EQ(checker::CheckProgram(p, number == "6000", known), std::vector<std::string>{})
+          << number;
 
     // The executor: the main program with stubbed external programs on a 3-tooth count.
     checker::Executor run;
     for (const auto& [number, p] : programs) run.AddProgram(p);
     const auto noop = [](std::map<int, double>&) {};
-    for (const char* n : {"6031", "6032", "6033", "6035", "6036", "6044", "6045"}) run.AddStub(n, noop);
+    for (const char* n : {"6031", "6032", "6033", "6035", "6036", "6044", "6045"})
+      run.AddStub(n, noop);
     run.AddStub("6034", [](std::map<int, double>& v) {  // tooth sequence decision
       v[511] = v[534] > 3 ? -1 : v[534];
       v[534] += 1;
@@ -244,7 +252,8 @@ TEST_P(NcGolden, WholeRunMatchesTheGoldenAndPassesTheChecker) {
       EXPECT_DOUBLE_EQ(v.at(514), std::round(p[1] * 1e4) / 1e4);
       EXPECT_DOUBLE_EQ(v.at(515), std::round(2 * p[2] * 1e4) / 1e4);
       EXPECT_DOUBLE_EQ(v.at(544), k < pass_calls.size() / 2 ? 1 : 2);
-      EXPECT_DOUBLE_EQ(v.at(511), static_cast<double>(k % (3 * kRough2.size()) / kRough2.size() + 1));
+      EXPECT_DOUBLE_EQ(v.at(511),
+                       static_cast<double>(k % (3 * kRough2.size()) / kRough2.size() + 1));
     }
   }
 }

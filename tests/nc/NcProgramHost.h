@@ -66,7 +66,8 @@ class NcProgramHost : public NcHost {
     FanucMaster();
     Set("TextBox_MP", Value("O6000"));
     Set("TextBox_PC", Value("GEAR"));
-    for (int i = 1; i <= 6; ++i) Set("TextBox_PP" + std::to_string(i), Value("O603" + std::to_string(i)));
+    for (int i = 1; i <= 6; ++i)
+      Set("TextBox_PP" + std::to_string(i), Value("O603" + std::to_string(i)));
     for (const auto& [a, v] : kAdjustNcOutputCells) SetCell("wsAdjustNcOutput", a, Value(v));
     // Rough 2 planned in one stage: from 1.0 to 0.2 with cuts of 0.2 (four passes).
     Set("CheckBox1", Value(true));

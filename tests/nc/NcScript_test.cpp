@@ -129,7 +129,9 @@ TEST_F(NcScript, VerbsOnAFormThatIsNotLoadedFailTheirLine) {
       Run(std::string(line) + "\n");
       ADD_FAILURE() << "the line did not fail";
     } catch (const ScriptError& e) {
-      EXPECT_NE(std::string(e.what()).find("the form NcOutputForm is not open: the line \"macro NcOutputSettings.ShowNcOutputForm\""), std::string::npos)
+      EXPECT_NE(std::string(e.what()).find("the form NcOutputForm is not open: the line \"macro "
+                                           "NcOutputSettings.ShowNcOutputForm\""),
+                std::string::npos)
           << e.what();
     }
   }

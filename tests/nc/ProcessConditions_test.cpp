@@ -156,7 +156,8 @@ TEST_F(PassPlan, FinalValueChainsIntoTheNextProcess) {
 TEST_F(PassPlan, ProcessOffKeepsTheStartValue) {
   // R2 off: R1 starts from the start value 1.0 (0.8/0.4 → 2 passes).
   const auto out =
-      Plan(1.0, {0, "なし", Value(0.5), Value("往復")}, {-1, "なし", Value(0.2), Value("往復"), Value(0.4)}, kOff);
+      Plan(1.0, {0, "なし", Value(0.5), Value("往復")},
+           {-1, "なし", Value(0.2), Value("往復"), Value(0.4)}, kOff);
   EXPECT_EQ(out[0], kAllNone);
   EXPECT_EQ(out[1], (Ten{"往復", "0.400", "1.000", "0.200", "2", "－", "－", "－", "－", "－"}));
 }

@@ -180,7 +180,8 @@ TEST_P(EveryExport, CalledWithoutArgumentsInAFreshProcessEndsWithoutASignal) {
   EXPECT_EQ(failures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, EveryExport, ::testing::Range<std::size_t>(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, EveryExport, ::testing::Range<std::size_t>(0, kShards),
+                         [](const auto& test) { return "Shard" + std::to_string(test.param); });
 
 }  // namespace
 }  // namespace krv::workbench

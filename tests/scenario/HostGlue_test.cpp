@@ -20,6 +20,7 @@
 #include "tests/support/Assertions.h"
 #include "tests/scenario/BuiltLibrary.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ParamNames.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Demo.h"
@@ -429,7 +430,8 @@ TEST_P(HostClose, GoesThroughBeforeCloseRelayOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, HostClose,
                          ::testing::Values(CloseCase{7, true, "No closes without saving"},
-                                           CloseCase{2, false, "Cancel keeps the workbook open"}));
+                                           CloseCase{2, false, "Cancel keeps the workbook open"}),
+                         [](const auto& test) { return krv::test::NameOf(test.param.why); });
 
 TEST(HostLibrary, AMissingLibraryIsALibraryError) {
   test::TempFolder folder;
