@@ -1,11 +1,14 @@
 #include "runtime/LinkRule.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <string_view>
@@ -42,84 +45,221 @@ std::string Child(const std::string& folder, const std::string& name) {
 }
 
 // The refusal of the link at `link`, owned by `owner`, whose text is `text`.
-RefusedLink Refusal(const std::string& link, uid_t owner, const std::string& text) {
+RefusedLink Refusal(const std::string& link, uid_t owner, const std::string& text,
+                    int folder_error = 0) {
   const std::filesystem::path to = text;
   const std::filesystem::path at = link;
-  return RefusedLink{link, owner, (to.is_absolute() ? to : at.parent_path() / to).string()};
+  return RefusedLink{link, owner, (to.is_absolute() ? to : at.parent_path() / to).string(),
+                     folder_error};
 }
 
-// The text of the link at `link`; empty (errno set) when it cannot be read.
-std::string LinkText(const std::string& link) {
-  std::error_code ec;
-  std::string text = std::filesystem::read_symlink(link, ec).string();
-  if (ec) errno = ec.value();
-  if (!ec && text.empty()) errno = ENOENT;
-  return text;
+// The rule's decision on the link at `link`, owned by `owner`, whose text is `text`, from the
+// status of the folder it stands in (`folder`), or, when that could not be read, why
+// (`folder_error`): a link whose folder cannot be examined is refused.
+std::optional<RefusedLink> Decide(const std::string& link, uid_t owner, const std::string& text,
+                                  const struct stat& folder, int folder_error) {
+  if (folder_error != 0) return Refusal(link, owner, text, folder_error);
+  if (MayFollowLink(owner, folder.st_mode, folder.st_uid, ::geteuid())) return std::nullopt;
+  return Refusal(link, owner, text);
+}
+
+// The text of the link opened as `fd` (O_PATH | O_NOFOLLOW); empty (errno set) when it cannot
+// be read.
+std::string LinkText(int fd) {
+  char text[PATH_MAX];
+  const ssize_t n = ::readlinkat(fd, "", text, sizeof text);
+  if (n < 0) return {};
+  if (n == 0) errno = ENOENT;
+  if (static_cast<std::size_t>(n) == sizeof text) {
+    errno = ENAMETOOLONG;
+    return {};
+  }
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+// The folder a walk starts from: the root for an absolute path, else the working folder.
+FileDescriptor OpenStart(bool absolute) {
+  return FileDescriptor(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() { Close(); }
+
+void FileDescriptor::Close() noexcept {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
 
 std::optional<RefusedLink> CheckLink(const std::string& link, uid_t link_owner,
                                      const std::string& text) {
   const std::filesystem::path at = link;
   const std::string folder = at.has_parent_path() ? at.parent_path().string() : ".";
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-  if (MayFollowLink(link_owner, st.st_mode, st.st_uid, ::geteuid())) return std::nullopt;
-  return Refusal(link, link_owner, text);
+  const int error = ::stat(folder.c_str(), &st) == 0 ? 0 : errno;
+  return Decide(link, link_owner, text, st, error);
 }
 
-ResolvedPath ResolveLinks(const std::string& path) {
-  ResolvedPath out;
-  const auto fail = [&out](int error) {
+WalkedPath WalkLinks(const std::string& path) {
+  WalkedPath out;
+  std::string resolved = "/";
+  const auto fail = [&out, &resolved](int error) {
+    out.folder.Close();
     out.error = error;
+    out.path = resolved;
     return std::move(out);
   };
   if (path.empty()) return fail(ENOENT);
-  std::string resolved = "/";
-  if (path.front() != '/') {
+  const bool absolute = path.front() == '/';
+  if (!absolute) {
     std::error_code ec;
     resolved = std::filesystem::current_path(ec).string();
     if (ec) return fail(ec.value());
   }
+  FileDescriptor folder = OpenStart(absolute);
+  if (!folder) return fail(errno);
   std::deque<Name> pending;
   PushNames(path, false, pending);
   int links = 0;
   while (!pending.empty()) {
     const Name next = std::move(pending.front());
     pending.pop_front();
+    const bool last = pending.empty();
     if (next.name == ".") continue;
     if (next.name == "..") {
+      FileDescriptor up(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!up) return fail(errno);
+      folder = std::move(up);
       resolved = std::filesystem::path(resolved).parent_path().string();
       continue;
     }
     const std::string at = Child(resolved, next.name);
+    // Opened as it is, a link as the link: what is examined is what is then used.
+    FileDescriptor entry(::openat(folder.get(), next.name.c_str(),
+                                  O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!entry && errno == ENOENT && last) {
+      out.folder = std::move(folder);
+      out.name = next.name;
+      out.path = at;
+      out.slash = next.folder;
+      return out;
+    }
+    if (!entry) return fail(errno);
     struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0) return fail(errno);
-    if (!S_ISLNK(st.st_mode)) {
-      if (next.folder && !S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+    if (::fstat(entry.get(), &st) != 0) return fail(errno);
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks) return fail(ELOOP);
+      const std::string text = LinkText(entry.get());
+      if (text.empty()) return fail(errno);
+      // The rule, on the folder held: the one the link was found in.
+      struct stat in {};
+      const int error = ::fstat(folder.get(), &in) == 0 ? 0 : errno;
+      if ((out.refused = Decide(at, st.st_uid, text, in, error))) return out;
+      if (text.front() == '/') {
+        folder = OpenStart(true);
+        if (!folder) return fail(errno);
+        resolved = "/";
+      }
+      PushNames(text, next.folder, pending);
+      continue;
+    }
+    if ((!last || next.folder) && !S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+    if (!last) {
+      folder = std::move(entry);
       resolved = at;
       continue;
     }
-    if (++links > kMaxLinks) return fail(ELOOP);
-    const std::string text = LinkText(at);
-    if (text.empty()) return fail(errno);
-    struct stat folder {};
-    if (::stat(resolved.c_str(), &folder) == 0 &&
-        !MayFollowLink(st.st_uid, folder.st_mode, folder.st_uid, ::geteuid())) {
-      out.refused = Refusal(at, st.st_uid, text);
+    out.folder = std::move(folder);
+    out.name = next.name;
+    out.path = at;
+    out.exists = true;
+    out.st = st;
+    out.slash = next.folder;
+    return out;
+  }
+  // The path ends at a folder: the root, or after "." or "..".
+  if (::fstat(folder.get(), &out.st) != 0) return fail(errno);
+  out.folder = std::move(folder);
+  out.name = ".";
+  out.path = resolved;
+  out.exists = true;
+  return out;
+}
+
+ResolvedPath ResolveLinks(const std::string& path) {
+  WalkedPath walked = WalkLinks(path);
+  ResolvedPath out;
+  if (walked.refused) {
+    out.refused = std::move(walked.refused);
+  } else if (walked.error != 0 || !walked.exists) {
+    out.error = walked.error != 0 ? walked.error : ENOENT;
+  } else {
+    out.path = std::move(walked.path);
+  }
+  return out;
+}
+
+OpenedFile OpenFileByRule(const std::string& path, int flags, const CheckedPathHook& checked) {
+  OpenedFile out;
+  constexpr int kAdded = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A link put at the last name between the walk and the open makes the open fail (ELOOP); the
+  // walk then examines that link. Each turn meets a link, so turns are bounded as links are.
+  for (int turn = 0; turn <= kMaxLinks; ++turn) {
+    WalkedPath walked = WalkLinks(path);
+    out.path = walked.path;
+    if (walked.refused) {
+      out.refused = std::move(walked.refused);
+      out.path.clear();
       return out;
     }
-    if (text.front() == '/') resolved = "/";
-    PushNames(text, next.folder, pending);
+    if (walked.error != 0 || !walked.exists) {
+      out.error = walked.error != 0 ? walked.error : ENOENT;
+      return out;
+    }
+    out.st = walked.st;
+    if (!S_ISREG(walked.st.st_mode)) return out;
+    if (checked) checked(walked.path);
+    out.fd = FileDescriptor(::openat(walked.folder.get(), walked.name.c_str(), flags | kAdded));
+    if (!out.fd) {
+      const int error = errno;
+      struct stat now {};
+      if (::fstatat(walked.folder.get(), walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(now.st_mode)) {
+        continue;
+      }
+      out.error = error;
+      return out;
+    }
+    if (::fstat(out.fd.get(), &out.st) != 0) {
+      out.error = errno;
+      out.fd.Close();
+    } else if (!S_ISREG(out.st.st_mode)) {
+      out.fd.Close();  // put in place of the file examined; not read
+    }
+    return out;
   }
-  out.path = std::move(resolved);
+  out.error = ELOOP;
   return out;
 }
 
 std::string RefusedLinkText(const RefusedLink& refused, LinkUse use) {
   const std::string owner = UserName(refused.owner);
   const bool write = use == LinkUse::Write;
+  if (refused.folder_error != 0) {
+    return "シンボリックリンク " + refused.link + " (所有者 " + owner + ") は " +
+           refused.points_to + " を指しています。このリンクのあるフォルダーを調べられません (" +
+           std::strerror(refused.folder_error) +
+           ")。だれでも書き込めるスティッキービット付きのフォルダーかどうか分からないため、この"
+           "リンクはたどりません。" +
+           (write ? "別の場所へ保存して下さい" : "別のファイルを選んで下さい");
+  }
   return "シンボリックリンク " + refused.link + " (所有者 " + owner + ") は " + refused.points_to +
          " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、" +
          (write ? "書き込む" : "開く") + "本人かフォルダーの所有者のリンクしかたどりません。" +

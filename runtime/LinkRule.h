@@ -5,21 +5,36 @@
 //
 // In a folder with the sticky bit that every user may write (such as /tmp), a link is followed
 // only when its owner is the user (the effective user) or the folder's owner; elsewhere every
-// link is followed. The kernel keeps the same rule where fs.protected_symlinks is 1, but only
-// for the links it follows itself; the stand-in and the provider resolve links themselves, and
-// apply this rule whether or not that setting is on. So another user cannot lead the program
-// through a link of theirs in a shared folder to a file of the user's (or, run by root, to any
-// file) that it would then write, or read and show.
+// link is followed. A link whose folder cannot be examined (its status cannot be read) is not
+// followed: whether it may be is unknown. The kernel keeps the same rule where
+// fs.protected_symlinks is 1, but only for the links it follows itself; the stand-in and the
+// provider resolve links themselves, and apply this rule whether or not that setting is on. So
+// another user cannot lead the program through a link of theirs in a shared folder to a file of
+// the user's (or, run by root, to any file) that it would then write, or read and show.
 //
 // The rule is applied to every link on the way: the path's last name, each link of a chain
 // through several folders, and a link that stands for a folder of the path.
+//
+// What was checked is what is used. WalkLinks and OpenFileByRule walk the path name by name
+// from a descriptor of the folder reached so far (openat with O_PATH | O_NOFOLLOW, fstat,
+// readlinkat), check each link they meet on the descriptor of its folder, and hand back the
+// last folder held open, and the file opened with O_NOFOLLOW: a name swapped for a link after it
+// was examined is not followed (the walk examines the new link instead), and a folder of the
+// path swapped for a link after it was passed does not move what is held. What stays open: a
+// regular file put at the last name in place of another between the walk and the open is the
+// one opened (no link is followed for it). ResolveLinks and CheckLink work on names: whatever
+// opens the resolved name later may meet a link put on its way after the check, as any path
+// opened by name again may.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace krv {
 
@@ -37,11 +52,14 @@ struct RefusedLink {
   std::string link;
   uid_t owner = 0;
   std::string points_to;
+  /// Why the folder the link stands in could not be examined (an errno); 0 when the rule
+  /// refused the link for its owner.
+  int folder_error = 0;
 };
 
 /// The link at `link`, owned by `link_owner`, whose text is `text`, as the rule decides for the
-/// effective user from the folder it stands in: nullopt when it may be followed, or when its
-/// folder cannot be looked at (the system then says why the path cannot be used).
+/// effective user from the folder it stands in: nullopt when it may be followed; refused (with
+/// folder_error, the errno of its stat) when that folder cannot be examined.
 std::optional<RefusedLink> CheckLink(const std::string& link, uid_t link_owner,
                                      const std::string& text);
 
@@ -55,13 +73,89 @@ struct ResolvedPath {
 };
 ResolvedPath ResolveLinks(const std::string& path);
 
+/// A descriptor this process owns, closed when the object goes. Move only.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int get() const noexcept { return fd_; }
+  explicit operator bool() const noexcept { return fd_ >= 0; }
+  /// Closes it now (idempotent).
+  void Close() noexcept;
+
+ private:
+  int fd_ = -1;
+};
+static_assert(!std::is_copy_constructible_v<FileDescriptor>);  // owns a descriptor: move only
+
+/// Called with the path the rule has checked, after the check and before the program uses it:
+/// tests change what stands there in between, to show that what is used is what was checked.
+using CheckedPathHook = std::function<void(const std::string& path)>;
+
+/// A path walked by the rule up to its last name, every link on the way followed (those at the
+/// last name too) or refused; the folder the last name stands in is held open.
+struct WalkedPath {
+  /// The folder of the last name (an O_PATH descriptor, for openat, fstatat, renameat, ...).
+  FileDescriptor folder;
+  /// The last name in `folder`, not a link; "." when the path ends at a folder ("/", "..").
+  std::string name;
+  /// Where the path leads, absolute and without links. After an error: the folder in which
+  /// the walk stopped.
+  std::string path;
+  /// Something stands at `name` (its status in `st`, a link never); false for a last name
+  /// that does not exist, whose folder does.
+  bool exists = false;
+  struct stat st {};
+  /// A slash followed the last name: the path asks for a folder there.
+  bool slash = false;
+  /// Why the walk stopped (ENOENT or ENOTDIR for a folder of the path, ELOOP for more than 40
+  /// links, EACCES, ...); `folder` is then closed.
+  int error = 0;
+  /// The first link the rule refused; `folder` is then closed, `path` empty.
+  std::optional<RefusedLink> refused;
+};
+WalkedPath WalkLinks(const std::string& path);
+
+/// A regular file opened by the rule.
+struct OpenedFile {
+  /// The open file; closed when the path leads nowhere, through a refused link, or to what is
+  /// not a regular file.
+  FileDescriptor fd;
+  /// Where the path leads (absolute, without links), for messages.
+  std::string path;
+  /// What stands there: the open file's status, or what was found instead of a regular file
+  /// (a folder, FIFO, device or socket, which is never opened).
+  struct stat st {};
+  int error = 0;                       // why the path leads nowhere (see WalkedPath::error)
+  std::optional<RefusedLink> refused;  // the first link the rule refused
+};
+
+/// Opens the regular file at `path` with `flags` (an access mode with options such as
+/// O_APPEND; not O_CREAT or O_DIRECTORY), to which O_NOFOLLOW, O_NONBLOCK, O_NOCTTY and
+/// O_CLOEXEC are added: the last name is opened in the folder the walk holds, and a link found
+/// there at the open (put in place of the file examined) is examined by the rule in its turn.
+/// Anything else is not opened: `st` says what it is. `checked` (tests) is called between the
+/// walk and the open.
+OpenedFile OpenFileByRule(const std::string& path, int flags,
+                          const CheckedPathHook& checked = {});
+
 /// What the refusal of a link says in the program's messages, the owner by name; `use` is what
 /// the rule stopped, the write of a file:
 ///   "シンボリックリンク <link> (所有者 nobody) は <points_to> を指しています。だれでも書き込める
 ///    スティッキービット付きのフォルダーでは、書き込む本人かフォルダーの所有者のリンクしかたどり
 ///    ません。別の場所へ保存するか、このリンクの削除を所有者 nobody か管理者に頼んで下さい"
 /// or the open of a file the user chose (a database), which says "開く本人" and "別のファイルを
-/// 選ぶか" instead.
+/// 選ぶか" instead. A link whose folder could not be examined:
+///   "シンボリックリンク <link> (所有者 nobody) は <points_to> を指しています。このリンクのある
+///    フォルダーを調べられません (Value too large for defined data type)。だれでも書き込める
+///    スティッキービット付きのフォルダーかどうか分からないため、このリンクはたどりません。
+///    別の場所へ保存して下さい" ("別のファイルを選んで下さい" for an open).
 enum class LinkUse { Write, Open };
 std::string RefusedLinkText(const RefusedLink& refused, LinkUse use);
 

@@ -20,9 +20,9 @@ fs::path WithoutTrailingSeparator(fs::path p) {
   return p;
 }
 
-// ".." resolved and every symbolic link followed. The first pass resolves the existing part
-// and folds ".." in the rest lexically; that can land on an existing link again
-// ("root/missing/../link"), which the second pass, on a path without "..", resolves.
+// Where a path leads: ".." resolved and every symbolic link followed. The first pass resolves
+// the existing part and folds ".." in the rest lexically; that can land on an existing link
+// again ("root/missing/../link"), which the second pass, on a path without "..", resolves.
 std::optional<fs::path> Canonical(const fs::path& p) {
   std::error_code ec;
   fs::path once = fs::weakly_canonical(p, ec);
@@ -47,6 +47,9 @@ FolderChoice ChooseWithin(const std::string& root, const std::string& chosen) {
   const auto base = Canonical(fs::path(root));
   fs::path wanted(chosen);
   if (wanted.is_relative()) wanted = fs::path(root) / wanted;
+  // The path handed back, with its links: whoever uses it meets them and applies the rule for
+  // links (runtime/LinkRule.h). Only where it leads is tested against the root.
+  wanted = WithoutTrailingSeparator(wanted.lexically_normal());
   const auto folder = Canonical(wanted);
   if (!base || !folder) return {std::nullopt, chosen + " cannot be resolved"};
   const std::string outside = chosen + " lies outside the folder the browser was opened at, " +
@@ -58,7 +61,7 @@ FolderChoice ChooseWithin(const std::string& root, const std::string& chosen) {
   std::error_code ec;
   if (fs::exists(*folder, ec) && !fs::is_directory(*folder, ec))
     return {std::nullopt, chosen + " is a file: the folder browser offers only folders"};
-  return {folder->generic_string(), {}};
+  return {wanted.generic_string(), {}};
 }
 
 }  // namespace

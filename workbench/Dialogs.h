@@ -5,11 +5,17 @@
 // paths or Cancel. Every call is recorded (kind, title or prompt, initial name or root, what it
 // returned). A dialog that opens with no answer queued is recorded and raises ScriptError.
 //
+// Every dialog returns a path as it was chosen, its symbolic links kept: the program that
+// opens or writes there meets each link and applies the rule for links (runtime/LinkRule.h),
+// which a path with its links already followed would hide from it.
+//
 // The folder browser ("Shell.Application" BrowseForFolder) returns only the root or a folder
-// below it. The scripted path (relative paths are taken from the root) is made canonical
-// first: ".." is resolved and so is every symbolic link, and a path that then lies outside the
-// root, or names a file, is refused: the browser returns Nothing as if cancelled and the call
-// is recorded as refused, with the reason (Refusals), which the script runner reports.
+// below it. The scripted path (relative paths are taken from the root) has "." and ".." folded
+// by name, as a shell's cd folds them, and is returned so; where it leads, with every link
+// followed, is what must lie within the root (the root resolved the same way). A path that
+// leads outside the root, or names a file, is refused: the browser returns Nothing as if
+// cancelled and the call is recorded as refused, with the reason (Refusals), which the script
+// runner reports.
 //
 //   auto dialogs = ScriptedDialogs::Create();
 //   dialogs->Choose("/jobs/nc");                                 // the next dialog's answer
@@ -48,9 +54,9 @@ struct DialogCall {
   bool refused = false;
 };
 
-/// The canonical form of `chosen` (taken from `root` when relative) when it is `root` or a
-/// folder below it, with ".." and symbolic links resolved; nullopt otherwise, or when it
-/// names an existing file. Paths in "/" form.
+/// `chosen` (taken from `root` when relative) with "." and ".." folded by name and its links
+/// kept, when it leads to `root` or a folder below it (both with ".." and symbolic links
+/// resolved); nullopt otherwise, or when it names an existing file. Paths in "/" form.
 std::optional<std::string> FolderWithin(const std::string& root, const std::string& chosen);
 
 class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialogs> {

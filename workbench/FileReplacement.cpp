@@ -31,29 +31,8 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   f.path = refused.link;
   f.owner = refused.owner;
   f.points_to = refused.points_to;
+  f.link_folder_error = refused.folder_error;
   throw f;
-}
-
-// The file a write replaces: `file` itself, or where its chain of symbolic links ends (the
-// links stay links). Raises Target when the chain does not end (a loop), ForeignLink for a link
-// on the way that the rule of runtime/LinkRule.h does not follow: a link of the chain, or one
-// that stands for a folder of a path the chain passes (which the kernel follows as it looks the
-// name up).
-std::filesystem::path ReplaceTarget(const std::string& file) {
-  std::filesystem::path p = file;
-  for (int hops = 0; hops < 40; ++hops) {
-    if (const ResolvedPath folder = ResolveLinks(FolderOf(p).string()); folder.refused)
-      RefuseLink(*folder.refused);
-    struct stat link {};
-    if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return p;
-    std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-    if (ec) break;
-    if (const auto refused = CheckLink(p.string(), link.st_uid, next.string()))
-      RefuseLink(*refused);
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  throw ReplaceFailure(ReplaceStep::Target, ELOOP);
 }
 
 // Gives a file this writer made its mode; false (errno set) when that failed. A file system
@@ -120,7 +99,7 @@ std::string ObstacleText(const ReplaceFailure& f) {
   }
   const std::string owner = UserName(f.owner);
   if (f.step == ReplaceStep::ForeignLink)
-    return RefusedLinkText({f.path, f.owner, f.points_to}, LinkUse::Write);
+    return RefusedLinkText({f.path, f.owner, f.points_to, f.link_folder_error}, LinkUse::Write);
   if (f.step == ReplaceStep::Sticky) {
     return "フォルダー " + f.path + " はスティッキービット付きのため、他のユーザー (" + owner +
            ") のファイルを置き換えられません。別の場所へ保存するか、このファイルの削除を所有者 " +
@@ -155,12 +134,31 @@ std::string NotARegularFile(mode_t mode) {
   return "通常のファイルではありません";
 }
 
-FileReplacement::FileReplacement(const std::string& file, int injected) {
-  const std::filesystem::path resolved = ReplaceTarget(file);
-  if (!resolved.has_filename()) throw ReplaceFailure(ReplaceStep::Target, EISDIR);
-  target_ = resolved.string();
-  struct stat st {};
-  const bool replacing = ::stat(target_.c_str(), &st) == 0;
+FileReplacement::FileReplacement(const std::string& file, int injected,
+                                 const CheckedPathHook& checked) {
+  // A name that ends in a slash names a folder, never a file to replace.
+  if (!std::filesystem::path(file).has_filename())
+    throw ReplaceFailure(ReplaceStep::Target, EISDIR);
+  // The file a write replaces: `file` itself, or where its links lead (the links stay links),
+  // each link on the way followed only as the rule of runtime/LinkRule.h allows: a link of a
+  // chain at the last name, or one that stands for a folder of a path the chain passes (which
+  // the kernel would follow as it looks the name up). The folder reached is held open, and
+  // every file of the replacement is made, locked, renamed and removed in it by descriptor.
+  WalkedPath walked = WalkLinks(file);
+  if (walked.refused) RefuseLink(*walked.refused);
+  if (walked.error == ELOOP) throw ReplaceFailure(ReplaceStep::Target, ELOOP);
+  if (walked.error != 0) {
+    ReplaceFailure f(ReplaceStep::Create, walked.error);
+    if (walked.error == EACCES || walked.error == EPERM) {
+      f.step = ReplaceStep::Folder;  // a folder of the path this user may not search
+      f.path = walked.path;
+    }
+    throw f;
+  }
+  if (walked.slash && !walked.exists) throw ReplaceFailure(ReplaceStep::Target, EISDIR);
+  if (checked) checked(walked.path);
+  const struct stat& st = walked.st;
+  const bool replacing = walked.exists;
   if (replacing) {
     if (!S_ISREG(st.st_mode)) {
       ReplaceFailure f(ReplaceStep::NotAFile, 0);
@@ -169,31 +167,40 @@ FileReplacement::FileReplacement(const std::string& file, int injected) {
     }
     if ((st.st_mode & 0222) == 0) throw ReplaceFailure(ReplaceStep::ReadOnly, EACCES);
   }
+  dir_ = std::move(walked.folder);
+  name_ = std::move(walked.name);
+  target_ = std::move(walked.path);
+  folder_ = FolderOf(target_).string();
 
-  // The folder, for its sync after the rename; opened first, so that a missing folder fails
-  // before anything is made. Without read permission it cannot be opened (see Rename).
-  folder_ = FolderOf(resolved).string();
-  folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The folder, for its sync after the rename; opened first, so that a folder that cannot be
+  // used fails before anything is made. Without read permission it cannot be opened (see
+  // Rename).
+  folder_fd_ = ::openat(dir_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd_ < 0 && errno != EACCES) Fail(ReplaceStep::Create, errno);
   if (injected != 0) Fail(ReplaceStep::Create, injected);
 
-  Lock(SiblingPath(target_, kLockSuffix));
+  Lock(SiblingPath(name_, kLockSuffix));
   // Holding the lock, any temporary file of this target is a killed writer's: it goes. In a
   // sticky folder another user's stays (EPERM), and this writer uses a name of its own.
-  std::string temp = SiblingPath(target_, kTemporarySuffix);
-  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+  std::string temp = SiblingPath(name_, kTemporarySuffix);
+  if (::unlinkat(dir_.get(), temp.c_str(), 0) != 0 && errno != ENOENT) {
     if (errno != EPERM) FailAt(temp, WriterFile::Temporary, ReplaceStep::Create, errno);
-    temp = SiblingPath(target_, std::string(kTemporarySuffix) + "-" + std::to_string(::geteuid()));
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+    temp = SiblingPath(name_, std::string(kTemporarySuffix) + "-" + std::to_string(::geteuid()));
+    if (::unlinkat(dir_.get(), temp.c_str(), 0) != 0 && errno != ENOENT)
       FailAt(temp, WriterFile::Temporary, ReplaceStep::Create, errno);
   }
   // Same folder as the target: the rename stays on one device. A new file gets the usual
   // mode (0666 less the umask) from the system; a replaced one its own, set before any byte.
-  fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-               replacing ? 0600 : 0666);
+  fd_ = ::openat(dir_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 replacing ? 0600 : 0666);
   if (fd_ < 0) FailAt(temp, WriterFile::Temporary, ReplaceStep::Create, errno);
-  temporary_ = temp;
+  temporary_name_ = temp;
+  temporary_ = InFolder(temp);
   if (replacing && !SetMode(fd_, st.st_mode & 07777)) Fail(ReplaceStep::Mode, errno);
+}
+
+std::string FileReplacement::InFolder(const std::string& name) const {
+  return folder_ == "/" ? "/" + name : folder_ + "/" + name;
 }
 
 void FileReplacement::Lock(const std::string& lock) {
@@ -201,14 +208,14 @@ void FileReplacement::Lock(const std::string& lock) {
   for (int tries = 0; tries < kLockTries; ++tries) {
     // flock needs no write access, except where a network file system emulates it.
     constexpr int kExisting = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(name, O_RDWR | kExisting);
-    if (fd < 0 && errno == EACCES) fd = ::open(name, O_RDONLY | kExisting);
+    int fd = ::openat(dir_.get(), name, O_RDWR | kExisting);
+    if (fd < 0 && errno == EACCES) fd = ::openat(dir_.get(), name, O_RDONLY | kExisting);
     if (fd < 0 && errno == ENOENT) {
       fd = Publish(lock);
       if (fd < 0) continue;  // another writer's lock file came first: ask for its lock
     }
     if (fd < 0 && errno == ELOOP) {  // a link at its name: removed, never followed
-      if (::unlink(name) != 0 && errno != ENOENT)
+      if (::unlinkat(dir_.get(), name, 0) != 0 && errno != ENOENT)
         FailAt(lock, WriterFile::Lock, ReplaceStep::Create, errno);
       continue;
     }
@@ -223,7 +230,8 @@ void FileReplacement::Lock(const std::string& lock) {
     // The lock counts while the name leads to the file locked. A writer that finished removed
     // its lock file holding the lock, maybe after this one opened it: then again.
     struct stat named {};
-    if (::lstat(name, &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+    if (::fstatat(dir_.get(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
       lock_ = lock;
       return;
     }
@@ -235,18 +243,20 @@ void FileReplacement::Lock(const std::string& lock) {
 int FileReplacement::Publish(const std::string& lock) {
   // Made under this writer's own name, given its mode and locked before anyone can name it:
   // every user who may write the folder may ask for the lock, whatever this umask.
-  const std::string own = SiblingPath(target_, std::string(kLockSuffix) + "." + WriterToken());
-  lock_fd_ = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const std::string own = SiblingPath(name_, std::string(kLockSuffix) + "." + WriterToken());
+  lock_fd_ = ::openat(dir_.get(), own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
   if (lock_fd_ < 0) FailAt(own, WriterFile::Lock, ReplaceStep::Create, errno);
   const auto give_up = [&](ReplaceStep step) {
     const int error = errno;
-    ::unlink(own.c_str());
+    ::unlinkat(dir_.get(), own.c_str(), 0);
     Fail(step, error);
   };
   if (!SetMode(lock_fd_, 0666)) give_up(ReplaceStep::Mode);
   if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) give_up(ReplaceStep::Lock);
-  const int linked = ::link(own.c_str(), lock.c_str()) == 0 ? 0 : errno;
-  ::unlink(own.c_str());
+  const int linked =
+      ::linkat(dir_.get(), own.c_str(), dir_.get(), lock.c_str(), 0) == 0 ? 0 : errno;
+  ::unlinkat(dir_.get(), own.c_str(), 0);
   if (linked == 0) return std::exchange(lock_fd_, -1);
   ::close(std::exchange(lock_fd_, -1));
   if (linked == EEXIST) return -1;  // another writer's lock file is there
@@ -255,7 +265,8 @@ int FileReplacement::Publish(const std::string& lock) {
 }
 
 int FileReplacement::CreateAtName(const std::string& lock) {
-  lock_fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  lock_fd_ = ::openat(dir_.get(), lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
   if (lock_fd_ < 0 && errno == EEXIST) return -1;
   if (lock_fd_ < 0) FailAt(lock, WriterFile::Lock, ReplaceStep::Create, errno);
   // Another writer may have opened it already and holds the lock: this one is Busy. Only the
@@ -264,28 +275,28 @@ int FileReplacement::CreateAtName(const std::string& lock) {
     Fail(errno == EWOULDBLOCK ? ReplaceStep::Busy : ReplaceStep::Lock, errno);
   if (!SetMode(lock_fd_, 0666)) {
     const int error = errno;
-    ::unlink(lock.c_str());
+    ::unlinkat(dir_.get(), lock.c_str(), 0);
     Fail(ReplaceStep::Mode, error);
   }
   return std::exchange(lock_fd_, -1);
 }
 
-void FileReplacement::FailAt(const std::string& path, WriterFile file, ReplaceStep step,
+void FileReplacement::FailAt(const std::string& name, WriterFile file, ReplaceStep step,
                              int error) {
   ReplaceFailure f(step, error);
   struct stat in_way {}, folder {};
   const bool refused = error == EACCES || error == EPERM || error == EROFS;
-  if (refused && (error == EROFS || ::access(folder_.c_str(), W_OK | X_OK) != 0)) {
+  if (refused && (error == EROFS || ::faccessat(dir_.get(), ".", W_OK | X_OK, 0) != 0)) {
     f.step = ReplaceStep::Folder;
     f.path = folder_;
-  } else if (::lstat(path.c_str(), &in_way) == 0) {
+  } else if (::fstatat(dir_.get(), name.c_str(), &in_way, AT_SYMLINK_NOFOLLOW) == 0) {
     // In a folder with the sticky bit only the owner of a file, or of the folder, removes it.
     const uid_t me = ::geteuid();
-    const bool sticky = ::stat(folder_.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+    const bool sticky = ::fstat(dir_.get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
     f.step = ReplaceStep::InTheWay;
     f.file = file;
     f.mode = in_way.st_mode;
-    f.path = path;
+    f.path = InFolder(name);
     f.owner = in_way.st_uid;
     f.removable = me == 0 || !sticky || in_way.st_uid == me || folder.st_uid == me;
   }
@@ -296,15 +307,17 @@ void FileReplacement::FailAt(const std::string& path, WriterFile file, ReplaceSt
 FileReplacement::~FileReplacement() { Abandon(); }
 
 void FileReplacement::Abandon() {
-  if (!renamed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!renamed_ && !temporary_name_.empty()) ::unlinkat(dir_.get(), temporary_name_.c_str(), 0);
+  temporary_name_.clear();
   temporary_.clear();
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   // Removed while locked, so that no writer takes a lock on a file that is going. In a sticky
   // folder another user's lock file stays; its lock is free.
-  if (!lock_.empty()) ::unlink(lock_.c_str());
+  if (!lock_.empty()) ::unlinkat(dir_.get(), lock_.c_str(), 0);
   lock_.clear();
   if (lock_fd_ >= 0) ::close(std::exchange(lock_fd_, -1));
   if (folder_fd_ >= 0) ::close(std::exchange(folder_fd_, -1));
+  dir_.Close();
 }
 
 void FileReplacement::Fail(ReplaceStep step, int error) {
@@ -335,19 +348,20 @@ void FileReplacement::Rename(int injected) {
   if (fd_ < 0 || renamed_) throw ReplaceFailure(ReplaceStep::Rename, EBADF);
   // The name must still be ours: the file renamed is the one written.
   struct stat mine {}, named {};
-  if (::fstat(fd_, &mine) != 0 || ::lstat(temporary_.c_str(), &named) != 0 ||
+  if (::fstat(fd_, &mine) != 0 ||
+      ::fstatat(dir_.get(), temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
-    temporary_.clear();  // not ours to remove
+    temporary_name_.clear();  // not ours to remove
     Fail(ReplaceStep::Rename, EBUSY);
   }
   if (injected != 0) Fail(ReplaceStep::Rename, injected);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (::renameat(dir_.get(), temporary_name_.c_str(), dir_.get(), name_.c_str()) != 0) {
     const int error = errno;
     // In a folder with the sticky bit only the owner of a file, or of the folder, replaces it.
     struct stat folder {}, replaced {};
-    if (error == EPERM && ::stat(folder_.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-        ::lstat(target_.c_str(), &replaced) == 0 && replaced.st_uid != ::geteuid() &&
-        folder.st_uid != ::geteuid()) {
+    if (error == EPERM && ::fstat(dir_.get(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        ::fstatat(dir_.get(), name_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+        replaced.st_uid != ::geteuid() && folder.st_uid != ::geteuid()) {
       ReplaceFailure f(ReplaceStep::Sticky, error);
       f.path = folder_;
       f.owner = replaced.st_uid;
@@ -357,6 +371,7 @@ void FileReplacement::Rename(int injected) {
     Fail(ReplaceStep::Rename, error);
   }
   renamed_ = true;
+  temporary_name_.clear();
   temporary_.clear();
   // The rename on disk: the folder synced, or its whole file system where the folder could not
   // be opened (the renamed file is on it).

@@ -43,10 +43,21 @@
 // the links itself and keeps that rule (runtime/LinkRule.h, which the database provider keeps
 // too) whether or not that setting is on, for every link on the way: each link of a chain and a
 // link that stands for a folder of the path. Another user's link there fails as ForeignLink,
-// naming it, its owner and where it points. A replaced file keeps its permissions, a new one
-// gets the usual ones (0666 less the umask); a file nobody may write is read-only, as the host
-// treats it (root included), and is refused; so is anything at the name that is not a regular
-// file (NotAFile, with its kind). In a folder with the sticky bit another user's file cannot be replaced (Sticky).
+// naming it, its owner and where it points; so does a link whose folder cannot be examined.
+//
+// What the rule checked is where the writer writes. The rule's walk holds the target's folder
+// open, and the lock file, the temporary file and the rename are made in that folder by its
+// descriptor (openat with O_CREAT | O_EXCL | O_NOFOLLOW, linkat, renameat, unlinkat): a folder of
+// the path swapped for a link after the check moves nothing, and no file is created through a
+// link. The rename replaces what stands at the target's name then, never following it: a link
+// put there after the check is itself replaced. What stays open: the target's kind and
+// permissions are read at the check, and a file put at its name afterwards is replaced all the
+// same, the new file taking the permissions read then.
+//
+// A replaced file keeps its permissions, a new one gets the usual ones (0666 less the umask); a
+// file nobody may write is read-only, as the host treats it (root included), and is refused; so
+// is anything at the name that is not a regular file (NotAFile, with its kind). In a folder with
+// the sticky bit another user's file cannot be replaced (Sticky).
 //
 //   FileReplacement out("/jobs/O6014.txt");
 //   out.Write(bytes);
@@ -62,6 +73,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "runtime/LinkRule.h"
 
 namespace krv::workbench {
 
@@ -100,6 +113,8 @@ struct ReplaceFailure : std::exception {
   bool removable = true;  // InTheWay: this user may remove what stands there (not another
                           // user's file in a folder with the sticky bit)
   std::string points_to;  // ForeignLink: where the link points
+  int link_folder_error = 0;  // ForeignLink: why the link's folder could not be examined (0: the
+                              // rule refused the link for its owner)
 };
 
 /// What a path that is not a regular file is, for the message that refuses it:
@@ -134,8 +149,10 @@ class FileReplacement {
 
   /// Resolves the target of `file`, takes its mode, locks "<target>.krv-saving", removes a
   /// stale temporary file and creates the new one. `injected` (an errno, 0 for none) makes the
-  /// creation fail as a test asks. Raises ReplaceFailure.
-  explicit FileReplacement(const std::string& file, int injected = 0);
+  /// creation fail as a test asks; `checked` (tests) is called with the target once the rule has
+  /// checked the way to it, before anything is made. Raises ReplaceFailure.
+  explicit FileReplacement(const std::string& file, int injected = 0,
+                           const CheckedPathHook& checked = {});
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   /// Removes the temporary file unless it was renamed, and the lock file.
@@ -166,15 +183,21 @@ class FileReplacement {
   int CreateAtName(const std::string& lock);
   [[noreturn]] void Fail(ReplaceStep step, int error);
   // Fails Folder when `error` says this user may not make files in the folder, InTheWay for
-  // what stands at `path` (`file`), or else Fail(step, error).
-  [[noreturn]] void FailAt(const std::string& path, WriterFile file, ReplaceStep step, int error);
+  // what stands at the name `name` in it (`file`), or else Fail(step, error).
+  [[noreturn]] void FailAt(const std::string& name, WriterFile file, ReplaceStep step, int error);
+  // The path of `name` in the folder, for messages.
+  std::string InFolder(const std::string& name) const;
 
-  std::string target_;
-  std::string folder_;
-  std::string lock_;       // empty when there is no lock to release
-  std::string temporary_;  // empty when it is not ours to remove
+  std::string target_;     // where the links led: absolute, without links
+  std::string folder_;     // its folder's path
+  std::string name_;       // its name in the folder
+  FileDescriptor dir_;     // the folder, as the walk reached it (O_PATH): every name below is
+                           // made, locked, renamed and removed in it
+  std::string lock_;       // the lock file's name; empty when there is no lock to release
+  std::string temporary_name_;  // empty when it is not ours to remove
+  std::string temporary_;  // its path
   int lock_fd_ = -1;
-  int folder_fd_ = -1;     // -1 when the folder cannot be opened
+  int folder_fd_ = -1;     // the folder opened to be synced; -1 when it cannot be opened
   int fd_ = -1;
   bool renamed_ = false;
 };

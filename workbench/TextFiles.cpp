@@ -1,19 +1,17 @@
 #include "workbench/TextFiles.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "runtime/Errors.h"
+#include "runtime/LinkRule.h"
 
 namespace krv::workbench {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -297,13 +295,13 @@ void TextFile::Discard() {
 FileSystem::FileSystem() = default;
 
 bool FileSystem::FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
+  const WalkedPath walked = WalkLinks(path);
+  return walked.exists && S_ISREG(walked.st.st_mode);
 }
 
 bool FileSystem::FolderExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
+  const WalkedPath walked = WalkLinks(path);
+  return walked.exists && S_ISDIR(walked.st.st_mode);
 }
 
 host::TextFileRef FileSystem::CreateTextFile(const std::string& path) {

@@ -91,8 +91,11 @@ class FileSystem final : public host::FileSystem {
  public:
   FileSystem();
 
-  /// A regular file (or a link to one) exists at path.
+  /// A regular file (or a link to one) exists at path. Links are followed by the rule for
+  /// links (runtime/LinkRule.h): behind a link the rule refuses there is nothing, as far as the
+  /// program goes, so it asks no question about a file it will not write.
   bool FileExists(const std::string& path) override;
+  /// A folder (or a link to one) exists at path, links followed as FileExists follows them.
   bool FolderExists(const std::string& path) override;
   host::TextFileRef CreateTextFile(const std::string& path) override;
 

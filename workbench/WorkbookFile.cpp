@@ -692,7 +692,8 @@ Json EncodeWorkbook(Workbook& book) {
   // The names come from maps, so they are distinct and appended without Json's search for an
   // existing key (linear per key in an ordered object).
   const auto Append = [](Json& object, const std::string& key, Json value) {
-    object.get_ref<Json::object_t&>().Json::object_t::Container::emplace_back(key, std::move(value));
+    auto& members = object.get_ref<Json::object_t&>();
+    members.Json::object_t::Container::emplace_back(key, std::move(value));
   };
   Json settings = Json::object();
   for (const auto& [name, value] : book.Settings()) Append(settings, name, value);
@@ -724,7 +725,10 @@ Json EncodeWorkbook(Workbook& book) {
 
 void DecodeWorkbook(const Node& doc, Workbook& book) {
   for (const auto [name, value] : At(doc, "settings").Items()) {
-    if (!value.is_string()) HostError("settings." + std::string(name) + ": 設定 " + std::string(name) + " が文字列ではありません");
+    if (!value.is_string()) {
+      HostError("settings." + std::string(name) + ": 設定 " + std::string(name) +
+                " が文字列ではありません");
+    }
     book.SetSetting(std::string(name), std::string(value.AsString()));
   }
   std::vector<uint32_t> formats;
@@ -771,7 +775,8 @@ void DecodeWorkbook(const Node& doc, Workbook& book) {
   book.Calc().RestoreFormulas(formulas);
   if (!sheets.empty()) {
     bool any_visible = false;
-    for (const auto& s : book.Sheets()) any_visible = any_visible || s->Visible() != host::xlSheetHidden;
+    for (const auto& s : book.Sheets())
+      any_visible = any_visible || s->Visible() != host::xlSheetHidden;
     if (!any_visible) HostError("表示されているシートがありません");
     const int32_t active =
         Int32(doc, "active_sheet", 0, static_cast<int64_t>(sheets.size()) - 1);
@@ -880,7 +885,8 @@ void SaveWorkbook(Workbook& book, const std::string& file, const SaveFault& faul
   ReplaceFile(file, bytes, fault);
 }
 
-std::shared_ptr<Application> OpenWorkbook(const std::string& file) {
+std::shared_ptr<Application> OpenWorkbook(const std::string& file,
+                                          const CheckedPathHook& checked) {
   const auto NotAWorkbook = [&](const std::string& what) {
     HostError("ファイル " + file + " はブックではありません: " + what);
   };
@@ -889,28 +895,18 @@ std::shared_ptr<Application> OpenWorkbook(const std::string& file) {
   };
   // Links on the way are followed by the program's one rule for links (runtime/LinkRule.h):
   // another user's link in a shared sticky folder is refused before anything is read. The file
-  // read is the one the links lead to; a path that leads nowhere is reported below as it is.
-  const ResolvedPath resolved = ResolveLinks(file);
-  if (resolved.refused) CannotOpen(RefusedLinkText(*resolved.refused, LinkUse::Open));
-  const std::string& target = resolved.path.empty() ? file : resolved.path;
-  // Only a regular file is read. The path's kind is checked first for the message, and again
-  // on the opened descriptor, which is opened without blocking: a FIFO put in its place in
-  // between is refused instead of waiting for a writer for ever.
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) {
-    CannotOpen(errno == ENOENT || errno == ENOTDIR ? std::string("ファイルがありません")
-                                                   : std::string(std::strerror(errno)));
+  // read is the one the links lead to, opened in the folder the rule's walk holds and without
+  // following a link at its name, so that what was checked is what is read. Only a regular file
+  // is opened: a folder, FIFO or device is refused as what it is, and a FIFO put in the file's
+  // place after the check is not waited on (the open does not block).
+  const OpenedFile in = OpenFileByRule(file, O_RDONLY, checked);
+  if (in.refused) CannotOpen(RefusedLinkText(*in.refused, LinkUse::Open));
+  if (in.error != 0) {
+    CannotOpen(in.error == ENOENT || in.error == ENOTDIR ? std::string("ファイルがありません")
+                                                         : std::string(std::strerror(in.error)));
   }
-  if (!S_ISREG(st.st_mode)) CannotOpen(NotARegularFile(st.st_mode));
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  } in{::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (in.fd < 0) CannotOpen(std::strerror(errno));
-  if (::fstat(in.fd, &st) != 0) CannotOpen(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) CannotOpen(NotARegularFile(st.st_mode));
+  if (!in.fd) CannotOpen(NotARegularFile(in.st.st_mode));
+  const struct stat& st = in.st;
   // The size is checked on the open file, before anything is read.
   if (st.st_size < 0) HostError("ファイル " + file + " を読めません");
   const auto size = static_cast<uint64_t>(st.st_size);
@@ -923,7 +919,7 @@ std::shared_ptr<Application> OpenWorkbook(const std::string& file) {
   try {
     std::string text(static_cast<size_t>(size), '\0');
     for (size_t done = 0; done < text.size();) {
-      const ssize_t n = ::read(in.fd, text.data() + done, text.size() - done);
+      const ssize_t n = ::read(in.fd.get(), text.data() + done, text.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) HostError("ファイル " + file + " を読めません");
       done += static_cast<size_t>(n);

@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/LinkRule.h"
+
 namespace krv::workbench {
 
 class Application;
@@ -74,7 +76,12 @@ void SaveWorkbook(Workbook& book, const std::string& file, const SaveFault& faul
 /// (A!A6)", a formula's cell "A!$C$2"); so does running out of memory. Nothing is created
 /// then. Time and memory grow linearly with the file: the text is parsed into a compact
 /// document (workbench/JsonDocument.h), at most about seven times the file's bytes with the
-/// text, before the workbook is built from it.
-std::shared_ptr<Application> OpenWorkbook(const std::string& file);
+/// text, before the workbook is built from it. Symbolic links on the way are followed by the
+/// rule for links (runtime/LinkRule.h; another user's link in a shared sticky folder is refused
+/// naming it), and the file read is the one the rule checked: opened in the folder its walk
+/// holds, never through a link put at its name since. `checked` (tests) is called between the
+/// check and the open.
+std::shared_ptr<Application> OpenWorkbook(const std::string& file,
+                                          const CheckedPathHook& checked = {});
 
 }  // namespace krv::workbench

@@ -284,9 +284,9 @@ TEST_F(JobListSheet, AFailedRefreshNamesTheTableColumnAndIdAndLeavesTheListAsItW
 }
 
 // A refresh of a machining.db beside a hot journal that cannot be its own: one box with the
-// provider's refusal naming the journal; the database, the journal and the file the journal
-// names are as they were. Before, the refresh deleted the named file, grew the database to
-// 4 TB, or asked whether to create the job table and deleted the journal whatever the answer.
+// provider's refusal naming the journal, and no question whether to create the job table; the
+// file the journal names is not deleted, the database does not grow, and it, the journal and
+// that file are as they were.
 TEST_F(JobListSheet, ARefreshBesideAJournalThatIsNotTheFilesOwnChangesNoFile) {
   Insert(1, krv::DateSerial(2024, 3, 1), krv::Value("A"));
   std::ifstream in(machining, std::ios::binary);

@@ -254,8 +254,8 @@ TEST_F(Endmill, WithoutTheTableShowsTheProvidersTextAndReturns) {
 
 // A settings.db beside a hot journal that names a workbook in another folder as its
 // super-journal: the form's open shows the provider's refusal naming the journal and fills no
-// list; the workbook, the database and the journal are as they were. Before, the open deleted
-// the workbook.
+// list; the workbook the journal names is not deleted, and it, the database and the journal
+// are as they were.
 TEST_F(Endmill, AJournalNamingASuperJournalIsRefusedAndTheNamedFileKept) {
   std::filesystem::create_directory(dir / "books");
   const std::string book = (dir / "books" / "歯車加工.xlsm").string();

@@ -1,15 +1,19 @@
 // The NC file export through the built library: the stand-in's folder browser and text files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "runtime/LinkRule.h"
 #include "tests/nc/NcProgramHost.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/SharedFolder.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Dialogs.h"
 #include "workbench/TextFiles.h"
@@ -258,6 +262,29 @@ TEST_F(NcExport, UnsafeNamesAreRefused) {
     EXPECT_EQ(Prompts(), std::vector<std::string>{"ファイル名「" + shown + "」は使えません。\r\n処理を中止します。"});
     EXPECT_TRUE(Files().empty());
   }
+}
+
+// Another user's link to a private folder, in a shared folder with the sticky bit beside the
+// workbook, is picked in the folder browser: the export asks nothing about the file behind it,
+// refuses the write naming the link, its owner and where it points, and writes nothing there.
+TEST_F(NcExport, AnotherUsersFolderLinkPickedInTheBrowserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+  const fs::path shared = folder.path / "sticky", hidden = folder.path / "private";
+  krv::test::MakeFolder(shared, 01777);
+  krv::test::MakeFolder(hidden, 0700);
+  workbench::test::WriteBytes((hidden / "O6014.txt").string(), "old\r\n");
+  krv::test::MakeLink(hidden, shared / "folder", krv::test::kLinkOwner);
+  const std::string chosen = (shared / "folder").string();
+  host->Dialogs().Choose(chosen);
+  Call("NcFileExport_ExportCoordNcPrograms");
+  EXPECT_EQ(ReadBytes((hidden / "O6014.txt").string()), "old\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(hidden), fs::directory_iterator()), 1);
+  const std::string file = chosen + "/O6014.txt";
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "書き込みできません。 (" + file + ": " +
+                           krv::test::RefusedWriteText(chosen, UserName(krv::test::kLinkOwner),
+                                                       hidden.string()) +
+                           ")\r\n処理を中止します。"});
 }
 
 TEST_F(NcExport, CancelledFolderWritesNothing) {

@@ -24,7 +24,7 @@
 #include "tests/provider/ForeignConnection.h"
 #include "tests/provider/TempDatabase.h"
 #include "tests/support/IndexDag.h"
-#include "tests/workbench/OtherUser.h"
+#include "tests/support/OtherUser.h"
 
 namespace {
 

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/OtherUser.h"
 
 namespace krv {
 namespace {
@@ -83,6 +86,91 @@ TEST(LinkRule, APathResolvesAsRealpathResolvesIt) {
   fs::current_path(here);
   EXPECT_EQ(relative.path, (dir / "a" / "b" / "f.db").string());
   fs::remove_all(dir);
+}
+
+// A folder under the system's temporary folder that every user may search, removed with all
+// in it.
+struct Folder {
+  fs::path path;
+  explicit Folder(const std::string& name)
+      : path(fs::temp_directory_path() / ("krv-rt-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+    ::chmod(path.c_str(), 0755);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// A link at `link` whose text is `to`, owned by `owner`.
+void MakeLink(const fs::path& to, const fs::path& link, uid_t owner) {
+  fs::create_symlink(to, link);
+  ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << link;
+}
+
+// The rule's two clauses apart, as users meet them in root's shared folder (as /tmp): a user
+// follows their own link there, and the link of the folder's owner, and no third user's. Run by
+// nobody, nobody's own link passes only by the first clause and root's only by the second;
+// root follows nobody's link by neither.
+TEST(LinkRule, InRootsSharedFolderAUserFollowsTheirOwnLinkAndRootsAndNoOthers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
+  using workbench::test::kNobody;
+  using workbench::test::kOtherUser;
+  const Folder top("clauses");
+  const fs::path shared = top.path / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::ofstream(shared / "f.db") << "x";
+  const struct {
+    const char* link;
+    uid_t link_owner;
+    uid_t user;
+    bool followed;
+  } cases[] = {
+      {"own", kNobody, kNobody, true},       // the user's own link
+      {"roots", 0, kNobody, true},           // the folder's owner's link
+      {"others", kOtherUser, kNobody, false},  // a third user's link
+      {"own", kNobody, 0, false},            // root, the folder's owner, and nobody's link
+      {"roots", 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.link << ", user " << c.user);
+    const fs::path link = shared / c.link;
+    if (!fs::is_symlink(link)) MakeLink("f.db", link, c.link_owner);
+    const std::string outcome = workbench::test::InChildAs(c.user, [&]() -> std::string {
+      const ResolvedPath got = ResolveLinks(link.string());
+      if (got.refused)
+        return "refused " + got.refused->link + " of " + UserName(got.refused->owner);
+      return got.error != 0 ? "error " + std::to_string(got.error) : got.path;
+    });
+    EXPECT_EQ(outcome, c.followed ? (shared / "f.db").string()
+                                  : "refused " + link.string() + " of " + UserName(c.link_owner));
+  }
+}
+
+// A link whose folder cannot be examined is not followed: nobody, who may not search the
+// folder above it, cannot tell whether the folder is shared, and the refusal says why.
+TEST(LinkRule, ALinkWhoseFolderCannotBeExaminedIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  const Folder top("unexamined");
+  const fs::path closed = top.path / "closed";
+  fs::create_directories(closed / "in");
+  ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
+  const std::string link = (closed / "in" / "link").string();
+  const std::string outcome = workbench::test::InChildAs(workbench::test::kNobody, [&] {
+    const auto refused = CheckLink(link, workbench::test::kNobody, "/etc/passwd");
+    if (!refused) return std::string("followed");
+    return RefusedLinkText(*refused, LinkUse::Write) + "\n" +
+           RefusedLinkText(*refused, LinkUse::Open);
+  });
+  const std::string owner = UserName(workbench::test::kNobody);
+  const std::string head = "シンボリックリンク " + link + " (所有者 " + owner +
+                           ") は /etc/passwd を指しています。このリンクのあるフォルダーを調べられ"
+                           "ません (" + std::strerror(EACCES) + ")。だれでも書き込めるスティッキー"
+                           "ビット付きのフォルダーかどうか分からないため、このリンクはたどりません。";
+  EXPECT_EQ(outcome, head + "別の場所へ保存して下さい\n" + head + "別のファイルを選んで下さい");
 }
 
 }  // namespace

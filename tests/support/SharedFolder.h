@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/workbench/OtherUser.h"
+#include "tests/support/OtherUser.h"
 
 namespace krv::test {
 
@@ -39,6 +39,16 @@ inline std::string RefusedOpenText(const std::string& link, const std::string& o
   return "シンボリックリンク " + link + " (所有者 " + owner + ") は " + to +
          " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、開く本人か"
          "フォルダーの所有者のリンクしかたどりません。別のファイルを選ぶか、このリンクの削除を"
+         "所有者 " + owner + " か管理者に頼んで下さい";
+}
+
+/// What the program says when it does not follow `link`, owned by the user named `owner` and
+/// pointing to `to`, to write a file (a workbook, an NC file).
+inline std::string RefusedWriteText(const std::string& link, const std::string& owner,
+                                    const std::string& to) {
+  return "シンボリックリンク " + link + " (所有者 " + owner + ") は " + to +
+         " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、書き込む本人"
+         "かフォルダーの所有者のリンクしかたどりません。別の場所へ保存するか、このリンクの削除を"
          "所有者 " + owner + " か管理者に頼んで下さい";
 }
 

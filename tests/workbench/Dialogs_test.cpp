@@ -2,16 +2,21 @@
 #include "workbench/Dialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "host/Constants.h"
+#include "runtime/LinkRule.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/SharedFolder.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Script.h"
+#include "workbench/TextFiles.h"
 
 namespace krv::workbench {
 namespace {
@@ -90,20 +95,22 @@ struct FolderBrowser : ::testing::Test {
   }
 };
 
+// The folder comes back as it was chosen, "." and ".." folded by name and a link kept: the
+// program that writes there meets the link and applies the rule for links to it.
 TEST_F(FolderBrowser, AcceptsTheRootAndFoldersBelowIt) {
-  const std::string real_root = fs::canonical(root).generic_string();
   struct Case {
     std::string answer;
     std::string path;
   };
   const Case cases[] = {
-      {root, real_root},
-      {root + "/", real_root},
-      {root + "/nc", real_root + "/nc"},
-      {"nc", real_root + "/nc"},  // typed, relative to the root
-      {root + "/nc/../nc", real_root + "/nc"},
-      {root + "/link_in", real_root + "/nc"},                     // a link that stays inside
-      {root + "/新しいフォルダ", real_root + "/新しいフォルダ"},  // typed new name
+      {root, root},
+      {root + "/", root},
+      {root + "/nc", root + "/nc"},
+      {"nc", root + "/nc"},  // typed, relative to the root
+      {root + "/nc/../nc", root + "/nc"},
+      {root + "/./nc/", root + "/nc"},
+      {root + "/link_in", root + "/link_in"},            // a link that stays inside
+      {root + "/新しいフォルダ", root + "/新しいフォルダ"},  // typed new name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -132,6 +139,32 @@ TEST_F(FolderBrowser, RefusesEveryPathThatLeadsOutOfTheRoot) {
     EXPECT_TRUE(dialogs->Calls().back().refused);
     EXPECT_TRUE(dialogs->Calls().back().chosen.empty());
   }
+}
+
+// Another user's link to a private folder, in a shared folder with the sticky bit below the
+// root, is picked as a user picks it: the browser returns the link, and the NC file's writer
+// refuses it, naming the link, its owner and where it points. The file behind it is neither
+// reported as there nor written.
+TEST_F(FolderBrowser, AnotherUsersLinkPickedInASharedFolderIsRefusedByTheWriter) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+  const fs::path shared = fs::path(root) / "sticky", hidden = fs::path(root) / "private";
+  krv::test::MakeFolder(shared, 01777);
+  krv::test::MakeFolder(hidden, 0700);
+  test::WriteBytes((hidden / "O6000.txt").string(), "old\r\n");
+  krv::test::MakeLink(hidden, shared / "folder", krv::test::kLinkOwner);
+  const std::string chosen = (shared / "folder").string();
+  ASSERT_EQ(Browse(chosen), chosen);
+  const std::string file = chosen + "/O6000.txt";
+  FileSystem files;
+  EXPECT_FALSE(files.FileExists(file));
+  EXPECT_FALSE(files.FolderExists(chosen));
+  EXPECT_RUNTIME_ERROR_DESCRIPTION(
+      files.CreateTextFile(file), 70,
+      "書き込みできません。 (" + file + ": " +
+          krv::test::RefusedWriteText(chosen, UserName(krv::test::kLinkOwner), hidden.string()) +
+          ")");
+  EXPECT_EQ(test::ReadBytes((hidden / "O6000.txt").string()), "old\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(hidden), fs::directory_iterator()), 1);
 }
 
 TEST_F(FolderBrowser, CancelReturnsNothing) {

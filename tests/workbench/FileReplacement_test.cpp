@@ -2,8 +2,8 @@
 // and the folder after it. This test program replaces fsync and syncfs by recorders that pass
 // every call on to the kernel, so the test sees which file or folder each sync was for and
 // what the target's name led to at that moment. It replaces fchmod likewise, to see the lock
-// file's name at every change of a mode, and to make one fail; and link, to make it fail as on
-// a file system without hard links.
+// file's name at every change of a mode, and to make one fail; and linkat, to make it fail as
+// on a file system without hard links.
 #include "workbench/FileReplacement.h"
 
 #include <fcntl.h>
@@ -27,7 +27,7 @@
 #include "runtime/Errors.h"
 #include "tests/support/Assertions.h"
 #include "tests/support/SharedFolder.h"
-#include "tests/workbench/OtherUser.h"
+#include "tests/support/OtherUser.h"
 #include "tests/workbench/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/TextFiles.h"
@@ -102,13 +102,14 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
   return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
 }
 
-extern "C" int link(const char* from, const char* to) noexcept {
+extern "C" int linkat(int from_folder, const char* from, int to_folder, const char* to,
+                      int flags) noexcept {
   ++link_calls;
   if (link_error != 0) {
     errno = link_error;
     return -1;
   }
-  return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+  return static_cast<int>(::syscall(SYS_linkat, from_folder, from, to_folder, to, flags));
 }
 
 extern "C" int fsync(int fd) {
@@ -510,6 +511,73 @@ TEST(FileReplacementLinks, AnotherUsersLinkInASharedFolderIsNotFollowedByTheOpen
                                   : "raised 1004: ファイル " + c.opened + " を開けません: " +
                                         krv::test::RefusedOpenText(c.link, owner, c.to));
   }
+}
+
+// What the open checked is what it reads. A workbook of nobody's in a shared folder passes the
+// rule; nobody then puts a link to a private workbook in its place, between the check and the
+// open. The open meets the link, refuses it by the rule, and reads nothing.
+TEST(FileReplacementLinks, AFileSwappedForALinkAfterTheCheckIsNotOpenedThroughIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files owned by another user";
+  test::TempFolder tmp;
+  const std::string shared = tmp / "shared", hidden = tmp / "private";
+  krv::test::MakeFolder(shared, 01777);
+  krv::test::MakeFolder(hidden, 0700);
+  const auto app = Application::CreateEmpty(hidden, "book.json");
+  app->Book()->AddWorksheet("wsA", "A", 0);
+  app->Book()->Sheet(0)->Store().Set(1, 1, krv::Value("private"));
+  SaveWorkbook(*app->Book(), hidden + "/book.json");
+  const std::string opened = shared + "/book.json";
+  app->Book()->Sheet(0)->Store().Set(1, 1, krv::Value("nobody's"));
+  SaveWorkbook(*app->Book(), opened);
+  ASSERT_EQ(::chown(opened.c_str(), test::kNobody, test::kNobody), 0);
+  int swaps = 0;
+  const auto swap = [&](const std::string& checked) {
+    if (swaps++ > 0) return;
+    EXPECT_EQ(checked, opened);
+    fs::remove(opened);
+    krv::test::MakeLink(hidden + "/book.json", opened, test::kNobody);
+  };
+  std::string outcome;
+  try {
+    outcome = OpenWorkbook(opened, swap)->Book()->Sheet(0)->Store().Get(1, 1).AsString();
+  } catch (const RuntimeError& e) {
+    outcome = "raised " + std::to_string(e.number()) + ": " + e.description();
+  }
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(outcome, "raised 1004: ファイル " + opened + " を開けません: " +
+                         krv::test::RefusedOpenText(opened, UserName(test::kNobody),
+                                                    hidden + "/book.json"));
+}
+
+// What the writer checked is where it writes. A folder of nobody's in a shared folder passes
+// the rule; nobody then moves it aside and puts a link to a private folder at its name, after
+// the check. The lock file, the temporary file and the new file go into the folder checked, now
+// under its new name, and nothing into the private folder.
+TEST(FileReplacementLinks, AFolderSwappedForALinkAfterTheCheckIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files owned by another user";
+  test::TempFolder tmp;
+  const std::string shared = tmp / "shared", hidden = tmp / "private";
+  krv::test::MakeFolder(shared, 01777);
+  krv::test::MakeFolder(hidden, 0700);
+  krv::test::MakeFolder(shared + "/sub", 0755, test::kNobody);
+  int swaps = 0;
+  const auto swap = [&](const std::string& checked) {
+    if (swaps++ > 0) return;
+    EXPECT_EQ(checked, shared + "/sub/O6000.txt");
+    fs::rename(shared + "/sub", shared + "/moved");
+    krv::test::MakeLink(hidden, shared + "/sub", test::kNobody);
+  };
+  const std::string outcome = Outcome([&] {
+    FileReplacement out(shared + "/sub/O6000.txt", 0, swap);
+    out.Write("O6000\r\n");
+    out.Sync();
+    out.Rename();
+  });
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(outcome, "ok");
+  EXPECT_TRUE(SortedNames(hidden).empty());
+  EXPECT_EQ(SortedNames(shared + "/moved"), std::vector<std::string>{"O6000.txt"});
+  EXPECT_EQ(test::ReadBytes(shared + "/moved/O6000.txt"), "O6000\r\n");
 }
 
 // In a folder with the sticky bit only a file's owner (or the folder's) may replace it: another

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "tests/support/Assertions.h"
-#include "tests/workbench/OtherUser.h"
+#include "tests/support/OtherUser.h"
 #include "tests/workbench/TempFolder.h"
 
 namespace krv::workbench {
