@@ -14,7 +14,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
 #include "workbench/MessageBoxes.h"

@@ -16,7 +16,7 @@
 #include "host/Range.h"
 #include "runtime/Convert.h"
 #include "tests/support/ScriptedHost.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
 #include "workbench/Host.h"

@@ -11,7 +11,7 @@
 
 #include "host/Range.h"
 #include "runtime/Convert.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Charts.h"
 #include "workbench/Demo.h"

@@ -17,7 +17,7 @@
 #include "tests/nc/NcProgramHost.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/NcMacroChecker.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Dialogs.h"
 #include "workbench/TextFiles.h"
 

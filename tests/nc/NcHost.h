@@ -17,7 +17,7 @@
 #include "runtime/Value.h"
 #include "runtime/cbinrtl/Entries.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
 #include "workbench/MessageBoxes.h"

@@ -13,7 +13,7 @@
 #include "host/Range.h"
 #include "provider/Provider.h"
 #include "tests/support/ScriptedHost.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
 #include "workbench/HostScript.h"

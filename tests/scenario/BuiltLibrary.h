@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "tests/support/BuildPaths.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
 #include "workbench/MessageBoxes.h"

@@ -16,7 +16,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/scenario/BuiltLibrary.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Host.h"
 #include "workbench/MessageBoxes.h"

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/BuildPaths.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Host.h"
 
 extern char** environ;

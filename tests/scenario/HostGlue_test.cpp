@@ -21,7 +21,7 @@
 #include "tests/scenario/BuiltLibrary.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ParamNames.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/Demo.h"
 #include "workbench/Documents.h"

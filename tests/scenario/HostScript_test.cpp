@@ -15,7 +15,7 @@
 #include "runtime/Array.h"
 #include "runtime/Convert.h"
 #include "tests/support/ScriptedHost.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/DemoDatabase.h"
 #include "workbench/Dialogs.h"

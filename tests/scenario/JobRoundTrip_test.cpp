@@ -28,7 +28,7 @@
 #include "host/SheetControl.h"
 #include "runtime/Convert.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Address.h"
 #include "workbench/Application.h"
 #include "workbench/DatabaseFiles.h"

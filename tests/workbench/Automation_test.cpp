@@ -13,7 +13,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/support/Assertions.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Dictionary.h"
 

@@ -14,7 +14,7 @@
 #include "runtime/LinkRule.h"
 #include "tests/support/Assertions.h"
 #include "tests/support/SharedFolder.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Script.h"
 #include "workbench/TextFiles.h"
 

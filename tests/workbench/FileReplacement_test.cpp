@@ -28,7 +28,7 @@
 #include "tests/support/Assertions.h"
 #include "tests/support/SharedFolder.h"
 #include "tests/support/OtherUser.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/TextFiles.h"
 #include "workbench/Workbook.h"

@@ -22,7 +22,7 @@
 
 #include "tests/support/Assertions.h"
 #include "tests/support/OtherUser.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace krv::workbench {
 namespace {

@@ -21,7 +21,7 @@
 #include "host/SheetControl.h"
 #include "runtime/Errors.h"
 #include "tests/support/Assertions.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
 #include "workbench/JsonDocument.h"
 #include "workbench/WorkbookFile.h"

@@ -16,7 +16,7 @@
 #include "runtime/Convert.h"
 #include "tests/support/Assertions.h"
 #include "tests/workbench/Fixture.h"
-#include "tests/workbench/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "workbench/Charts.h"
 #include "workbench/Components.h"
 #include "workbench/Forms.h"
