@@ -87,6 +87,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "host/Database.h"
@@ -127,6 +128,9 @@ struct OpenOptions {
   int64_t action_work_steps = 0;
   /// How much memory the rows of one query may take; see kResultLimitBytes.
   std::size_t result_limit_bytes = kResultLimitBytes;
+  /// For tests: called where an open has checked the file and the files beside it by name and
+  /// SQLite has not yet opened them, where another program may change the folder.
+  std::function<void()> after_checks;
 };
 
 /// The SQL functions a statement may call: those of the program's statements (COUNT, length,
@@ -164,8 +168,9 @@ host::TableRef NewTable();
 /// without regard to ASCII case); nullptr for any other, for which the caller raises 429.
 krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOptions& options = {});
 
-/// Creates an empty database file at `path`. Raises kProvider when the file exists already or
-/// cannot be created.
+/// Creates an empty database file at `path`: a new file, never one that was there, and never
+/// through a symbolic link at the name. Raises kProvider when the name is taken (by a file or a
+/// link) or the file cannot be created.
 void CreateEmptyDatabase(const std::filesystem::path& path);
 
 }  // namespace krv::provider

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/Database.h"
+#include "provider/FileLayer.h"
 #include "provider/Provider.h"
 
 struct sqlite3;
@@ -80,6 +81,9 @@ class SqliteConnection final : public host::Connection,
   static int OnProgress(void* connection);
 
   OpenOptions options_;
+  /// What the file layer under the connection checks its files against, and its refusal;
+  /// declared before db_: the handle closes first.
+  std::unique_ptr<FileGuard> guard_;
   sqlite3* db_ = nullptr;
   std::vector<std::weak_ptr<SqliteRecordset>> recordsets_;
   /// The database file as the connection text named it, for the messages.
