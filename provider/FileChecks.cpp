@@ -180,7 +180,8 @@ std::optional<std::string> JournalRefusal(int fd, const FileCheck& file, const S
   if (n == 0 || head[0] == 0) {
     // Not hot: SQLite leaves it alone, except beside an empty file, where it deletes any
     // journal that is not empty (an empty one it takes for none).
-    if (file.size == 0 && n > 0) return beside + " holds no change to roll back" + std::string(kStale);
+    if (file.size == 0 && n > 0)
+      return beside + " holds no change to roll back" + std::string(kStale);
     return std::nullopt;
   }
   if (n < kHeaderBytes || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)

@@ -29,8 +29,8 @@ struct FileCheck {
   bool wal = false;        // its header says it is in WAL mode
   int64_t page_size = 0;   // as its header gives it; 0 when empty (or unread)
   int64_t size = -1;       // bytes; -1 when unread
-  dev_t device = 0;        // the file read, as fstat gives it
-  ino_t inode = 0;
+  uint64_t device = 0;     // the file read, as fstat gives it
+  uint64_t inode = 0;
 };
 
 /// The database file open at `fd`, a regular file whose fstat is `st`: its mode, its size and

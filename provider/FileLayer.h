@@ -19,8 +19,7 @@
 // failed. Internal to the provider.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 
 #include "provider/FileChecks.h"
@@ -30,8 +29,8 @@ namespace krv::provider {
 /// What the layer knows of the database one connection opens, and the layer's refusal.
 struct FileGuard {
   /// The file the checks read: SQLite must open this one.
-  dev_t device = 0;
-  ino_t inode = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
   /// How the refusals name the database and the files beside it.
   SideNames names;
   /// The layer's first refusal since the provider last emptied it ("" for none).

@@ -3,7 +3,8 @@
 // The host stand-in creates the program's database objects here: the automation objects
 // "ADODB.Connection" and "ADODB.Recordset", the catalogue (registry number 8) and the table
 // object (registry number 9). Connections open existing SQLite files only; the provider
-// never creates a database file (CreateEmptyDatabase is for tests and the workbench).
+// never creates a database file (CreateEmptyDatabase is for tests and the workbench; it makes
+// a new file, never through a link).
 //
 // Hostile input: a file without SQLite's 16-byte header is refused on open (an empty file is the
 // empty database SQLite takes it for); ATTACH and DETACH are denied by the connection's authorizer
@@ -65,17 +66,35 @@
 // (SQLite would delete it), one whose page size differs from the file's (another database's,
 // whose tables would replace this one's), one that names a super-journal (a write across
 // attached databases, which this program never makes: SQLite deletes the named file after the
-// rollback), one whose page size is 0 (written by SQLite before 3.5.8), and one whose rollback
-// would grow the file by more than kFileGrowthLimitBytes (its "pages before" give the file's
-// size after it: 2^30 pages made a file of 4 TB). Beside an empty database file SQLite deletes
-// any journal that is not empty, unread: every such journal is refused, and the file is not
-// opened. Each refusal names the journal and says what it is; where it may be the file's own, a
-// second line gives the sqlite3 command with which its owner rolls it back. The journal of
-// another database of the same page size without those marks cannot be told from the file's
-// own. A -wal beside
-// a database that is not in WAL mode, or a -wal holding changes beside one that is, is
-// refused: SQLite would copy its pages into the file. The program's own files use the rollback
-// journal, so a read of them writes neither the file nor a file beside it.
+// rollback), one whose page size is 0 (written by SQLite before 3.5.8) or no page size of
+// SQLite, and one whose rollback would grow the file by more than kFileGrowthLimitBytes (its
+// "pages before" give the file's size after it: 2^30 pages made a file of 4 TB). Beside an empty
+// database file SQLite deletes any journal that is not empty, unread: every such journal is
+// refused, and the file is not opened, but for the one a crash inside the first write into an
+// empty file leaves (a header alone, 0 pages before), which holds nothing for any database.
+// Each refusal names the journal and says what it is; where it may be the file's own, a second
+// line gives the sqlite3 command with which its owner rolls it back, or says what that command
+// would do besides (delete the super-journal, make the file that long). A -wal beside a database
+// that is not in WAL mode, one of another page size, or one holding changes beside a database
+// that is, is refused: SQLite would copy its pages into the file. The program's own files use
+// the rollback journal, so a read of them writes neither the file nor a file beside it.
+//
+// The file layer (provider/FileLayer.h): the checks above and SQLite's own opens are two opens
+// by name, and another program may put a file in the folder between them. So SQLite opens every
+// file of every connection (and of CreateEmptyDatabase) through the provider's own VFS, which
+// guarantees, whatever lands in the folder meanwhile: the database file SQLite reads is the one
+// checked (its device and inode); the -journal and -wal SQLite reads pass the same checks, run
+// on the descriptor SQLite opened, so what SQLite reads of their headers is what was checked; a
+// FIFO or device at those names is refused without waiting; SQLite deletes no file but the
+// -journal, -wal and -shm of a database it opened (not even those where the checks refuse them
+// beside an empty file) and opens no super-journal; no write or truncation makes a database
+// file more than kFileGrowthLimitBytes longer than at its open. The action ends with the layer's
+// refusal as its message, never as a success. What no check can tell: a hot journal of another
+// database with this file's page size and page count and none of the marks above, or a -wal
+// beside a database in WAL mode that holds only its header, is taken for the file's own; a
+// program that owns a journal or log may still write into it after the check, through its own
+// descriptor (the layer's limits on deletions, super-journals and growth still hold then); the
+// -shm is not checked beyond its name (SQLite rebuilds a shared index no connection holds).
 //
 // Every failure of an open connection names the database file as the connection text named
 // it and the table the statement names, where it names one ("database <file>, table <name>:

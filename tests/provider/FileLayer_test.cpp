@@ -28,14 +28,27 @@ namespace fs = std::filesystem;
 using krv::Value;
 namespace provider = krv::provider;
 
+// Room for one file of the layer, opened by the layer's xOpen as SQLite opens its files.
+class LayerFileRoom {
+ public:
+  explicit LayerFileRoom(sqlite3_vfs* vfs)
+      : vfs_(vfs), room_(static_cast<std::size_t>(vfs->szOsFile) / 8 + 1) {}
+  sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(room_.data()); }
+  int Open(const std::string& name, int flags) {
+    int out = 0;
+    return vfs_->xOpen(vfs_, name.c_str(), file(), flags, &out);
+  }
+
+ private:
+  sqlite3_vfs* vfs_;
+  std::vector<sqlite3_int64> room_;
+};
+
 class FileLayer : public krv::test::TempDatabase {
  protected:
   void SetUp() override {
     TempDatabase::SetUp();
-    auto c = Connect();
-    c->Execute(krv::test::kCreateAllDataKrvE);
-    c->Execute({"INSERT INTO ALL_DATA_KRV_E(Z, HobGeneration) VALUES(?, ?)",
-                {Value(20.0), Value("0,1")}});
+    StoreOneJob();
   }
   std::map<std::string, std::string> Files() const { return krv::test::FilesUnder(dir_); }
   std::string Beside(const char* suffix) const {
@@ -117,7 +130,8 @@ TEST_F(FileLayer, AnotherDatabasesLogPutInPlaceAfterTheCheckIsRefusedAndTheJobKe
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
   std::string sql = std::string("PRAGMA journal_mode = WAL; ") + krv::test::kCreateAllDataKrvE;
-  for (int i = 0; i < 50; ++i) sql += "INSERT INTO ALL_DATA_KRV_E(Z) VALUES(" + std::to_string(i) + ");";
+  for (int i = 0; i < 50; ++i)
+    sql += "INSERT INTO ALL_DATA_KRV_E(Z) VALUES(" + std::to_string(i) + ");";
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   fs::copy_file(other.string() + "-wal", swap);  // while the log holds the rows
   sqlite3_close(db);
@@ -174,15 +188,12 @@ TEST_F(FileLayer, NoFileIsDeletedButOneBesideAnOpenDatabase) {
   EXPECT_EQ(Bytes(keep), "notes kept elsewhere\n");
 
   guard.refusal.clear();
-  std::vector<sqlite3_int64> room(static_cast<std::size_t>(vfs->szOsFile) / 8 + 1);
-  auto* file = reinterpret_cast<sqlite3_file*>(room.data());
-  int out = 0;
-  EXPECT_EQ(vfs->xOpen(vfs, keep.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_SUPER_JOURNAL,
-                       &out),
-            SQLITE_CANTOPEN);
+  LayerFileRoom room(vfs);
+  sqlite3_file* file = room.file();
+  EXPECT_EQ(room.Open(keep, SQLITE_OPEN_READONLY | SQLITE_OPEN_SUPER_JOURNAL), SQLITE_CANTOPEN);
   EXPECT_EQ(file->pMethods, nullptr);
-  EXPECT_TRUE(guard.refusal.starts_with("database D: SQLite was about to read the super-journal \"" +
-                                        keep + "\""))
+  EXPECT_TRUE(guard.refusal.starts_with(
+      "database D: SQLite was about to read the super-journal \"" + keep + "\""))
       << guard.refusal;
 
   // The -journal beside a database a connection holds open, and beside that name only.
@@ -204,8 +215,8 @@ TEST_F(FileLayer, NoFileIsDeletedButOneBesideAnOpenDatabase) {
 TEST_F(FileLayer, NoWriteOrTruncationGrowsTheFilePastTheLimit) {
   sqlite3_vfs* vfs = sqlite3_vfs_find(provider::FileLayer());
   ASSERT_NE(vfs, nullptr);
-  struct stat st {};
-  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  struct stat64 st {};
+  ASSERT_EQ(::stat64(path_.c_str(), &st), 0);
   const int64_t size = st.st_size;
   const int64_t limit = size + provider::kFileGrowthLimitBytes;
   provider::FileGuard guard;
@@ -213,12 +224,9 @@ TEST_F(FileLayer, NoWriteOrTruncationGrowsTheFilePastTheLimit) {
   guard.inode = st.st_ino;
   guard.names = {"database D", "D"};
   const provider::GuardedCalls calls(&guard);
-  std::vector<sqlite3_int64> room(static_cast<std::size_t>(vfs->szOsFile) / 8 + 1);
-  auto* file = reinterpret_cast<sqlite3_file*>(room.data());
-  int out = 0;
-  ASSERT_EQ(vfs->xOpen(vfs, path_.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_DB,
-                       &out),
-            SQLITE_OK);
+  LayerFileRoom room(vfs);
+  sqlite3_file* file = room.file();
+  ASSERT_EQ(room.Open(path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_DB), SQLITE_OK);
   const std::string page(4096, 'p');
   const auto file_size = [&] {
     sqlite3_int64 n = -1;
@@ -244,6 +252,23 @@ TEST_F(FileLayer, NoWriteOrTruncationGrowsTheFilePastTheLimit) {
   EXPECT_EQ(file->pMethods->xTruncate(file, size), SQLITE_OK);
   EXPECT_EQ(file_size(), size);
   EXPECT_EQ(file->pMethods->xClose(file), SQLITE_OK);
+}
+
+// A connection opened while another holds the file locked gets the descriptor that a connection
+// closed meanwhile left open (SQLite cannot close it without dropping the other's locks): the
+// layer knows it for the file checked, and the open goes through.
+TEST_F(FileLayer, AFileOpenedAgainWhileAnotherConnectionHoldsItIsKnownForTheOneChecked) {
+  const auto holding = Connect();
+  holding->BeginTrans();
+  holding->Execute({"INSERT INTO ALL_DATA_KRV_E(Z) VALUES(?)", {Value(30.0)}});
+  {
+    const auto closed = Connect();
+    EXPECT_EQ(krv::ToDouble(Scalar(*closed, "SELECT count(*) FROM ALL_DATA_KRV_E")), 1.0);
+    closed->Close();
+  }
+  const auto again = Connect();
+  EXPECT_EQ(krv::ToDouble(Scalar(*again, "SELECT count(*) FROM ALL_DATA_KRV_E")), 1.0);
+  holding->RollbackTrans();
 }
 
 // A new database is created new: a link at the name, to a file elsewhere or to nothing, is

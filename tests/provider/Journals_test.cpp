@@ -42,10 +42,7 @@ class Journals : public krv::test::TempDatabase {
  protected:
   void SetUp() override {
     TempDatabase::SetUp();
-    auto c = Connect();
-    c->Execute(krv::test::kCreateAllDataKrvE);
-    c->Execute({"INSERT INTO ALL_DATA_KRV_E(Z, HobGeneration) VALUES(?, ?)",
-                {Value(20.0), Value("0,1")}});
+    StoreOneJob();
   }
   std::map<std::string, std::string> Files() const { return krv::test::FilesUnder(dir_); }
   std::string File() const { return path_.string(); }
