@@ -101,10 +101,7 @@ void CreateEmptyDatabase(const std::filesystem::path& path) {
     throw RuntimeError(host::dberr::kProvider, std::string(std::strerror(error)) + ": " +
                                                    path.string());
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const Descriptor made_fd(fd);  // open until SQLite opened the file: its inode stays this one
   FileGuard guard;
   const FileCheck made = ExamineDatabase(fd);
   guard.device = made.device;

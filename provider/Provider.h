@@ -90,11 +90,13 @@
 // beside an empty file) and opens no super-journal; no write or truncation makes a database
 // file more than kFileGrowthLimitBytes longer than at its open. The action ends with the layer's
 // refusal as its message, never as a success. What no check can tell: a hot journal of another
-// database with this file's page size and page count and none of the marks above, or a -wal
-// beside a database in WAL mode that holds only its header, is taken for the file's own; a
-// program that owns a journal or log may still write into it after the check, through its own
-// descriptor (the layer's limits on deletions, super-journals and growth still hold then); the
-// -shm is not checked beyond its name (SQLite rebuilds a shared index no connection holds).
+// database with this file's page size and none of the marks above (its page count within the
+// growth limit) is taken for the file's own and rolled back into it; a -wal that holds changes
+// beside a database in WAL mode cannot be told from the file's own, and is refused for that
+// (another program using the database included). A program that owns a journal or a log may
+// still write into it after the check, through its own descriptor (the layer's limits on
+// deletions, super-journals and growth hold then too); the -shm is checked by name only (SQLite
+// rebuilds a shared index no other connection holds).
 //
 // Every failure of an open connection names the database file as the connection text named
 // it and the table the statement names, where it names one ("database <file>, table <name>:

@@ -503,23 +503,6 @@ int Authorize(void* table, int action, const char* name, const char* function, c
   return SQLITE_OK;
 }
 
-// A descriptor the provider opened, closed with it.
-class Descriptor {
- public:
-  Descriptor() = default;
-  ~Descriptor() { Reset(-1); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
-
 // Checks the file a connection is about to open. Only a regular file is a database: a FIFO
 // would keep the reader waiting for a writer for ever, a device or a directory is no file of
 // data; each is refused with what the path is. An empty file is the empty database SQLite
