@@ -948,7 +948,12 @@ void SqliteConnection::Open(std::string_view connection_text) {
                     false, &guard_->refusal};
     RaiseStep(pass, probe);
   }
+  RaiseLayerRefusal();
   db_ = db.release();
+}
+
+void SqliteConnection::RaiseLayerRefusal() const {
+  if (guard_ && !guard_->refusal.empty()) RaiseProvider(guard_->refusal);
 }
 
 void SqliteConnection::StartClock(bool annotates) {
@@ -1022,6 +1027,7 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
   if (sqlite3_column_count(stmt.get()) > 0) {
     auto rs = std::make_shared<SqliteRecordset>();
     rs->Attach(ReadRows(pass, stmt.get()));
+    RaiseLayerRefusal();
     Register(rs);
     if (records_affected != nullptr) *records_affected = -1;
     return rs;
@@ -1032,6 +1038,7 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) RaiseStep(pass, step);
   }
+  RaiseLayerRefusal();
   // The rows of this statement alone: not those its triggers wrote. SQLite keeps the count of
   // the last INSERT, UPDATE or DELETE through any other statement, which changed no row.
   if (records_affected != nullptr)
@@ -1051,6 +1058,7 @@ QueryResult SqliteConnection::Query(const host::Statement& statement,
   const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) == 0) Refuse(pass, "the statement returns no rows");
   QueryResult result = ReadRows(pass, stmt.get());
+  RaiseLayerRefusal();
   Register(rs);
   return result;
 }
@@ -1067,6 +1075,7 @@ void SqliteConnection::Run(const char* sql) {
   const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
                   options_.result_limit_bytes, false, &guard_->refusal};
   if (rc != SQLITE_OK) RaiseStep(pass, rc);
+  RaiseLayerRefusal();
 }
 
 void SqliteConnection::BeginTrans() {

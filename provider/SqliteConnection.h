@@ -67,6 +67,9 @@ class SqliteConnection final : public host::Connection,
   void Run(const char* sql);
   void Register(const std::shared_ptr<SqliteRecordset>& rs);
   void CloseNow() noexcept;
+  /// Raises the file layer's refusal of a call SQLite made for the statement that ran, where
+  /// SQLite went on without the file (it ignores a failed deletion of a journal it found stale).
+  void RaiseLayerRefusal() const;
   /// Starts charging the work of the statement about to run to the budget of the thread's
   /// user action (outside any action, to a budget of the statement's own); `annotates`: it
   /// may spend half of what is left. StopClock charges what it took.

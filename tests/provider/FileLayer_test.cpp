@@ -58,7 +58,8 @@ class FileLayer : public krv::test::TempDatabase {
   // provider's checks and SQLite's open; the files of the folder as the swap left them in
   // `swapped`.
   std::string RefusalAfterSwap(const std::function<void()>& swap,
-                               std::map<std::string, std::string>& swapped) const {
+                               std::map<std::string, std::string>& swapped,
+                               const char* sql = "SELECT count(*) FROM ALL_DATA_KRV_E") const {
     provider::OpenOptions options;
     options.after_checks = [&] {
       swap();
@@ -66,7 +67,7 @@ class FileLayer : public krv::test::TempDatabase {
     };
     return Refusal([&] {
       const auto c = Connect(options);
-      c->Execute("SELECT count(*) FROM ALL_DATA_KRV_E");
+      c->Execute(sql);
     });
   }
   // The job row the fixture stored, read afresh.
@@ -118,6 +119,27 @@ TEST_F(FileLayer, AJournalPutInPlaceAfterTheCheckIsRefusedAsTheCheckWould) {
     fs::remove(journal);
     ExpectTheUsersJob();
   }
+}
+
+// Beside an empty database SQLite deletes a journal unread, and goes on whether or not the
+// deletion succeeds. A hot journal of another database put there after the check is kept by the
+// layer, and the open ends with the check's own refusal, not as the read of an empty database.
+TEST_F(FileLayer, AJournalPutBesideAnEmptyDatabaseAfterTheCheckIsKeptAndRefused) {
+  fs::resize_file(path_, 0);
+  const std::string journal = path_.string() + "-journal";
+  const std::string swap = (dir_ / "swap").string();
+  krv::test::WriteJournal(swap, {.pages_before = 2, .pages = {{1, 'a'}, {2, 'b'}}});
+  const std::string bytes = Bytes(swap);
+  std::map<std::string, std::string> swapped;
+  // A statement that reads an empty database without fault.
+  const std::string shown = RefusalAfterSwap([&] { fs::rename(swap, journal); }, swapped,
+                                             "SELECT count(*) FROM sqlite_master");
+  EXPECT_TRUE(shown.starts_with(
+      Beside("-journal") + " is the hot journal of a database that had 2 pages of 4096 bytes "
+                           "when its write began, and this database is empty (0 bytes)"))
+      << shown;
+  EXPECT_EQ(Files(), swapped);
+  EXPECT_TRUE(Bytes(journal) == bytes);
 }
 
 // The log of another database in WAL mode, of the same page size, holding 50 rows of its own job
