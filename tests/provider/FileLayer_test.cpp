@@ -28,20 +28,23 @@ namespace fs = std::filesystem;
 using krv::Value;
 namespace provider = krv::provider;
 
-// Room for one file of the layer, opened by the layer's xOpen as SQLite opens its files.
+// Room for one file of the layer, opened by the layer's xOpen as SQLite opens its files (the
+// name kept while the file is open, as SQLite keeps it).
 class LayerFileRoom {
  public:
   explicit LayerFileRoom(sqlite3_vfs* vfs)
       : vfs_(vfs), room_(static_cast<std::size_t>(vfs->szOsFile) / 8 + 1) {}
   sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(room_.data()); }
   int Open(const std::string& name, int flags) {
+    name_ = name;
     int out = 0;
-    return vfs_->xOpen(vfs_, name.c_str(), file(), flags, &out);
+    return vfs_->xOpen(vfs_, name_.c_str(), file(), flags, &out);
   }
 
  private:
   sqlite3_vfs* vfs_;
   std::vector<sqlite3_int64> room_;
+  std::string name_;
 };
 
 class FileLayer : public krv::test::TempDatabase {
