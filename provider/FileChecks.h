@@ -17,6 +17,9 @@
 
 namespace krv::provider {
 
+/// The last line of a refusal that stopped the work: a limit reached, memory short.
+inline constexpr std::string_view kStopped = "処理を中止します。";
+
 /// The line after a message on a file that another program may be using.
 inline constexpr std::string_view kFileInUse =
     "別のプログラムがこのファイルを使用しています。そのプログラムの処理が終わってから、"

@@ -130,8 +130,8 @@ int RefuseGrowth(LayerFile& f, sqlite3_int64 size) {
                       std::to_string(size) + " bytes long, " + std::to_string(size - f.opened_at) +
                       " bytes more than at its open, more than the " +
                       std::to_string(kFileGrowthLimitBytes >> 20) +
-                      " MB by which the program lets a file grow; it is not written that far"
-                      "\r\n処理を中止します。");
+                      " MB by which the program lets a file grow; it is not written that far\r\n" +
+                      std::string(kStopped));
   return SQLITE_FULL;
 }
 

@@ -44,9 +44,6 @@ struct DatabaseDeleter {
   void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 };
 
-// The last line of a refusal that stopped the work: a limit reached, memory short.
-constexpr std::string_view kStopped = "処理を中止します。";
-
 // What a result code of SQLite means to the user, as a line after the message; empty when
 // the message says it all.
 std::string_view Advice(int code) {

@@ -84,8 +84,8 @@ class SqliteConnection final : public host::Connection,
   static int OnProgress(void* connection);
 
   OpenOptions options_;
-  /// What the file layer under the connection checks its files against, and its refusal;
-  /// declared before db_: the handle closes first.
+  /// What the file layer under the connection checks its files against, and its refusal; the
+  /// layer's files point to it until the handle closes (the destructor closes it first).
   std::unique_ptr<FileGuard> guard_;
   sqlite3* db_ = nullptr;
   std::vector<std::weak_ptr<SqliteRecordset>> recordsets_;

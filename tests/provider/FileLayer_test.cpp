@@ -19,6 +19,7 @@
 #include "provider/FileLayer.h"
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
+#include "tests/provider/ForeignConnection.h"
 #include "tests/provider/TempDatabase.h"
 #include "tests/support/HotJournal.h"
 
@@ -171,6 +172,32 @@ TEST_F(FileLayer, AnotherDatabasesLogPutInPlaceAfterTheCheckIsRefusedAndTheJobKe
                                     "would take for this one's; remove or rename it");
   EXPECT_EQ(Files(), swapped);
   EXPECT_TRUE(Bytes(wal) == log);
+  fs::remove(wal);
+  ExpectTheUsersJob();
+}
+
+// The log of another database in WAL mode whose pages are 8192 bytes, beside a database in WAL
+// mode of 4096-byte pages: refused by its page size, the log and the database kept.
+TEST_F(FileLayer, ALogOfAnotherPageSizeIsRefusedByItsPageSize) {
+  krv::test::RunForeign(path_, "PRAGMA journal_mode = WAL");
+  const fs::path other = dir_ / "other.db";
+  const std::string wal = path_.string() + "-wal";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; CREATE TABLE q(a); "
+                         "INSERT INTO q VALUES(1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  fs::copy_file(other.string() + "-wal", wal);
+  sqlite3_close(db);
+  fs::remove(other);
+  const auto before = Files();
+  EXPECT_EQ(Refusal([&] { Connect()->Execute("SELECT count(*) FROM ALL_DATA_KRV_E"); }),
+            Beside("-wal") + " is the log of a database whose pages are 8192 bytes, and this "
+                             "database's are 4096 bytes: it belongs to another database, whose "
+                             "pages SQLite would take for this one's; remove or rename it");
+  EXPECT_EQ(Files(), before);
   fs::remove(wal);
   ExpectTheUsersJob();
 }
