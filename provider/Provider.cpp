@@ -1,10 +1,16 @@
 #include "provider/Provider.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 #include "runtime/Text.h"
+#include "provider/FileChecks.h"
+#include "provider/FileLayer.h"
 #include "provider/SqliteConnection.h"
 #include "provider/SqliteRecordset.h"
 #include "runtime/Errors.h"
@@ -77,16 +83,42 @@ krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOption
 }
 
 void CreateEmptyDatabase(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec) || ec)
-    throw RuntimeError(host::dberr::kProvider, "the file exists already: " + path.string());
+  // The file is made here, new (a file or a link at the name, even one to nothing, fails the
+  // creation), and SQLite opens it through the file layer, which checks that SQLite's file is
+  // this one; an empty file is the empty database SQLite takes it for.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
+                                          O_NOCTTY | O_LARGEFILE,
+                        0644);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat64 st {};
+    if (error == EEXIST && ::lstat64(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      throw RuntimeError(host::dberr::kProvider,
+                         "the name is a symbolic link, and a new database is never made through "
+                         "one: " + path.string());
+    if (error == EEXIST)
+      throw RuntimeError(host::dberr::kProvider, "the file exists already: " + path.string());
+    throw RuntimeError(host::dberr::kProvider, std::string(std::strerror(error)) + ": " +
+                                                   path.string());
+  }
+  const Descriptor made_fd(fd);  // open until SQLite opened the file: its inode stays this one
+  FileGuard guard;
+  const FileCheck made = ExamineDatabase(fd);
+  guard.device = made.device;
+  guard.inode = made.inode;
+  guard.names = {"database " + path.string(), path.string()};
+  const GuardedCalls calls(&guard);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                           FileLayer());
   // An SQLite file is written on its first change; this one writes the header page.
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string text = !guard.refusal.empty() ? guard.refusal
+                       : db != nullptr        ? sqlite3_errmsg(db)
+                                              : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
+    if (!guard.refusal.empty()) throw RuntimeError(host::dberr::kProvider, std::move(text));
     throw RuntimeError(host::dberr::kProvider,
                        text + ": " + path.string() + " (SQLite error " + std::to_string(rc) + ")");
   }

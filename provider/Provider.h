@@ -3,7 +3,8 @@
 // The host stand-in creates the program's database objects here: the automation objects
 // "ADODB.Connection" and "ADODB.Recordset", the catalogue (registry number 8) and the table
 // object (registry number 9). Connections open existing SQLite files only; the provider
-// never creates a database file (CreateEmptyDatabase is for tests and the workbench).
+// never creates a database file (CreateEmptyDatabase is for tests and the workbench; it makes
+// a new file, never through a link).
 //
 // Hostile input: a file without SQLite's 16-byte header is refused on open (an empty file is the
 // empty database SQLite takes it for); ATTACH and DETACH are denied by the connection's authorizer
@@ -65,17 +66,37 @@
 // (SQLite would delete it), one whose page size differs from the file's (another database's,
 // whose tables would replace this one's), one that names a super-journal (a write across
 // attached databases, which this program never makes: SQLite deletes the named file after the
-// rollback), one whose page size is 0 (written by SQLite before 3.5.8), and one whose rollback
-// would grow the file by more than kFileGrowthLimitBytes (its "pages before" give the file's
-// size after it: 2^30 pages made a file of 4 TB). Beside an empty database file SQLite deletes
-// any journal that is not empty, unread: every such journal is refused, and the file is not
-// opened. Each refusal names the journal and says what it is; where it may be the file's own, a
-// second line gives the sqlite3 command with which its owner rolls it back. The journal of
-// another database of the same page size without those marks cannot be told from the file's
-// own. A -wal beside
-// a database that is not in WAL mode, or a -wal holding changes beside one that is, is
-// refused: SQLite would copy its pages into the file. The program's own files use the rollback
-// journal, so a read of them writes neither the file nor a file beside it.
+// rollback), one whose page size is 0 (written by SQLite before 3.5.8) or no page size of
+// SQLite, and one whose rollback would grow the file by more than kFileGrowthLimitBytes (its
+// "pages before" give the file's size after it: 2^30 pages made a file of 4 TB). Beside an empty
+// database file SQLite deletes any journal that is not empty, unread: every such journal is
+// refused, and the file is not opened, but for the one a crash inside the first write into an
+// empty file leaves (a header alone, 0 pages before), which holds nothing for any database.
+// Each refusal names the journal and says what it is; where it may be the file's own, a second
+// line gives the sqlite3 command with which its owner rolls it back, or says what that command
+// would do besides (delete the super-journal, make the file that long). A -wal beside a database
+// that is not in WAL mode, one of another page size, or one holding changes beside a database
+// that is, is refused: SQLite would copy its pages into the file. The program's own files use
+// the rollback journal, so a read of them writes neither the file nor a file beside it.
+//
+// The file layer (provider/FileLayer.h): the checks above and SQLite's own opens are two opens
+// by name, and another program may put a file in the folder between them. So SQLite opens every
+// file of every connection (and of CreateEmptyDatabase) through the provider's own VFS, which
+// guarantees, whatever lands in the folder meanwhile: the database file SQLite reads is the one
+// checked (its device and inode); the -journal and -wal SQLite reads pass the same checks, run
+// on the descriptor SQLite opened, so what SQLite reads of their headers is what was checked; a
+// FIFO or device at those names is refused without waiting; SQLite deletes no file but the
+// -journal, -wal and -shm of a database it opened (not even those where the checks refuse them
+// beside an empty file) and opens no super-journal; no write or truncation makes a database
+// file more than kFileGrowthLimitBytes longer than at its open. The action ends with the layer's
+// refusal as its message, never as a success. What no check can tell: a hot journal of another
+// database with this file's page size and none of the marks above (its page count within the
+// growth limit) is taken for the file's own and rolled back into it; a -wal that holds changes
+// beside a database in WAL mode cannot be told from the file's own, and is refused for that
+// (another program using the database included). A program that owns a journal or a log may
+// still write into it after the check, through its own descriptor (the layer's limits on
+// deletions, super-journals and growth hold then too); the -shm is checked by name only (SQLite
+// rebuilds a shared index no other connection holds).
 //
 // Every failure of an open connection names the database file as the connection text named
 // it and the table the statement names, where it names one ("database <file>, table <name>:
@@ -87,6 +108,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "host/Database.h"
@@ -127,6 +149,9 @@ struct OpenOptions {
   int64_t action_work_steps = 0;
   /// How much memory the rows of one query may take; see kResultLimitBytes.
   std::size_t result_limit_bytes = kResultLimitBytes;
+  /// For tests: called where an open has checked the file and the files beside it by name and
+  /// SQLite has not yet opened them, where another program may change the folder.
+  std::function<void()> after_checks;
 };
 
 /// The SQL functions a statement may call: those of the program's statements (COUNT, length,
@@ -164,8 +189,9 @@ host::TableRef NewTable();
 /// without regard to ASCII case); nullptr for any other, for which the caller raises 429.
 krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOptions& options = {});
 
-/// Creates an empty database file at `path`. Raises kProvider when the file exists already or
-/// cannot be created.
+/// Creates an empty database file at `path`: a new file, never one that was there, and never
+/// through a symbolic link at the name. Raises kProvider when the name is taken (by a file or a
+/// link) or the file cannot be created.
 void CreateEmptyDatabase(const std::filesystem::path& path);
 
 }  // namespace krv::provider

@@ -26,6 +26,8 @@
 #include "runtime/Utf8.h"
 #include "provider/ConnectionText.h"
 #include "provider/DateText.h"
+#include "provider/FileChecks.h"
+#include "provider/FileLayer.h"
 #include "provider/SqliteRecordset.h"
 #include "provider/TableDefinition.h"
 #include "runtime/Errors.h"
@@ -42,17 +44,13 @@ struct DatabaseDeleter {
   void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 };
 
-// The last line of a refusal that stopped the work: a limit reached, memory short.
-constexpr std::string_view kStopped = "処理を中止します。";
-
 // What a result code of SQLite means to the user, as a line after the message; empty when
 // the message says it all.
 std::string_view Advice(int code) {
   switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return "別のプログラムがこのファイルを使用しています。そのプログラムの処理が終わってから、"
-             "もう一度実行してください。";
+      return kFileInUse;
     case SQLITE_READONLY:
       if (code == SQLITE_READONLY_DIRECTORY)
         return "このファイルのあるフォルダーに書き込めないため、ファイルを書き換えられません。";
@@ -97,6 +95,7 @@ struct Pass {
   std::string work_limit;                // the limit of the budget it spends, as said
   std::size_t result_limit;              // bytes
   bool annotates;                        // gives no row when its work runs out
+  const std::string* refused;            // the file layer's refusal ("" for none)
 };
 
 // "database <file>" and ", table <name>" when the statement names one.
@@ -134,6 +133,8 @@ bool RanOut(const Pass& pass, int rc) { return (rc & 0xFF) == SQLITE_INTERRUPT &
 // there): the work budget's when the progress handler stopped it, the heap cap's when memory
 // ran short, the growth limit's when the file is full, SQLite's otherwise.
 [[noreturn]] void RaiseStep(const Pass& pass, int rc) {
+  // What the file layer refused made SQLite's call fail: its refusal names the cause.
+  if (pass.refused != nullptr && !pass.refused->empty()) RaiseProvider(*pass.refused);
   if (RanOut(pass, rc))
     Refuse(pass, "the work of this action took more than its limit of " + pass.work_limit,
            kStopped);
@@ -499,41 +500,6 @@ int Authorize(void* table, int action, const char* name, const char* function, c
   return SQLITE_OK;
 }
 
-// Reads up to `size` bytes from the start of `fd`; how many it read.
-std::size_t ReadAtMost(int fd, unsigned char* buffer, std::size_t size) {
-  std::size_t n = 0;
-  while (n < size) {
-    const ssize_t got = ::read(fd, buffer + n, size - n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    n += static_cast<std::size_t>(got);
-  }
-  return n;
-}
-
-// What a path names when it is no regular file, for the refusal; nullptr for a regular file.
-const char* NotAFile(mode_t mode) {
-  if (S_ISREG(mode)) return nullptr;
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "no regular file";
-}
-
-// What the file at a path is, read before SQLite opens it.
-struct FileCheck {
-  bool header = true;      // empty, or starts with SQLite's header (or cannot be read: SQLite
-                           // says why)
-  bool writable = true;    // someone may write it
-  bool wal = false;        // its header says it is in WAL mode
-  int64_t page_size = 0;   // as its header gives it; 0 when empty (or unread)
-  int64_t size = -1;       // bytes; -1 when unread
-};
-
-// The checks open, stat and read the database and the files beside it with the 64-bit calls
-// (a 32-bit program's open() of a file beyond 2 GB fails): SQLite reads files of any size.
-
 // Checks the file a connection is about to open. Only a regular file is a database: a FIFO
 // would keep the reader waiting for a writer for ever, a device or a directory is no file of
 // data; each is refused with what the path is. An empty file is the empty database SQLite
@@ -541,13 +507,7 @@ struct FileCheck {
 // nothing, and SQLite writes its header with the first table. Any other file without SQLite's
 // header is not a database. A file whose mode lets nobody write it is opened read-only, also
 // by root, who may write any file.
-FileCheck CheckFile(const std::string& path, const std::string& shown) {
-  static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
-  // Bytes 16 and 17 of the header: the page size (1 for 65536); bytes 18 and 19: the versions
-  // that write and read the file, 2 in WAL mode.
-  constexpr std::size_t kPageSize = 16;
-  constexpr std::size_t kReadVersion = 19;
-  FileCheck check;
+FileCheck CheckFile(const std::string& path, const std::string& shown, Descriptor& kept) {
   // Non-blocking: opening a FIFO for reading does not wait for a writer.
   const int fd =
       ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
@@ -561,27 +521,13 @@ FileCheck CheckFile(const std::string& path, const std::string& shown) {
     if (::stat64(path.c_str(), &st) == 0 && NotAFile(st.st_mode) != nullptr)
       RaiseProvider("the database path is " + std::string(NotAFile(st.st_mode)) +
                     ", not a file: " + shown);
-    return check;
+    return {};
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  if (::fstat64(fd, &st) != 0) return check;
+  kept.Reset(fd);
+  if (::fstat64(fd, &st) != 0) return {};
   if (const char* what = NotAFile(st.st_mode))
     RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
-  check.writable = (st.st_mode & 0222) != 0;
-  check.size = st.st_size;
-  unsigned char head[kReadVersion + 1] = {};
-  const std::size_t n = ReadAtMost(fd, head, sizeof head);
-  const bool sqlite = n == sizeof head && std::memcmp(head, kHeader, sizeof kHeader) == 0;
-  check.header = n == 0 || sqlite;
-  check.wal = sqlite && head[kReadVersion] == 2;
-  if (sqlite) {
-    const int64_t size = (head[kPageSize] << 8) | head[kPageSize + 1];
-    check.page_size = size == 1 ? 65536 : size;
-  }
-  return check;
+  return ExamineDatabase(fd, st);
 }
 
 // The path SQLite opens for `path`: the file it finally names, every symbolic link on the way
@@ -608,198 +554,45 @@ Target FollowLinks(const std::string& path, const std::string& shown) {
   return {resolved.path, ec || plain.string() != resolved.path};
 }
 
-// The size of SQLite's WAL header: a -wal no longer than it holds no change.
-constexpr off_t kWalHeaderBytes = 32;
-
-// The number at `p`, big-endian, as a journal's header gives it.
-uint32_t BigEndian32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// A path as a POSIX shell reads it back: in single quotes, each single quote as '\''.
-std::string ShellQuoted(std::string_view path) {
-  std::string out = "'";
-  for (const char c : path) {
-    if (c == '\'') out += "'\\'";
-    out += c;
-  }
-  return out + "'";
-}
-
-// The magic that begins a journal's header and ends its super-journal record.
-constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-// The longest super-journal name SQLite reads: its longest path on Unix.
-constexpr uint32_t kLongestSuperJournalName = 512;
-
-// The super-journal a journal of `size` bytes names, as SQLite reads it at the rollback: the
-// last 16 bytes are the name's length, the sum of its bytes and the magic, the name lies before
-// them; one that begins with a NUL is none. The sum is not checked: a record whose sum is wrong
-// (its write broken off) still makes the journal one of a write across several databases.
-// "" when the journal names none.
-std::string SuperJournalName(int fd, int64_t size) {
-  unsigned char tail[16] = {};
-  if (size < static_cast<int64_t>(sizeof tail) ||
-      ::pread64(fd, tail, sizeof tail, size - static_cast<int64_t>(sizeof tail)) !=
-          static_cast<ssize_t>(sizeof tail) ||
-      std::memcmp(tail + 8, kJournalMagic, sizeof kJournalMagic) != 0)
-    return {};
-  const uint32_t length = BigEndian32(tail);
-  if (length == 0 || length > kLongestSuperJournalName ||
-      length > static_cast<uint64_t>(size) - sizeof tail)
-    return {};
-  std::string name(length, '\0');
-  if (::pread64(fd, name.data(), length, size - static_cast<int64_t>(sizeof tail) - length) !=
-      static_cast<ssize_t>(length))
-    return {};
-  return name.substr(0, name.find('\0'));
-}
-
-// A name read from a file as a message shows it: quoted (a quote or backslash in it behind a
-// backslash), every byte that is no printable character of well-formed UTF-8 as \xNN.
-std::string QuotedName(std::string_view name) {
-  std::string quoted;
-  for (const char c : name) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return "\"" + krv::EscapedText(quoted) + "\"";
-}
-
-// Checks a -journal beside the database, at `side` (a regular file), before SQLite reads it.
-// SQLite takes a journal whose first byte is not zero for the journal of a write that was
-// broken off (a hot journal) and, at the first read, writes the pages it holds back into the
-// file, in the journal's page size, and gives the file the size in pages the journal's header
-// says it had before the write; a journal with another header it deletes. Nothing ties a
-// journal to its database but its name. A hot journal is rolled back only when it can be the
-// file's own: one that is no journal is another file, which would be lost; one of another page
-// size than the file's belongs to another database, whose pages would replace this one's
-// tables; one that names a super-journal is of a write across several attached databases, which
-// this program never makes, and SQLite deletes that file after the rollback when no journal
-// listed in it points back; one with the page size 0 was written by SQLite before 3.5.8 (for
-// "the database's own"), and this program's SQLite writes the page size into every journal; one
-// whose rollback would grow the file by more than kFileGrowthLimitBytes would do what the
-// growth limit stops a write doing (a header's "pages before" of 2^30 makes a file of 4 TB).
-// Beside an empty database file SQLite deletes any journal that is not empty, hot or not,
-// unread: every one there is refused. (A hot journal of another database with the same page
-// size and none of these marks cannot be told from the file's own.) Each refusal names the
-// journal and says what it is; one that may be the file's own says how its owner rolls it
-// back. `shown_file` is the database as the messages name it.
-void CheckJournal(const std::string& side, const std::string& place, const std::string& shown_side,
-                  const std::string& shown_file, const FileCheck& file) {
-  // The journal's header: 8 bytes of magic, the record count, a nonce, the pages of the
-  // database before the write, the sector size and the page size (big-endian).
-  constexpr std::size_t kHeaderBytes = 28;
-  constexpr std::size_t kPagesBefore = 16;
-  constexpr std::size_t kPageSize = 24;
-  const int fd = ::open(side.c_str(),
-                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
-  if (fd < 0) return;  // SQLite says why it cannot read it
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat64 st {};
-  if (::fstat64(fd, &st) != 0) return;
-  unsigned char head[kHeaderBytes] = {};
-  const std::size_t n = ReadAtMost(fd, head, sizeof head);
-  const std::string beside = place + ": the file beside it " + shown_side;
-  constexpr std::string_view kStale =
-      ", and this database is empty (0 bytes): SQLite takes any journal beside an empty "
-      "database for a stale one and deletes it at the first read; remove or rename it";
-  if (n == 0 || head[0] == 0) {
-    // Not hot: SQLite leaves it alone, except beside an empty file, where it deletes any
-    // journal that is not empty (an empty one it takes for none).
-    if (file.size == 0 && n > 0)
-      RaiseProvider(beside + " holds no change to roll back" + std::string(kStale));
-    return;
-  }
-  if (n < kHeaderBytes || std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0)
-    RaiseProvider(beside +
-                  " is not a journal of SQLite (its header is not a journal's), and SQLite would "
-                  "delete it at the first read; remove or rename it");
-  const uint32_t pages_before = BigEndian32(head + kPagesBefore);
-  const uint32_t page_size = BigEndian32(head + kPageSize);
-  const std::string had = "the hot journal of a database that had " +
-                          std::to_string(pages_before) + " pages" +
-                          (page_size != 0 ? " of " + std::to_string(page_size) + " bytes" : "") +
-                          " when its write began";
-  if (file.size == 0)
-    RaiseProvider(beside + " is " + had + std::string(kStale) +
-                  "\r\nIf it is the journal of another database, its owner can roll it back "
-                  "beside that database, named as it with -journal added, with: sqlite3 <that "
-                  "database> 'PRAGMA quick_check'");
-  const std::string owners =
-      "\r\nIf it is this database's journal, its owner can roll it back with: sqlite3 " +
-      ShellQuoted(shown_file) + " 'PRAGMA quick_check'";
-  if (const std::string name = SuperJournalName(fd, st.st_size); !name.empty())
-    RaiseProvider(beside +
-                  " is the hot journal of a write across several databases and names the "
-                  "super-journal " + QuotedName(name) +
-                  ", which SQLite reads at the rollback and deletes when no journal it lists "
-                  "points back to it: this program never attaches a database, so the journal is "
-                  "not of its writes; remove or rename it" + owners);
-  if (page_size == 0)
-    RaiseProvider(beside +
-                  " is the hot journal of a version of SQLite before 3.5.8, whose header gives "
-                  "the page size as 0 for the database's own: this program's SQLite writes the "
-                  "page size into every journal, so the journal is not of its writes; remove or "
-                  "rename it" + owners);
-  if (file.page_size != 0 && page_size != file.page_size)
-    RaiseProvider(beside + " is the journal of a database whose pages are " +
-                  std::to_string(page_size) + " bytes, and this database's are " +
-                  std::to_string(file.page_size) +
-                  " bytes: it belongs to another database, whose pages SQLite would write into "
-                  "this one; remove or rename it");
-  const int64_t after = int64_t{pages_before} * page_size;
-  if (file.size >= 0 && after - file.size > kFileGrowthLimitBytes)
-    RaiseProvider(beside + " is " + had + ": its rollback would make this file of " +
-                  std::to_string(file.size) + " bytes " + std::to_string(after) +
-                  " bytes long, more than the " + std::to_string(kFileGrowthLimitBytes >> 20) +
-                  " MB by which the program lets a file grow; remove or rename it" + owners);
+// How the messages name the database and the files beside it: the database as the connection
+// text named it, and the files beside it where they lie (beside the link's target for a linked
+// database).
+SideNames NamesOf(const Target& target, const std::string& shown) {
+  return {"database " + shown + (target.linked ? " (linked to " + target.path + ")" : ""),
+          target.linked ? target.path : shown};
 }
 
 // Checks the files SQLite keeps beside the database under its name, beside the file the path
-// finally names (`target`), before SQLite looks at them. One that is a symbolic link is
-// refused: SQLite does not follow a link there and fails without a cause, after it made a log
-// beside the file. One that is no regular file is refused (SQLite's check for a hot journal
-// would wait for ever on a FIFO, and fail without a cause on a directory). A journal is checked
-// by CheckJournal. A -wal is the log of whichever database bears its name: SQLite copies its
-// pages into the file. One beside a database that is not in WAL mode, which never has one, is
-// another file's; one that holds changes beside a database in WAL mode cannot be told from
-// another file's (or is in use by another program). Both are refused: the file's tables are
-// never replaced by a log's. The messages name the database as the connection text named it and
-// the file beside it where it lies (beside the link's target for a linked database).
-void CheckSideFiles(const Target& target, const std::string& shown, const FileCheck& file) {
-  const std::string place =
-      "database " + shown + (target.linked ? " (linked to " + target.path + ")" : "");
+// finally names (`target`), before SQLite looks at them, where a refusal can name what it
+// finds. One that is a symbolic link is refused: SQLite does not follow a link there and fails
+// without a cause, after it made a log beside the file. One that is no regular file is refused
+// (SQLite's check for a hot journal would wait for ever on a FIFO, and fail without a cause on a
+// directory). A journal and a log are checked as the file layer checks them on the descriptor
+// SQLite reads (JournalRefusal, WalRefusal).
+void CheckSideFiles(const Target& target, const SideNames& names, const FileCheck& file) {
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     const std::string side_path = target.path + suffix;
     struct stat64 st {};
     if (::lstat64(side_path.c_str(), &st) != 0) continue;
-    const std::string shown_file = target.linked ? target.path : shown;
-    const std::string side = shown_file + suffix;
+    const std::string side = names.shown_file + suffix;
     const char* kept = suffix[1] == 'j' ? "journal" : suffix[1] == 'w' ? "log" : "shared index";
     if (S_ISLNK(st.st_mode))
-      RaiseProvider(place + ": the file beside it " + side +
+      RaiseProvider(names.place + ": the file beside it " + side +
                     " is a symbolic link: SQLite keeps the database's " + kept +
                     " under that name and does not follow a link there; remove it");
     if (const char* what = NotAFile(st.st_mode))
-      RaiseProvider(place + ": the file beside it " + side + " is " + what +
+      RaiseProvider(names.place + ": the file beside it " + side + " is " + what +
                     ", not a file: SQLite keeps the database's " + kept +
                     " under that name; remove or rename it");
-    if (suffix[1] == 'j') CheckJournal(side_path, place, side, shown_file, file);
-    if (suffix[1] != 'w') continue;
-    if (!file.wal)
-      RaiseProvider(place + ": the file beside it " + side +
-                    " is the log of a database in WAL mode, which this database is not: it "
-                    "belongs to another database, whose pages SQLite would take for this "
-                    "one's; remove or rename it");
-    if (st.st_size > kWalHeaderBytes)
-      RaiseProvider(place + ": the file beside it " + side +
-                        " holds changes that are not in the database, and whether they belong "
-                        "to it cannot be told: another program may be using the database, or "
-                        "the log belongs to another database; it is not read\r\n" +
-                    std::string(Advice(SQLITE_BUSY)));
+    if (suffix[1] == 's') continue;
+    Descriptor fd;
+    fd.Reset(::open(side_path.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE));
+    if (fd.get() < 0) continue;  // SQLite says why it cannot read it
+    const std::optional<std::string> refusal = suffix[1] == 'j'
+                                                   ? JournalRefusal(fd.get(), file, names)
+                                                   : WalRefusal(fd.get(), file, names);
+    if (refusal) RaiseProvider(*refusal);
   }
 }
 
@@ -840,12 +633,7 @@ const char* TextFault(std::string_view s) {
 std::string Shown(const krv::Value& v) {
   if (v.IsNull()) return "Null";
   if (!v.IsString()) return krv::ToText(v);
-  std::string quoted;
-  for (const char c : v.AsString()) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return "\"" + krv::EscapedText(quoted, 59) + "\"";
+  return QuotedText(v.AsString(), 59);
 }
 
 std::string Quoted(std::string_view identifier) {
@@ -1053,13 +841,16 @@ thread_local RunningAction running_action;
 // Charges the work of one statement from its start to its end, whichever way it ends.
 class SqliteConnection::Clock {
  public:
-  Clock(SqliteConnection& c, bool annotates) : c_(c) { c_.StartClock(annotates); }
+  Clock(SqliteConnection& c, bool annotates) : c_(c), calls_(c.guard_.get()) {
+    c_.StartClock(annotates);
+  }
   ~Clock() { c_.StopClock(); }
   Clock(const Clock&) = delete;
   Clock& operator=(const Clock&) = delete;
 
  private:
   SqliteConnection& c_;
+  GuardedCalls calls_;  // the file layer's refusals of the statement go to the connection
 };
 
 SqliteConnection::~SqliteConnection() {
@@ -1082,17 +873,33 @@ void SqliteConnection::Open(std::string_view connection_text) {
   // SQLite opens the file the path finally names and keeps the files beside it there: the
   // checks look there, and SQLite is given that path, which holds no link.
   const Target target = FollowLinks(path, settings.data_source);
-  const FileCheck file = CheckFile(target.path, settings.data_source);
+  Descriptor checked;  // kept open until SQLite opened the file: its inode cannot be reused
+  const FileCheck file = CheckFile(target.path, settings.data_source, checked);
   if (!file.header) RaiseProvider("file is not a database: " + settings.data_source);
-  CheckSideFiles(target, settings.data_source, file);
+  auto guard = std::make_unique<FileGuard>();
+  guard->device = file.device;
+  guard->inode = file.inode;
+  guard->names = NamesOf(target, settings.data_source);
+  CheckSideFiles(target, guard->names, file);
+  if (options_.after_checks) options_.after_checks();
+  // SQLite opens the file and the files beside it again, by name, through the provider's file
+  // layer, which checks what SQLite then reads (provider/FileLayer.h).
   const int flags = (options_.read_only || !file.writable ? SQLITE_OPEN_READONLY
                                                            : SQLITE_OPEN_READWRITE) |
                     SQLITE_OPEN_NOFOLLOW;
   const std::string place = "database " + settings.data_source;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(target.path.c_str(), &raw, flags, nullptr);
+  int rc = SQLITE_OK;
+  {
+    const GuardedCalls calls(guard.get());
+    rc = sqlite3_open_v2(target.path.c_str(), &raw, flags, FileLayer());
+  }
   std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
+  checked.Reset(-1);
+  if (rc != SQLITE_OK && !guard->refusal.empty()) RaiseProvider(guard->refusal);
   if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, place);
+  // The layer's files point to the guard until the handle closes (CloseNow, or `db` here).
+  guard_ = std::move(guard);
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), static_cast<int>(options_.busy_timeout.count()));
   table_.clear();
@@ -1135,10 +942,15 @@ void SqliteConnection::Open(std::string_view connection_text) {
   }
   if (probe != SQLITE_OK) {
     const Pass pass{db.get(), file_, &table_, &ran_out_, limit, options_.result_limit_bytes,
-                    false};
+                    false, &guard_->refusal};
     RaiseStep(pass, probe);
   }
+  RaiseLayerRefusal();
   db_ = db.release();
+}
+
+void SqliteConnection::RaiseLayerRefusal() const {
+  if (guard_ && !guard_->refusal.empty()) RaiseProvider(guard_->refusal);
 }
 
 void SqliteConnection::StartClock(bool annotates) {
@@ -1155,6 +967,7 @@ void SqliteConnection::StartClock(bool annotates) {
     budget_ = fresh();  // outside any action, every statement has a budget of its own
   }
   ran_out_ = false;
+  if (guard_) guard_->refusal.clear();
   next_look_ = {};
   started_ = WorkNow();
   const int64_t left = std::max<int64_t>(budget_->limit - budget_->spent, 0);
@@ -1206,11 +1019,12 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
   const Clock clock(*this, statement.annotates);
   table_.clear();
   const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
-                  options_.result_limit_bytes, statement.annotates};
+                  options_.result_limit_bytes, statement.annotates, &guard_->refusal};
   const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) > 0) {
     auto rs = std::make_shared<SqliteRecordset>();
     rs->Attach(ReadRows(pass, stmt.get()));
+    RaiseLayerRefusal();
     Register(rs);
     if (records_affected != nullptr) *records_affected = -1;
     return rs;
@@ -1221,6 +1035,7 @@ host::RecordsetRef SqliteConnection::Execute(const host::Statement& statement,
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) RaiseStep(pass, step);
   }
+  RaiseLayerRefusal();
   // The rows of this statement alone: not those its triggers wrote. SQLite keeps the count of
   // the last INSERT, UPDATE or DELETE through any other statement, which changed no row.
   if (records_affected != nullptr)
@@ -1236,10 +1051,11 @@ QueryResult SqliteConnection::Query(const host::Statement& statement,
   const Clock clock(*this, statement.annotates);
   table_.clear();
   const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
-                  options_.result_limit_bytes, statement.annotates};
+                  options_.result_limit_bytes, statement.annotates, &guard_->refusal};
   const StatementPtr stmt = Prepare(pass, statement);
   if (sqlite3_column_count(stmt.get()) == 0) Refuse(pass, "the statement returns no rows");
   QueryResult result = ReadRows(pass, stmt.get());
+  RaiseLayerRefusal();
   Register(rs);
   return result;
 }
@@ -1254,8 +1070,9 @@ void SqliteConnection::Run(const char* sql) {
   const Clock clock(*this, false);
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
   const Pass pass{db_, file_, &table_, &ran_out_, BudgetLimit(),
-                  options_.result_limit_bytes, false};
+                  options_.result_limit_bytes, false, &guard_->refusal};
   if (rc != SQLITE_OK) RaiseStep(pass, rc);
+  RaiseLayerRefusal();
 }
 
 void SqliteConnection::BeginTrans() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/Database.h"
+#include "provider/FileLayer.h"
 #include "provider/Provider.h"
 
 struct sqlite3;
@@ -66,6 +67,9 @@ class SqliteConnection final : public host::Connection,
   void Run(const char* sql);
   void Register(const std::shared_ptr<SqliteRecordset>& rs);
   void CloseNow() noexcept;
+  /// Raises the file layer's refusal of a call SQLite made for the statement that ran, where
+  /// SQLite went on without the file (it ignores a failed deletion of a journal it found stale).
+  void RaiseLayerRefusal() const;
   /// Starts charging the work of the statement about to run to the budget of the thread's
   /// user action (outside any action, to a budget of the statement's own); `annotates`: it
   /// may spend half of what is left. StopClock charges what it took.
@@ -80,6 +84,9 @@ class SqliteConnection final : public host::Connection,
   static int OnProgress(void* connection);
 
   OpenOptions options_;
+  /// What the file layer under the connection checks its files against, and its refusal; the
+  /// layer's files point to it until the handle closes (the destructor closes it first).
+  std::unique_ptr<FileGuard> guard_;
   sqlite3* db_ = nullptr;
   std::vector<std::weak_ptr<SqliteRecordset>> recordsets_;
   /// The database file as the connection text named it, for the messages.

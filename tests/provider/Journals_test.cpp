@@ -31,14 +31,18 @@ namespace provider = krv::provider;
 // The 64 MB growth limit in pages of 4096 bytes.
 constexpr uint32_t kLimitPages = (64u << 20) / 4096;
 
+// The bytes of the journal `shape` describes, the sum of its super-journal record one off.
+std::string WrongSum(const JournalShape& shape) {
+  std::string super = krv::test::SuperJournalRecord(shape);
+  super[super.size() - 9] = static_cast<char>(super[super.size() - 9] + 1);
+  return krv::test::JournalRecords(shape) + super;
+}
+
 class Journals : public krv::test::TempDatabase {
  protected:
   void SetUp() override {
     TempDatabase::SetUp();
-    auto c = Connect();
-    c->Execute(krv::test::kCreateAllDataKrvE);
-    c->Execute({"INSERT INTO ALL_DATA_KRV_E(Z, HobGeneration) VALUES(?, ?)",
-                {Value(20.0), Value("0,1")}});
+    StoreOneJob();
   }
   std::map<std::string, std::string> Files() const { return krv::test::FilesUnder(dir_); }
   std::string File() const { return path_.string(); }
@@ -47,6 +51,11 @@ class Journals : public krv::test::TempDatabase {
   std::string OwnersRollback() const {
     return "\r\nIf it is this database's journal, its owner can roll it back with: sqlite3 '" +
            File() + "' 'PRAGMA quick_check'";
+  }
+  // The line that says what that command would do besides: `what`.
+  std::string RollbackWould(const std::string& what) const {
+    return "\r\nIf it is this database's journal, the command that rolls it back (sqlite3 '" +
+           File() + "' 'PRAGMA quick_check') would " + what;
   }
 };
 
@@ -66,14 +75,16 @@ TEST_F(Journals, AHotJournalThatCannotBeTheFilesOwnIsRefusedAndEveryFileKept) {
            std::to_string(pages_before) + " pages of 4096 bytes when its write began: its "
            "rollback would make this file of " + size_now + " bytes " +
            std::to_string(pages_before * 4096) + " bytes long, more than the 64 MB by which "
-           "the program lets a file grow; remove or rename it" + OwnersRollback();
+           "the program lets a file grow; remove or rename it" +
+           RollbackWould("make this file " + std::to_string(pages_before * 4096) + " bytes long");
   };
   const std::string super =
       beside + " is the hot journal of a write across several databases and names the "
                "super-journal \"" + keep + "\", which SQLite reads at the rollback and deletes "
                "when no journal it lists points back to it: this program never attaches a "
                "database, so the journal is not of its writes; remove or rename it" +
-      OwnersRollback();
+      RollbackWould("also delete the super-journal it names, when no journal listed there points "
+                    "back to it");
   const std::string stale =
       ", and this database is empty (0 bytes): SQLite takes any journal beside an empty "
       "database for a stale one and deletes it at the first read; remove or rename it";
@@ -87,6 +98,13 @@ TEST_F(Journals, AHotJournalThatCannotBeTheFilesOwnIsRefusedAndEveryFileKept) {
   const Case cases[] = {
       {"names a super-journal in another folder", false,
        JournalShape{.pages_before = pages, .super_journal = keep}, super, true},
+      {"names it in a record whose checksum is wrong (SQLite rolls back and keeps the file)",
+       false, WrongSum(JournalShape{.pages_before = pages, .super_journal = keep}),
+       beside + " is the hot journal of a write across several databases and names the "
+                "super-journal \"" + keep + "\" in a record whose checksum is wrong, which SQLite "
+                "ignores: this program never attaches a database, so a journal that names a "
+                "super-journal is not of its writes; remove or rename it" + OwnersRollback(),
+       true},
       {"names it after a hole of 3 GB (open() of a 32-bit program fails past 2 GB)", false,
        JournalShape{.pages_before = pages, .super_journal = keep,
                     .super_journal_at = uint64_t{3} << 30},
@@ -154,6 +172,76 @@ TEST_F(Journals, AJournalThatCanBeTheFilesOwnIsRolledBackOrLeftAlone) {
   EXPECT_EQ(krv::ToDouble(Scalar(*Connect(), "SELECT count(*) FROM sqlite_master")), 0.0);
   EXPECT_EQ(fs::file_size(path_), 0u);
   EXPECT_EQ(fs::file_size(Journal()), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a crash inside the first write into an empty file leaves: a journal of one header, 0
+// pages before, no page record, which holds nothing for any database. SQLite deletes it and
+// reads the empty database. Its pair: a journal of 0 pages before that holds a page record, and
+// one that names a super-journal, stay refused there.
+TEST_F(Journals, TheJournalOfACrashInsideTheFirstWriteIntoAnEmptyFileIsLeftToSQLite) {
+  fs::resize_file(path_, 0);
+  for (const uint32_t sector : {512u, 4096u}) {
+    SCOPED_TRACE(sector);
+    krv::test::WriteJournal(Journal(), {.pages_before = 0, .sector_size = sector});
+    EXPECT_EQ(krv::ToDouble(Scalar(*Connect(), "SELECT count(*) FROM sqlite_master")), 0.0);
+    EXPECT_EQ(fs::file_size(path_), 0u);
+    EXPECT_FALSE(fs::exists(Journal()));
+  }
+  fs::create_directory(dir_ / "other");
+  const std::string keep = (dir_ / "other" / "keep.txt").string();
+  std::ofstream(keep, std::ios::binary) << "notes kept elsewhere\n";
+  for (const JournalShape& shape :
+       {JournalShape{.pages_before = 0, .pages = {{1, 'a'}}},
+        JournalShape{.pages_before = 0, .super_journal = keep}}) {
+    krv::test::WriteJournal(Journal(), shape);
+    const auto before = Files();
+    EXPECT_TRUE(Refusal([&] { Connect()->Execute("SELECT count(*) FROM sqlite_master"); })
+                    .starts_with("database " + File() + ": the file beside it " + Journal() +
+                                 " is the hot journal of a database that had 0 pages of 4096 "
+                                 "bytes when its write began, and this database is empty"));
+    EXPECT_EQ(Files(), before);
+  }
+}
+
+// A journal whose page size SQLite does not take (a power of two from 512 to 65536) is refused
+// by name; so too where the database's own header gives the page size as 0 (no page size to
+// compare with) and the journal's fields are near 2^32, whose product passes any 64-bit number.
+TEST_F(Journals, AJournalOfAPageSizeSQLiteDoesNotTakeIsRefused) {
+  std::string job_file = Bytes(path_);
+  const std::string beside = "database " + File() + ": the file beside it " + Journal();
+  const auto refusal = [&](uint32_t page_size) {
+    return beside + " gives its pages as " + std::to_string(page_size) +
+           " bytes, which is no page size of SQLite (a power of two from 512 to 65536): SQLite "
+           "would not roll it back and would report this database as damaged; remove or rename "
+           "it";
+  };
+  struct Case {
+    const char* why;
+    bool header_page_size_0;  // the database's header gives its page size as 0
+    JournalShape journal;
+  };
+  const Case cases[] = {
+      {"1000 bytes", false, {.pages_before = 3, .page_size = 1000}},
+      {"256 bytes", false, {.pages_before = 3, .page_size = 256}},
+      {"2^32 - 1 bytes, 2^32 - 1 pages, beside a header of page size 0", true,
+       {.pages_before = 0xFFFFFFFFu, .page_size = 0xFFFFFFFFu}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    std::string bytes = job_file;
+    if (k.header_page_size_0) bytes[16] = bytes[17] = '\0';
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+    krv::test::WriteJournal(Journal(), k.journal);
+    const auto before = Files();
+    EXPECT_EQ(Refusal([&] { Connect()->Execute("SELECT count(*) FROM sqlite_master"); }),
+              refusal(k.journal.page_size));
+    EXPECT_EQ(Files(), before);
+    fs::remove(Journal());
+  }
 }
 
 }  // namespace

@@ -16,56 +16,6 @@
 
 namespace krv::test {
 
-class TempDatabase : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("krv-provider-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-            info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    path_ = dir_ / "data.db";
-    provider::CreateEmptyDatabase(path_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  /// An open connection on the fixture's database file.
-  host::ConnectionRef Connect(const provider::OpenOptions& options = {}) const {
-    auto c = provider::NewConnection(options);
-    c->Open(krv::database::ConnectionText(path_.string()));
-    return c;
-  }
-
-  /// The single value of a one-row query.
-  static krv::Value Scalar(host::Connection& c, const host::Statement& s) {
-    const auto rs = c.Execute(s);
-    EXPECT_FALSE(rs->Eof()) << s.text;
-    return rs->Fields(0)->Value();
-  }
-
-  /// The description of the provider's error that `action` raises; "" (and a failure) when
-  /// none is raised.
-  static std::string Refusal(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const krv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), krv::host::dberr::kProvider) << e.description();
-      return e.description();
-    }
-    ADD_FAILURE() << "no error";
-    return {};
-  }
-
-  static std::string Bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::filesystem::path dir_;
-  std::filesystem::path path_;
-};
-
 // The program's table definitions, as it writes them.
 inline constexpr const char* kCreateAllDataKrvE =
     "CREATE TABLE ALL_DATA_KRV_E(ID COUNTER PRIMARY KEY, createdDate DATETIME, "
@@ -101,5 +51,63 @@ inline constexpr const char* kCreateAllData =
     "productionNum TEXT(254), customerName TEXT(254), partName TEXT(254), partNum TEXT(254), "
     "comment TEXT(254), z DOUBLE, mn DOUBLE, pa DOUBLE, beta DOUBLE, machine TEXT(254), "
     "hobGeneration TEXT);";
+
+class TempDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("krv-provider-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+            info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    path_ = dir_ / "data.db";
+    provider::CreateEmptyDatabase(path_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  /// An open connection on the fixture's database file.
+  host::ConnectionRef Connect(const provider::OpenOptions& options = {}) const {
+    auto c = provider::NewConnection(options);
+    c->Open(krv::database::ConnectionText(path_.string()));
+    return c;
+  }
+
+  /// The job table in the fixture's database, with one job: ID 1, Z 20.
+  void StoreOneJob() const {
+    auto c = Connect();
+    c->Execute(kCreateAllDataKrvE);
+    c->Execute({"INSERT INTO ALL_DATA_KRV_E(Z, HobGeneration) VALUES(?, ?)",
+                {krv::Value(20.0), krv::Value("0,1")}});
+  }
+
+  /// The single value of a one-row query.
+  static krv::Value Scalar(host::Connection& c, const host::Statement& s) {
+    const auto rs = c.Execute(s);
+    EXPECT_FALSE(rs->Eof()) << s.text;
+    return rs->Fields(0)->Value();
+  }
+
+  /// The description of the provider's error that `action` raises; "" (and a failure) when
+  /// none is raised.
+  static std::string Refusal(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const krv::RuntimeError& e) {
+      EXPECT_EQ(e.number(), krv::host::dberr::kProvider) << e.description();
+      return e.description();
+    }
+    ADD_FAILURE() << "no error";
+    return {};
+  }
+
+  static std::string Bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path path_;
+};
 
 }  // namespace krv::test
