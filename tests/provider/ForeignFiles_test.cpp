@@ -297,8 +297,7 @@ TEST_F(ForeignFiles, ACountOverAnIndexDagEndsWithinTheBudget) {
 
 // The budget names its limit wherever it stops a file: where the open reads the schema (here
 // of 20,000 views, some 140,000 steps), and where a statement is prepared and SQLite reads a
-// schema that another program changed meanwhile. Before, both said "interrupted (SQLite error
-// 9)".
+// schema that another program changed meanwhile; neither stop is SQLite's bare "interrupted".
 TEST_F(ForeignFiles, TheBudgetNamesItsLimitWhereverItStops) {
   const provider::OpenOptions small{.action_work_steps = 20000};
   const std::string limit =
