@@ -102,11 +102,6 @@ std::string RollbackLine(const std::string& shown_file, bool deletes_super, int6
 
 }  // namespace
 
-void Descriptor::Reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 FileCheck ExamineDatabase(int fd, const struct stat64& st) {
   static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
   // Bytes 16 and 17 of the header: the page size (1 for 65536); bytes 18 and 19: the versions

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace krv::provider {
 
@@ -24,23 +23,6 @@ inline constexpr std::string_view kStopped = "処理を中止します。";
 inline constexpr std::string_view kFileInUse =
     "別のプログラムがこのファイルを使用しています。そのプログラムの処理が終わってから、"
     "もう一度実行してください。";
-
-/// A descriptor the provider opened, closed with it (-1: none).
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { Reset(-1); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  /// Closes the descriptor held, and holds `fd`.
-  void Reset(int fd);
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
-static_assert(!std::is_copy_constructible_v<Descriptor>);  // closes what it holds
 
 /// What a database file is, read before SQLite reads it.
 struct FileCheck {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/LinkRule.h"
 #include "runtime/Text.h"
 #include "provider/FileChecks.h"
 #include "provider/FileLayer.h"
@@ -101,7 +102,7 @@ void CreateEmptyDatabase(const std::filesystem::path& path) {
     throw RuntimeError(host::dberr::kProvider, std::string(std::strerror(error)) + ": " +
                                                    path.string());
   }
-  const Descriptor made_fd(fd);  // open until SQLite opened the file: its inode stays this one
+  const FileDescriptor made_fd(fd);  // open until SQLite opened the file: its inode stays this one
   FileGuard guard;
   const FileCheck made = ExamineDatabase(fd);
   guard.device = made.device;

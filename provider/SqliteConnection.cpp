@@ -507,7 +507,7 @@ int Authorize(void* table, int action, const char* name, const char* function, c
 // nothing, and SQLite writes its header with the first table. Any other file without SQLite's
 // header is not a database. A file whose mode lets nobody write it is opened read-only, also
 // by root, who may write any file.
-FileCheck CheckFile(const std::string& path, const std::string& shown, Descriptor& kept) {
+FileCheck CheckFile(const std::string& path, const std::string& shown, FileDescriptor& kept) {
   // Non-blocking: opening a FIFO for reading does not wait for a writer.
   const int fd =
       ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
@@ -523,7 +523,7 @@ FileCheck CheckFile(const std::string& path, const std::string& shown, Descripto
                     ", not a file: " + shown);
     return {};
   }
-  kept.Reset(fd);
+  kept = FileDescriptor(fd);
   if (::fstat64(fd, &st) != 0) return {};
   if (const char* what = NotAFile(st.st_mode))
     RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
@@ -585,9 +585,8 @@ void CheckSideFiles(const Target& target, const SideNames& names, const FileChec
                     ", not a file: SQLite keeps the database's " + kept +
                     " under that name; remove or rename it");
     if (suffix[1] == 's') continue;
-    Descriptor fd;
-    fd.Reset(::open(side_path.c_str(),
-                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE));
+    const FileDescriptor fd(::open(
+        side_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE));
     if (fd.get() < 0) continue;  // SQLite says why it cannot read it
     const std::optional<std::string> refusal = suffix[1] == 'j'
                                                    ? JournalRefusal(fd.get(), file, names)
@@ -873,7 +872,7 @@ void SqliteConnection::Open(std::string_view connection_text) {
   // SQLite opens the file the path finally names and keeps the files beside it there: the
   // checks look there, and SQLite is given that path, which holds no link.
   const Target target = FollowLinks(path, settings.data_source);
-  Descriptor checked;  // kept open until SQLite opened the file: its inode cannot be reused
+  FileDescriptor checked;  // kept open until SQLite opened the file: its inode cannot be reused
   const FileCheck file = CheckFile(target.path, settings.data_source, checked);
   if (!file.header) RaiseProvider("file is not a database: " + settings.data_source);
   auto guard = std::make_unique<FileGuard>();
@@ -895,7 +894,7 @@ void SqliteConnection::Open(std::string_view connection_text) {
     rc = sqlite3_open_v2(target.path.c_str(), &raw, flags, FileLayer());
   }
   std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
-  checked.Reset(-1);
+  checked.Close();
   if (rc != SQLITE_OK && !guard->refusal.empty()) RaiseProvider(guard->refusal);
   if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, place);
   // The layer's files point to the guard until the handle closes (CloseNow, or `db` here).
