@@ -507,12 +507,17 @@ int Authorize(void* table, int action, const char* name, const char* function, c
 // nothing, and SQLite writes its header with the first table. Any other file without SQLite's
 // header is not a database. A file whose mode lets nobody write it is opened read-only, also
 // by root, who may write any file.
+// `path` holds no link (FollowLinks followed them): a link found at its name now was put there
+// since, and is not followed.
 FileCheck CheckFile(const std::string& path, const std::string& shown, FileDescriptor& kept) {
   // Non-blocking: opening a FIFO for reading does not wait for a writer.
-  const int fd =
-      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
+  const int fd = ::open(path.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
   struct stat64 st {};
   if (fd < 0) {
+    if (errno == ELOOP)
+      RaiseProvider("database " + shown + ": a symbolic link was put at " + path +
+                    " after the program followed the links of the path; it is not followed");
     // A missing file (or folder on its path) is said to be missing: SQLite, which would not
     // create it, says only that it cannot open it. A socket cannot be opened; any other
     // failure SQLite reports itself.
