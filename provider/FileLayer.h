@@ -23,6 +23,7 @@
 #include <string>
 
 #include "provider/FileChecks.h"
+#include "runtime/LinkRule.h"
 
 namespace krv::provider {
 
@@ -31,6 +32,12 @@ struct FileGuard {
   /// The file the checks read: SQLite must open this one.
   uint64_t device = 0;
   uint64_t inode = 0;
+  /// The folder of the database file (O_PATH), held from the walk that found the file to the
+  /// connection's close, and the file's path there as SQLite is given it (absolute, without
+  /// links). SQLite's calls on the database file and on the files beside it act in this folder,
+  /// whatever a folder of the path leads to by name meanwhile.
+  FileDescriptor folder;
+  std::string path;
   /// How the refusals name the database and the files beside it.
   SideNames names;
   /// The layer's first refusal since the provider last emptied it ("" for none).

@@ -84,30 +84,49 @@ krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOption
 }
 
 void CreateEmptyDatabase(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..")
+    throw RuntimeError(host::dberr::kProvider, "no file name: " + path.string());
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  const HeldFolder held = OpenFolderByRule(folder);
+  if (held.refused)
+    throw RuntimeError(host::dberr::kProvider, RefusedLinkText(*held.refused, LinkUse::Write));
+  if (!held.fd)
+    throw RuntimeError(host::dberr::kProvider,
+                       std::string(std::strerror(held.error)) + ": " + folder);
+  CreateEmptyDatabaseIn(held.fd.get(), held.path, name);
+}
+
+void CreateEmptyDatabaseIn(int folder, const std::string& folder_path, const std::string& name) {
+  const std::string path = (folder_path == "/" ? "/" : folder_path + "/") + name;
   // The file is made here, new (a file or a link at the name, even one to nothing, fails the
   // creation), and SQLite opens it through the file layer, which checks that SQLite's file is
   // this one; an empty file is the empty database SQLite takes it for.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
-                                          O_NOCTTY | O_LARGEFILE,
-                        0644);
+  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW |
+                                                    O_CLOEXEC | O_NOCTTY | O_LARGEFILE,
+                          0644);
   if (fd < 0) {
     const int error = errno;
     struct stat64 st {};
-    if (error == EEXIST && ::lstat64(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (error == EEXIST && ::fstatat64(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
       throw RuntimeError(host::dberr::kProvider,
                          "the name is a symbolic link, and a new database is never made through "
-                         "one: " + path.string());
+                         "one: " + path);
     if (error == EEXIST)
-      throw RuntimeError(host::dberr::kProvider, "the file exists already: " + path.string());
-    throw RuntimeError(host::dberr::kProvider, std::string(std::strerror(error)) + ": " +
-                                                   path.string());
+      throw RuntimeError(host::dberr::kProvider, "the file exists already: " + path);
+    throw RuntimeError(host::dberr::kProvider, std::string(std::strerror(error)) + ": " + path);
   }
   const FileDescriptor made_fd(fd);  // open until SQLite opened the file: its inode stays this one
   FileGuard guard;
   const FileCheck made = ExamineDatabase(fd);
   guard.device = made.device;
   guard.inode = made.inode;
-  guard.names = {"database " + path.string(), path.string()};
+  guard.folder = FileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!guard.folder)
+    throw RuntimeError(host::dberr::kProvider, std::string(std::strerror(errno)) + ": " + path);
+  guard.path = path;
+  guard.names = {"database " + path, path};
   const GuardedCalls calls(&guard);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
@@ -121,7 +140,7 @@ void CreateEmptyDatabase(const std::filesystem::path& path) {
     sqlite3_close_v2(db);
     if (!guard.refusal.empty()) throw RuntimeError(host::dberr::kProvider, std::move(text));
     throw RuntimeError(host::dberr::kProvider,
-                       text + ": " + path.string() + " (SQLite error " + std::to_string(rc) + ")");
+                       text + ": " + path + " (SQLite error " + std::to_string(rc) + ")");
   }
   sqlite3_close_v2(db);
 }

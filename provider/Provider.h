@@ -109,6 +109,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "host/Database.h"
@@ -190,8 +191,16 @@ host::TableRef NewTable();
 krv::ObjectRef CreateAutomationObject(std::string_view prog_id, const OpenOptions& options = {});
 
 /// Creates an empty database file at `path`: a new file, never one that was there, and never
-/// through a symbolic link at the name. Raises kProvider when the name is taken (by a file or a
-/// link) or the file cannot be created.
+/// through a symbolic link at the name. The folders of the path are walked by the rule for links
+/// (runtime/LinkRule.h): the user's own links are followed, another user's link in a shared
+/// folder is refused in the rule's words; the file is made in the folder the walk holds, and
+/// SQLite writes it there. Raises kProvider when the name is taken (by a file or a link), the
+/// folder cannot be reached or the file cannot be created.
 void CreateEmptyDatabase(const std::filesystem::path& path);
+
+/// The same in a folder the caller holds: `folder` a descriptor of it (O_PATH will do),
+/// `folder_path` where it is (absolute, without links, as the walk that opened it says), `name`
+/// the new file's name in it (no slash).
+void CreateEmptyDatabaseIn(int folder, const std::string& folder_path, const std::string& name);
 
 }  // namespace krv::provider

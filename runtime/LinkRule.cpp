@@ -242,7 +242,49 @@ OpenedFile OpenFileByRule(const std::string& path, int flags, const CheckedPathH
       out.fd.Close();
     } else if (!S_ISREG(out.st.st_mode)) {
       out.fd.Close();  // put in place of the file examined; not read
+    } else {
+      out.folder = std::move(walked.folder);
+      out.name = std::move(walked.name);
     }
+    return out;
+  }
+  out.error = ELOOP;
+  return out;
+}
+
+HeldFolder OpenFolderByRule(const std::string& path) {
+  HeldFolder out;
+  // As OpenFileByRule: a link put at the last name after the walk fails the open (ELOOP), and
+  // the walk examines it in the next turn.
+  for (int turn = 0; turn <= kMaxLinks; ++turn) {
+    WalkedPath walked = WalkLinks(path);
+    out.path = walked.path;
+    if (walked.refused) {
+      out.refused = std::move(walked.refused);
+      out.path.clear();
+      return out;
+    }
+    if (walked.error != 0 || !walked.exists) {
+      out.error = walked.error != 0 ? walked.error : ENOENT;
+      return out;
+    }
+    if (!S_ISDIR(walked.st.st_mode)) {
+      out.error = ENOTDIR;
+      return out;
+    }
+    if (walked.name == ".") {
+      out.fd = std::move(walked.folder);
+      return out;
+    }
+    out.fd = FileDescriptor(::openat(walked.folder.get(), walked.name.c_str(),
+                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (out.fd) return out;
+    const int error = errno;
+    struct stat now {};
+    if (::fstatat(walked.folder.get(), walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(now.st_mode))
+      continue;
+    out.error = error;
     return out;
   }
   out.error = ELOOP;

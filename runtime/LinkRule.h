@@ -127,6 +127,10 @@ struct OpenedFile {
   /// The open file; closed when the path leads nowhere, through a refused link, or to what is
   /// not a regular file.
   FileDescriptor fd;
+  /// The folder the file was opened in (O_PATH), held while `fd` is open, and the file's name
+  /// there: what stands beside the file is found in this folder, not by the path again.
+  FileDescriptor folder;
+  std::string name;
   /// Where the path leads (absolute, without links), for messages.
   std::string path;
   /// What stands there: the open file's status, or what was found instead of a regular file
@@ -144,6 +148,22 @@ struct OpenedFile {
 /// walk and the open.
 OpenedFile OpenFileByRule(const std::string& path, int flags,
                           const CheckedPathHook& checked = {});
+
+/// A folder walked by the rule and held open.
+struct HeldFolder {
+  /// The folder (O_PATH | O_DIRECTORY), for openat, mkdirat, unlinkat, renameat, ...; closed
+  /// when the path leads to no folder or through a refused link.
+  FileDescriptor fd;
+  /// Where the path leads (absolute, without links).
+  std::string path;
+  int error = 0;                       // why the path leads to no folder (ENOENT, ENOTDIR, ...)
+  std::optional<RefusedLink> refused;  // the first link the rule refused
+};
+
+/// Opens the folder at `path` by the rule: every link on the way, one at its last name
+/// included, followed or refused as WalkLinks does, and the folder opened without following a
+/// link at its name. A link put there after the walk is examined by the rule in its turn.
+HeldFolder OpenFolderByRule(const std::string& path);
 
 /// What the refusal of a link says in the program's messages, the owner by name; `use` is what
 /// the rule stopped, the write of a file:
