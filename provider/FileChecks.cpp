@@ -140,6 +140,22 @@ const char* NotAFile(mode_t mode) {
   return "no regular file";
 }
 
+std::string SideFileRefusal(const SideNames& names, std::string_view suffix, mode_t mode) {
+  const char* kept = suffix == "-journal" ? "journal" : suffix == "-wal" ? "log" : "shared index";
+  const std::string side = names.place + ": the file beside it " + names.shown_file +
+                           std::string(suffix);
+  if (S_ISLNK(mode))
+    return side + " is a symbolic link: SQLite keeps the database's " + kept +
+           " under that name and does not follow a link there; remove it";
+  return side + " is " + NotAFile(mode) + ", not a file: SQLite keeps the database's " + kept +
+         " under that name; remove or rename it";
+}
+
+std::string LinkAtDatabaseRefusal(const SideNames& names, const std::string& path) {
+  return names.place + ": a symbolic link was put at " + path +
+         " after the program followed the links of the path; it is not followed";
+}
+
 // SQLite takes a journal whose first byte is not zero for the journal of a write that was
 // broken off (a hot journal) and, at the first read, writes the pages it holds back into the
 // file, in the journal's page size, and gives the file the size in pages the journal's header
@@ -154,12 +170,12 @@ const char* NotAFile(mode_t mode) {
 // that names a super-journal at all is none of its writes); one with the page size 0 was written
 // by SQLite before 3.5.8 (for "the database's own"), and this program's SQLite writes the page
 // size into every journal; one whose page size SQLite does not take (a power of two from 512 to
-// 65536) SQLite would only report as damage; one whose rollback would grow the file by more than
-// kFileGrowthLimitBytes would do what the growth limit stops a write doing (a header's "pages
-// before" of 2^30 makes a file of 4 TB). Beside an empty database file SQLite deletes any
-// journal that is not empty, hot or not, unread: every one there is refused, but for the one
-// that holds nothing for any database (a header alone, 0 pages before, no super-journal), which
-// a crash inside the first write into an empty file leaves. (A hot journal of another database
+// 65536) SQLite takes for a torn one and deletes unread, whatever it holds; one whose rollback
+// would grow the file by more than kFileGrowthLimitBytes would do what the growth limit stops a
+// write doing (a header's "pages before" of 2^30 makes a file of 4 TB). Beside an empty
+// database file SQLite deletes any journal that is not empty, hot or not, unread: every one there
+// is refused, but for the one that holds nothing for any database (a header alone, 0 pages
+// before, no super-journal), which a crash inside the first write into an empty file leaves. (A hot journal of another database
 // with the file's page size and none of these marks cannot be told from the file's own.)
 std::optional<std::string> JournalRefusal(int fd, const FileCheck& file, const SideNames& names) {
   // The journal's header: 8 bytes of magic, the record count, a nonce, the pages of the
@@ -239,8 +255,8 @@ std::optional<std::string> JournalRefusal(int fd, const FileCheck& file, const S
   if (!IsPageSize(page_size))
     return beside + " gives its pages as " + std::to_string(page_size) +
            " bytes, which is no page size of SQLite (a power of two from 512 to 65536): SQLite "
-           "would not roll it back and would report this database as damaged; remove or rename "
-           "it";
+           "would take its header for a torn one, delete the journal unread and read this "
+           "database as it is; remove or rename it";
   if (file.page_size != 0 && page_size != file.page_size)
     return beside + " is the journal of a database whose pages are " +
            std::to_string(page_size) + " bytes, and this database's are " +

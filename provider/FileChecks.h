@@ -55,6 +55,15 @@ struct SideNames {
   std::string shown_file;
 };
 
+/// Why the name beside the database where SQLite keeps its journal, log or shared index
+/// (`suffix`: "-journal", "-wal" or "-shm") is refused when it holds no regular file: a symbolic
+/// link (`mode` its lstat), a FIFO, a directory, ...
+std::string SideFileRefusal(const SideNames& names, std::string_view suffix, mode_t mode);
+
+/// The refusal of a symbolic link found at the database file's name `path` after the program
+/// followed the links of the path.
+std::string LinkAtDatabaseRefusal(const SideNames& names, const std::string& path);
+
 /// Why the -journal open at `fd` (a regular file) must not be rolled back into or deleted beside
 /// the database `file`: the refusal's text, naming the journal; nullopt when SQLite may act on it.
 std::optional<std::string> JournalRefusal(int fd, const FileCheck& file, const SideNames& names);

@@ -31,49 +31,164 @@ void Record(FileGuard* guard, std::string text) {
   if (guard != nullptr && guard->refusal.empty()) guard->refusal = std::move(text);
 }
 
-// ---- The descriptor SQLite opens -------------------------------------------------------------
+// ---- Where SQLite's calls by name act --------------------------------------------------------
 //
-// The default VFS opens its files by name with the system call it keeps in its table, and holds
-// the descriptor inside its own file object. The layer puts its own call in that table, which
-// passes every open to the system's unchanged but one the layer's xOpen is watching: that one it
-// opens without waiting (a FIFO at the name would otherwise keep the open waiting for a writer
-// for ever), refuses when the name holds no regular file, and notes the descriptor, on which the
-// layer then checks what SQLite will read. The default VFS reuses the descriptor of a database
-// file closed earlier in the process without an open; its fstat of the descriptor notes it then.
-
-struct Watched {
-  const char* path;    // the name SQLite opens
-  int fd = -1;         // the descriptor it got
-  mode_t refused = 0;  // what the name held when it was no regular file (not opened)
-};
-thread_local Watched* watched = nullptr;
+// The default VFS reaches its files by name, through the system calls it keeps in a table: the
+// open of the database file, of its -journal, -wal and -shm and of their folder (to sync it), the
+// stat, access and unlink of those names. A name leads through every folder of the path again,
+// and a folder another user swapped for a link meanwhile would lead SQLite into another folder.
+// The layer puts its own calls into that table: a name of the database of the connection whose
+// calls run on this thread (GuardedCalls; the layer's own methods set it for their file's
+// connection) is looked up in the folder that connection holds, with no link followed at the
+// name; any other name (a temporary file, a file of another program's connection in this
+// process) goes to the system as SQLite gave it. The layer's VFS refuses its calls by name made
+// outside any connection's calls.
+//
+// Every open of one of those names is made without waiting (a FIFO there would keep the open
+// waiting for a writer for ever) and refused when the name holds no regular file (a link, a
+// FIFO, a directory, ...), the refusal recorded for the calling connection. The layer's xOpen
+// watches the open of the database file, its journal and its log to learn the descriptor the
+// default VFS reads; the default VFS reuses the descriptor of a database file closed earlier in
+// the process without an open, and its fstat of that descriptor notes it then.
 
 using OpenCall = int (*)(const char*, int, int);
 using FstatCall = int (*)(int, void*);
+using StatCall = int (*)(const char*, void*);
+using AccessCall = int (*)(const char*, int);
+using UnlinkCall = int (*)(const char*);
 OpenCall system_open = nullptr;
 FstatCall system_fstat = nullptr;
+StatCall system_stat = nullptr;
+StatCall system_lstat = nullptr;
+AccessCall system_access = nullptr;
+UnlinkCall system_unlink = nullptr;
 
-int WatchedOpen(const char* path, int flags, int mode) {
-  Watched* const w = watched;
-  if (w == nullptr || std::strcmp(path, w->path) != 0) return system_open(path, flags, mode);
-  const int fd = system_open(path, flags | O_NONBLOCK, mode);
-  if (fd < 0) return fd;
+// The database files open through the layer, by SQLite's name of them (the guard's `path`).
+struct LayerFile;
+std::mutex open_mutex;
+std::multimap<std::string, LayerFile*, std::less<>> open_databases;
+
+constexpr std::string_view kSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// The suffix by which `name` names a file beside the database `path` ("" for the database file
+// itself); nullopt when it names neither.
+std::optional<std::string_view> SuffixOf(std::string_view name, std::string_view path) {
+  if (!name.starts_with(path)) return std::nullopt;
+  const std::string_view rest = name.substr(path.size());
+  if (rest.empty()) return rest;
+  for (const std::string_view suffix : kSideSuffixes)
+    if (rest == suffix) return suffix;
+  return std::nullopt;
+}
+
+// Where a name SQLite passes to a system call leads.
+struct Place {
+  FileGuard* guard = nullptr;  // the calling connection's, when the name is one of its files
+  const char* name = nullptr;  // the name in guard->folder ("." for the folder itself)
+  std::string_view suffix;     // "-journal", "-wal", "-shm"; "" for the database file
+};
+
+Place Locate(const char* path) {
+  const std::string_view name(path);
+  if (FileGuard* guard = active_guard; guard != nullptr && guard->folder) {
+    const std::string_view db = guard->path;
+    const std::size_t slash = db.rfind('/');
+    if (slash != std::string_view::npos) {
+      const std::string_view folder = slash == 0 ? db.substr(0, 1) : db.substr(0, slash);
+      if (name == folder) return {guard, ".", {}};
+      if (const auto suffix = SuffixOf(name, db)) return {guard, path + slash + 1, *suffix};
+    }
+  }
+  return {};
+}
+
+// The refusal of what stands at a name of the guard's database that is no regular file
+// (`mode`, as lstat gives it).
+std::string NotAFileRefusal(const FileGuard& guard, std::string_view suffix, mode_t mode) {
+  if (!suffix.empty()) return SideFileRefusal(guard.names, suffix, mode);
+  if (S_ISLNK(mode)) return LinkAtDatabaseRefusal(guard.names, guard.path);
+  return guard.names.place + ": the database path is now " + NotAFile(mode) +
+         ", not a file; it is not read";
+}
+
+// Records the refusal of what stands at `at` when it is no regular file; errno is kept.
+void RecordNotAFile(const Place& at) {
+  const int error = errno;
   struct stat64 st {};
-  if (::fstat64(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-    w->refused = st.st_mode;
+  if (::fstatat64(at.guard->folder.get(), at.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(st.st_mode))
+    Record(at.guard, NotAFileRefusal(*at.guard, at.suffix, st.st_mode));
+  errno = error;
+}
+
+struct Watched {
+  const char* path;  // the name SQLite opens
+  int fd = -1;       // the descriptor it got
+};
+thread_local Watched* watched = nullptr;
+
+int LayerOpen(const char* path, int flags, int mode) {
+  const Place at = Locate(path);
+  if (at.guard == nullptr) return system_open(path, flags, mode);
+  const int folder = at.guard->folder.get();
+  if (std::strcmp(at.name, ".") == 0)
+    return ::openat(folder, ".", flags | O_DIRECTORY | O_CLOEXEC, mode);
+  const int fd = ::openat(folder, at.name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) {
+    RecordNotAFile(at);
+    return -1;
+  }
+  struct stat64 st {};
+  if (::fstat64(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Record(at.guard, NotAFileRefusal(*at.guard, at.suffix, st.st_mode));
     ::close(fd);
     errno = ENXIO;
     return -1;
   }
   if ((flags & O_NONBLOCK) == 0)
     if (const int now = ::fcntl(fd, F_GETFL); now >= 0) ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
-  w->fd = fd;
+  if (watched != nullptr && std::strcmp(path, watched->path) == 0) watched->fd = fd;
   return fd;
 }
 
-int WatchedFstat(int fd, void* st) {
+int LayerFstat(int fd, void* st) {
   if (watched != nullptr && watched->fd < 0) watched->fd = fd;
   return system_fstat(fd, st);
+}
+
+// stat and lstat alike: no link is followed at a name of the database.
+int StatIn(const char* path, void* st, StatCall system) {
+  const Place at = Locate(path);
+  if (at.guard == nullptr) return system(path, st);
+  return ::fstatat64(at.guard->folder.get(), at.name, static_cast<struct stat64*>(st),
+                     AT_SYMLINK_NOFOLLOW);
+}
+int LayerStat(const char* path, void* st) { return StatIn(path, st, system_stat); }
+int LayerLstat(const char* path, void* st) { return StatIn(path, st, system_lstat); }
+
+int LayerAccess(const char* path, int mode) {
+  const Place at = Locate(path);
+  if (at.guard == nullptr) return system_access(path, mode);
+  // A link at the name is no file SQLite may use.
+  struct stat64 st {};
+  if (::fstatat64(at.guard->folder.get(), at.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (S_ISLNK(st.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::faccessat(at.guard->folder.get(), at.name, mode, 0);
+}
+
+int LayerUnlink(const char* path) {
+  const Place at = Locate(path);
+  if (at.guard == nullptr) return system_unlink(path);
+  return ::unlinkat(at.guard->folder.get(), at.name, 0);
 }
 
 // ---- The layer's file ------------------------------------------------------------------------
@@ -97,11 +212,6 @@ LayerFile& Layer(sqlite3_file* file) { return *reinterpret_cast<LayerFile*>(file
 
 sqlite3_vfs* base_vfs = nullptr;
 sqlite3_vfs layer_vfs{};
-
-// The database files open through the layer, by SQLite's name of them: SQLite may delete the
-// files beside them, and those only.
-std::mutex open_mutex;
-std::multimap<std::string, LayerFile*, std::less<>> open_databases;
 
 // ---- I/O: passed to the default VFS's file; writes of a database file within its limit ----
 
@@ -150,7 +260,13 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
   return base->pMethods->xTruncate(base, size);
 }
 
+// The calls by name the default VFS makes for a file of a connection act in its folder: the sync
+// opens the file's folder, a file control may look its name up, the shared index is opened and
+// deleted beside the database.
+FileGuard* GuardOf(const LayerFile& f) { return f.guard != nullptr ? f.guard : active_guard; }
+
 int Sync(sqlite3_file* file, int flags) {
+  const GuardedCalls calls(GuardOf(Layer(file)));
   sqlite3_file* base = BaseFile(file);
   return base->pMethods->xSync(base, flags);
 }
@@ -182,6 +298,7 @@ int FileControl(sqlite3_file* file, int op, void* arg) {
   if (f.kind == SQLITE_OPEN_MAIN_DB && op == SQLITE_FCNTL_SIZE_HINT &&
       *static_cast<const sqlite3_int64*>(arg) > f.limit)
     return SQLITE_OK;
+  const GuardedCalls calls(GuardOf(f));
   sqlite3_file* base = BaseFile(file);
   return base->pMethods->xFileControl(base, op, arg);
 }
@@ -197,6 +314,7 @@ int DeviceCharacteristics(sqlite3_file* file) {
 }
 
 int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out) {
+  const GuardedCalls calls(GuardOf(Layer(file)));
   sqlite3_file* base = BaseFile(file);
   if (base->pMethods->iVersion < 2 || base->pMethods->xShmMap == nullptr) return SQLITE_IOERR;
   return base->pMethods->xShmMap(base, region, size, extend, out);
@@ -213,6 +331,7 @@ void ShmBarrier(sqlite3_file* file) {
 }
 
 int ShmUnmap(sqlite3_file* file, int delete_flag) {
+  const GuardedCalls calls(GuardOf(Layer(file)));
   sqlite3_file* base = BaseFile(file);
   return base->pMethods->xShmUnmap(base, delete_flag);
 }
@@ -248,33 +367,44 @@ int RefuseOpen(sqlite3_file* base, FileGuard* guard, std::string text) {
   return SQLITE_CANTOPEN;
 }
 
+// The place a refusal of a call of `guard`'s connection names ("" without a connection).
+std::string PlaceOf(const FileGuard* guard) {
+  return guard != nullptr ? guard->names.place + ": " : std::string();
+}
+
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
   LayerFile& f = *new (file) LayerFile{};
   f.base.pMethods = nullptr;
   sqlite3_file* base = BaseFile(file);
   base->pMethods = nullptr;
+  FileGuard* const guard = active_guard;
   if ((flags & SQLITE_OPEN_SUPER_JOURNAL) != 0) {
-    Record(active_guard,
-           (active_guard != nullptr ? active_guard->names.place + ": " : std::string()) +
-               "SQLite was about to read the super-journal " + QuotedText(name) +
-               " of a write across several databases, which it deletes when no journal it lists "
-               "points back to it: this program never attaches a database; it is not read");
+    Record(guard, PlaceOf(guard) + "SQLite was about to read the super-journal " +
+                      QuotedText(name) +
+                      " of a write across several databases, which it deletes when no journal "
+                      "it lists points back to it: this program never attaches a database; it "
+                      "is not read");
     return SQLITE_CANTOPEN;
   }
   const int kind = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL);
-  if (kind == 0 || name == nullptr) return base_vfs->xOpen(base_vfs, name, base, flags, out_flags);
-
-  // A database file is that of the connection opening it; a journal or a log that of its
-  // database file.
+  if (kind == 0 || name == nullptr) {
+    // A temporary file, a sort's or a statement's journal: the default VFS's, passed through.
+    const int rc = base_vfs->xOpen(base_vfs, name, base, flags, out_flags);
+    if (rc == SQLITE_OK && base->pMethods != nullptr) f.base.pMethods = &kMethods;
+    return rc;
+  }
+  // No file is opened unchecked: a database file is the one the calling connection checked, in
+  // the folder it holds; a journal or a log is that of the calling connection's database file.
+  if (guard == nullptr || !guard->folder) return SQLITE_CANTOPEN;
   LayerFile* db = nullptr;
-  FileGuard* guard = active_guard;
-  if (kind != SQLITE_OPEN_MAIN_DB) {
+  if (kind == SQLITE_OPEN_MAIN_DB) {
+    if (guard->path != name) return SQLITE_CANTOPEN;
+  } else {
     sqlite3_file* main = sqlite3_database_file_object(name);
     if (main == nullptr || main->pMethods != &kMethods) return SQLITE_CANTOPEN;
     db = &Layer(main);
-    guard = db->guard;
+    if (db->guard != guard) return SQLITE_CANTOPEN;
   }
-  if (guard == nullptr) return SQLITE_CANTOPEN;  // no file is opened unchecked
   f.kind = kind;
   f.guard = guard;
   const std::string_view suffix = kind == SQLITE_OPEN_MAIN_JOURNAL ? "-journal"
@@ -284,20 +414,8 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   watched = &w;
   const int rc = base_vfs->xOpen(base_vfs, name, base, flags, out_flags);
   watched = nullptr;
+  if (rc != SQLITE_OK) return rc;  // a refusal of LayerOpen is recorded already
   const std::string& place = guard->names.place;
-  if (w.refused != 0) {
-    const char* what = NotAFile(w.refused);
-    return RefuseOpen(base, guard,
-                      kind == SQLITE_OPEN_MAIN_DB
-                          ? place + ": the database path is now " + std::string(what) +
-                                ", not a file; it is not read"
-                          : place + ": the file beside it " + guard->names.shown_file +
-                                std::string(suffix) + " is " + what +
-                                ", not a file: SQLite keeps the database's " +
-                                (kind == SQLITE_OPEN_WAL ? "log" : "journal") +
-                                " under that name; remove or rename it");
-  }
-  if (rc != SQLITE_OK) return rc;
   struct stat64 st {};
   if (w.fd < 0 || ::fstat64(w.fd, &st) != 0)
     return RefuseOpen(base, guard,
@@ -325,54 +443,73 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   return SQLITE_OK;
 }
 
+// The database file of `guard`'s connection open through the layer; nullptr when none is.
+const LayerFile* DatabaseOf(const FileGuard* guard) {
+  if (guard == nullptr) return nullptr;
+  const std::lock_guard lock(open_mutex);
+  for (auto [it, end] = open_databases.equal_range(guard->path); it != end; ++it)
+    if (it->second->guard == guard) return it->second;
+  return nullptr;
+}
+
 // SQLite deletes the journal, the log and the shared index of its database, and a super-journal
 // after the rollback of a write across several databases (which the layer never lets it open).
-// The layer lets it delete the files beside a database open through it, and no other file.
-// Beside an empty database SQLite deletes a journal or a log unread: one that holds something
-// it keeps then, as the checks by name refuse it.
+// The layer lets a connection delete the files beside its own database, and no other file. Beside
+// an empty database SQLite deletes a journal or a log unread: the layer asks of it what the checks
+// by name ask (JournalRefusal, WalRefusal), and keeps one they refuse.
 int Delete(sqlite3_vfs*, const char* name, int sync_dir) {
-  const std::string_view path(name);
-  std::string_view suffix;
-  for (const std::string_view s : {"-journal", "-wal", "-shm"})
-    if (path.ends_with(s)) suffix = s;
-  {
-    const std::lock_guard lock(open_mutex);
-    const auto it = suffix.empty()
-                        ? open_databases.end()
-                        : open_databases.find(path.substr(0, path.size() - suffix.size()));
-    if (it == open_databases.end()) {
-      Record(active_guard,
-             (active_guard != nullptr ? active_guard->names.place + ": " : std::string()) +
-                 "SQLite was about to delete " + QuotedText(path) +
-                 ", which is no file beside this database (SQLite keeps its journal, log and "
-                 "shared index there): the file is kept");
-      return SQLITE_IOERR_DELETE;
-    }
-    const LayerFile& db = *it->second;
-    const FileCheck checked = ExamineDatabase(db.fd);
-    if (checked.size == 0 && suffix != "-shm") {
-      const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
-                                      O_LARGEFILE);
+  FileGuard* const guard = active_guard;
+  const LayerFile* db = DatabaseOf(guard);
+  const std::optional<std::string_view> suffix =
+      db != nullptr ? SuffixOf(name, guard->path) : std::nullopt;
+  if (!suffix || suffix->empty()) {
+    Record(guard, PlaceOf(guard) + "SQLite was about to delete " + QuotedText(name) +
+                      ", which is no file beside this database (SQLite keeps its journal, log and "
+                      "shared index there): the file is kept");
+    return SQLITE_IOERR_DELETE;
+  }
+  if (*suffix != "-shm") {
+    const FileCheck checked = ExamineDatabase(db->fd);
+    if (checked.size == 0) {
+      const std::string side = guard->path.substr(guard->path.rfind('/') + 1) + std::string(*suffix);
+      const FileDescriptor fd(::openat(guard->folder.get(), side.c_str(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+      struct stat64 st {};
       std::optional<std::string> refusal;
-      if (fd >= 0) {
-        struct stat64 st {};
-        unsigned char first = 0;
-        if (::fstat64(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-          // A journal whose first byte is 0 holds nothing any database would get back.
-          if (suffix == "-journal" && ::pread64(fd, &first, 1, 0) == 1 && first != 0)
-            refusal = JournalRefusal(fd, checked, db.guard->names);
-          if (suffix == "-wal" && st.st_size > 32)
-            refusal = WalRefusal(fd, checked, db.guard->names);
-        }
-        ::close(fd);
+      if (fd && ::fstat64(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+        refusal = *suffix == "-journal" ? JournalRefusal(fd.get(), checked, guard->names)
+                                        : WalRefusal(fd.get(), checked, guard->names);
+      } else if (::fstatat64(guard->folder.get(), side.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 !S_ISREG(st.st_mode)) {
+        refusal = SideFileRefusal(guard->names, *suffix, st.st_mode);
       }
       if (refusal) {
-        Record(db.guard, std::move(*refusal));
+        Record(guard, std::move(*refusal));
         return SQLITE_IOERR_DELETE;
       }
     }
   }
+  // The default VFS's unlink and its open of the folder to sync it act in the folder held.
   return base_vfs->xDelete(base_vfs, name, sync_dir);
+}
+
+// Whether a name exists or may be read and written: asked only for a connection's calls (in its
+// folder, by the calls of the table).
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
+  if (active_guard == nullptr) return SQLITE_IOERR_ACCESS;
+  return base_vfs->xAccess(base_vfs, name, flags, out);
+}
+
+// The provider gives SQLite the path its walk resolved, absolute and without links: SQLite's own
+// resolution would look each folder of it up by name again (lstat, readlink) and follow a link
+// put in place of one meanwhile. Only a relative name (no connection of the provider's gives
+// one) is left to the default VFS.
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+  if (name[0] != '/') return base_vfs->xFullPathname(base_vfs, name, size, out);
+  const std::size_t length = std::strlen(name);
+  if (length >= static_cast<std::size_t>(size)) return SQLITE_CANTOPEN;
+  std::memcpy(out, name, length + 1);
+  return SQLITE_OK;
 }
 
 }  // namespace
@@ -384,14 +521,25 @@ const char* FileLayer() {
     sqlite3_vfs* unix_vfs = sqlite3_vfs_find(nullptr);
     if (unix_vfs == nullptr || unix_vfs->iVersion < 3 || unix_vfs->xSetSystemCall == nullptr)
       return;
-    system_open = reinterpret_cast<OpenCall>(unix_vfs->xGetSystemCall(unix_vfs, "open"));
-    system_fstat = reinterpret_cast<FstatCall>(unix_vfs->xGetSystemCall(unix_vfs, "fstat"));
-    if (system_open == nullptr || system_fstat == nullptr) return;
-    if (unix_vfs->xSetSystemCall(unix_vfs, "open",
-                                 reinterpret_cast<sqlite3_syscall_ptr>(WatchedOpen)) != SQLITE_OK ||
-        unix_vfs->xSetSystemCall(unix_vfs, "fstat",
-                                 reinterpret_cast<sqlite3_syscall_ptr>(WatchedFstat)) != SQLITE_OK)
-      return;
+    // Each call of the default VFS's table the layer replaces, the system's call kept.
+    struct Replaced {
+      const char* name;
+      sqlite3_syscall_ptr* system;
+      sqlite3_syscall_ptr layer;
+    };
+    const auto call = [](auto f) { return reinterpret_cast<sqlite3_syscall_ptr>(f); };
+    const Replaced calls[] = {
+        {"open", reinterpret_cast<sqlite3_syscall_ptr*>(&system_open), call(LayerOpen)},
+        {"fstat", reinterpret_cast<sqlite3_syscall_ptr*>(&system_fstat), call(LayerFstat)},
+        {"stat", reinterpret_cast<sqlite3_syscall_ptr*>(&system_stat), call(LayerStat)},
+        {"lstat", reinterpret_cast<sqlite3_syscall_ptr*>(&system_lstat), call(LayerLstat)},
+        {"access", reinterpret_cast<sqlite3_syscall_ptr*>(&system_access), call(LayerAccess)},
+        {"unlink", reinterpret_cast<sqlite3_syscall_ptr*>(&system_unlink), call(LayerUnlink)},
+    };
+    for (const Replaced& r : calls)
+      if ((*r.system = unix_vfs->xGetSystemCall(unix_vfs, r.name)) == nullptr) return;
+    for (const Replaced& r : calls)
+      if (unix_vfs->xSetSystemCall(unix_vfs, r.name, r.layer) != SQLITE_OK) return;
     base_vfs = unix_vfs;
     layer_vfs = *unix_vfs;
     layer_vfs.pNext = nullptr;
@@ -399,6 +547,8 @@ const char* FileLayer() {
     layer_vfs.szOsFile = static_cast<int>(kBaseFileAt) + unix_vfs->szOsFile;
     layer_vfs.xOpen = Open;
     layer_vfs.xDelete = Delete;
+    layer_vfs.xAccess = Access;
+    layer_vfs.xFullPathname = FullPathname;
     registered = sqlite3_vfs_register(&layer_vfs, 0) == SQLITE_OK;
   });
   if (!registered)

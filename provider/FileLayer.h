@@ -1,22 +1,28 @@
 // provider/FileLayer.h: the provider's file layer under SQLite. Every connection the provider
 // opens (the creation of an empty database included) names it at sqlite3_open_v2: SQLite's VFS
 // interface, a thin wrapper over SQLite's default unix VFS, which does the reading and writing.
-// The checks by name before an open (SqliteConnection.cpp) and SQLite's own opens are two
-// opens by name: whatever lands in the folder between them, the layer sees what SQLite then acts
-// on, on the descriptor SQLite reads:
+// The provider finds the database file by the rule for links (runtime/LinkRule.h), opens and
+// checks it in the folder the walk holds, and keeps that folder for the connection's life
+// (FileGuard). The layer makes SQLite work in that folder and sees what SQLite acts on:
+// - every call by name SQLite makes for the database file and the files beside it (the opens of
+//   the file, its -journal, -wal and -shm and of the folder to sync it, their stat, access and
+//   unlink) is made relative to the folder held, with no link followed at the name: a folder of
+//   the path swapped for a link after the walk leads SQLite nowhere else;
 // - the database file SQLite opens is the file the checks read (same device and inode), or the
 //   open is refused;
 // - a -journal or -wal SQLite opens beside it passes the same checks as by name
-//   (provider/FileChecks.h), run on the descriptor SQLite just opened; a FIFO, device or directory
-//   put at one of those names (or at the database's) is refused without waiting on it;
-// - SQLite deletes only the -journal, -wal and -shm of a database the layer opened (a journal or
-//   log that holds something beside an empty database, which SQLite would delete unread, not even
-//   those), and opens no super-journal;
+//   (provider/FileChecks.h), run on the descriptor SQLite just opened; a link, FIFO, device or
+//   directory at one of the database's names (the -shm's too) is refused without waiting on it;
+// - SQLite deletes only the -journal, -wal and -shm of its connection's own database (beside an
+//   empty database, not a journal or a log the checks by name refuse, which SQLite would delete
+//   unread), and opens no super-journal;
 // - no write or truncation makes a database file more than kFileGrowthLimitBytes larger than it
-//   was at its open.
+//   was at its open;
+// - a temporary file (a sort's, a statement journal) is the default VFS's, passed straight
+//   through.
 // A refusal fails SQLite's call (SQLITE_CANTOPEN, SQLITE_IOERR_DELETE, SQLITE_FULL) and is
-// recorded on the connection's FileGuard, whose text the provider raises for the step that
-// failed. Internal to the provider.
+// recorded on the FileGuard of the connection whose call met it, whose text the provider raises
+// for the step that failed. Internal to the provider.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +54,11 @@ struct FileGuard {
 /// kProvider when it cannot be.
 const char* FileLayer();
 
-/// While it lives, the calls into SQLite on this thread act for `guard`'s connection: the layer
-/// checks the database file SQLite opens against it and records there the refusals of calls
-/// that name no database file of their own (a deletion, a super-journal).
+/// While it lives, the calls into SQLite on this thread act for `guard`'s connection: SQLite's
+/// calls by name on its database's files act in its folder, the layer checks the database file
+/// SQLite opens against it, and its refusals are recorded there. Every call into SQLite that may
+/// touch a connection's files (an open, a statement, a close) is made inside one: the layer
+/// refuses a journal, log or deletion, and any question whether a file exists, outside.
 class GuardedCalls {
  public:
   explicit GuardedCalls(FileGuard* guard);

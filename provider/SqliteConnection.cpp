@@ -500,102 +500,74 @@ int Authorize(void* table, int action, const char* name, const char* function, c
   return SQLITE_OK;
 }
 
-// Checks the file a connection is about to open. Only a regular file is a database: a FIFO
-// would keep the reader waiting for a writer for ever, a device or a directory is no file of
-// data; each is refused with what the path is. An empty file is the empty database SQLite
-// takes it for (as `touch` makes one): it holds no schema to distrust, reading it writes
-// nothing, and SQLite writes its header with the first table. Any other file without SQLite's
-// header is not a database. A file whose mode lets nobody write it is opened read-only, also
-// by root, who may write any file.
-// `path` holds no link (FollowLinks followed them): a link found at its name now was put there
-// since, and is not followed.
-FileCheck CheckFile(const std::string& path, const std::string& shown, FileDescriptor& kept) {
-  // Non-blocking: opening a FIFO for reading does not wait for a writer.
-  const int fd = ::open(path.c_str(),
-                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE);
-  struct stat64 st {};
-  if (fd < 0) {
-    if (errno == ELOOP)
-      RaiseProvider("database " + shown + ": a symbolic link was put at " + path +
-                    " after the program followed the links of the path; it is not followed");
-    // A missing file (or folder on its path) is said to be missing: SQLite, which would not
-    // create it, says only that it cannot open it. A socket cannot be opened; any other
-    // failure SQLite reports itself.
-    if (errno == ENOENT || errno == ENOTDIR)
-      RaiseProvider("database " + shown + ": the file does not exist");
-    if (::stat64(path.c_str(), &st) == 0 && NotAFile(st.st_mode) != nullptr)
-      RaiseProvider("the database path is " + std::string(NotAFile(st.st_mode)) +
-                    ", not a file: " + shown);
-    return {};
-  }
-  kept = FileDescriptor(fd);
-  if (::fstat64(fd, &st) != 0) return {};
-  if (const char* what = NotAFile(st.st_mode))
-    RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
-  return ExamineDatabase(fd, st);
-}
-
-// The path SQLite opens for `path`: the file it finally names, every symbolic link on the way
-// followed (SQLite does so, and keeps its journal, log and shared index beside that file) by the
-// rule of runtime/LinkRule.h, which refuses another user's link in a shared folder by name.
-// `linked`: a link was followed. A path that ends nowhere (a missing file, a link to nothing) is
-// said to be missing; one whose links loop, so.
-struct Target {
-  std::string path;
-  bool linked = false;
+// The database file a connection is about to open, found by the rule of runtime/LinkRule.h
+// (SQLite keeps its journal, log and shared index beside the file the path finally names), opened
+// in the folder the walk holds and checked on that descriptor. Only a regular file is a
+// database: a FIFO would keep the reader waiting for a writer for ever, a device or a directory
+// is no file of data; each is refused with what the path is. An empty file is the empty
+// database SQLite takes it for (as `touch` makes one): it holds no schema to distrust, reading
+// it writes nothing, and SQLite writes its header with the first table. Any other file without
+// SQLite's header is not a database. A file whose mode lets nobody write it is opened
+// read-only, also by root, who may write any file. A path that ends nowhere (a missing file, a
+// link to nothing) is said to be missing; one whose links loop, so.
+struct CheckedFile {
+  OpenedFile file;     // the file, its folder held, and where the path leads
+  FileCheck check;
+  bool linked = false;  // a link was followed on the way
 };
 
-Target FollowLinks(const std::string& path, const std::string& shown) {
-  const ResolvedPath resolved = ResolveLinks(path);
-  if (resolved.refused)
-    RaiseProvider("database " + shown + ": " + RefusedLinkText(*resolved.refused, LinkUse::Open));
-  if (resolved.error == ENOENT || resolved.error == ENOTDIR)
+CheckedFile OpenAndCheck(const std::string& path, const std::string& shown) {
+  CheckedFile out;
+  // Opened non-blocking: a FIFO put in place of the file examined does not keep the open waiting.
+  out.file = OpenFileByRule(path, O_RDONLY);
+  const OpenedFile& file = out.file;
+  if (file.refused)
+    RaiseProvider("database " + shown + ": " + RefusedLinkText(*file.refused, LinkUse::Open));
+  if (file.error == ENOENT || file.error == ENOTDIR)
     RaiseProvider("database " + shown + ": the file does not exist");
-  if (resolved.error == ELOOP)
+  if (file.error == ELOOP)
     RaiseProvider("database " + shown + ": its symbolic links lead round in a loop");
-  if (resolved.error != 0) return {path, false};  // SQLite says why it cannot open the path
+  if (file.error != 0)
+    RaiseProvider("database " + shown + ": the file cannot be opened to be checked: " +
+                  std::strerror(file.error));
+  if (const char* what = NotAFile(file.st.st_mode))
+    RaiseProvider("the database path is " + std::string(what) + ", not a file: " + shown);
+  out.check = ExamineDatabase(file.fd.get());
   std::error_code ec;
   const std::filesystem::path plain = std::filesystem::absolute(path, ec).lexically_normal();
-  return {resolved.path, ec || plain.string() != resolved.path};
+  out.linked = ec || plain.string() != file.path;
+  return out;
 }
 
 // How the messages name the database and the files beside it: the database as the connection
 // text named it, and the files beside it where they lie (beside the link's target for a linked
 // database).
-SideNames NamesOf(const Target& target, const std::string& shown) {
-  return {"database " + shown + (target.linked ? " (linked to " + target.path + ")" : ""),
-          target.linked ? target.path : shown};
+SideNames NamesOf(const CheckedFile& checked, const std::string& shown) {
+  const std::string& path = checked.file.path;
+  return {"database " + shown + (checked.linked ? " (linked to " + path + ")" : ""),
+          checked.linked ? path : shown};
 }
 
-// Checks the files SQLite keeps beside the database under its name, beside the file the path
-// finally names (`target`), before SQLite looks at them, where a refusal can name what it
-// finds. One that is a symbolic link is refused: SQLite does not follow a link there and fails
-// without a cause, after it made a log beside the file. One that is no regular file is refused
-// (SQLite's check for a hot journal would wait for ever on a FIFO, and fail without a cause on a
-// directory). A journal and a log are checked as the file layer checks them on the descriptor
-// SQLite reads (JournalRefusal, WalRefusal).
-void CheckSideFiles(const Target& target, const SideNames& names, const FileCheck& file) {
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    const std::string side_path = target.path + suffix;
+// Checks the files SQLite keeps beside the database under its name, in the folder the walk
+// holds, before SQLite looks at them, where a refusal can name what it finds. One that is a
+// symbolic link is refused: SQLite does not follow a link there and fails without a cause,
+// after it made a log beside the file. One that is no regular file is refused (SQLite's check
+// for a hot journal would wait for ever on a FIFO, and fail without a cause on a directory). A
+// journal and a log are checked as the file layer checks them on the descriptor SQLite reads
+// (JournalRefusal, WalRefusal).
+void CheckSideFiles(const OpenedFile& file, const SideNames& names, const FileCheck& check) {
+  for (const std::string_view suffix : {"-journal", "-wal", "-shm"}) {
+    const std::string side = file.name + std::string(suffix);
     struct stat64 st {};
-    if (::lstat64(side_path.c_str(), &st) != 0) continue;
-    const std::string side = names.shown_file + suffix;
-    const char* kept = suffix[1] == 'j' ? "journal" : suffix[1] == 'w' ? "log" : "shared index";
-    if (S_ISLNK(st.st_mode))
-      RaiseProvider(names.place + ": the file beside it " + side +
-                    " is a symbolic link: SQLite keeps the database's " + kept +
-                    " under that name and does not follow a link there; remove it");
-    if (const char* what = NotAFile(st.st_mode))
-      RaiseProvider(names.place + ": the file beside it " + side + " is " + what +
-                    ", not a file: SQLite keeps the database's " + kept +
-                    " under that name; remove or rename it");
-    if (suffix[1] == 's') continue;
-    const FileDescriptor fd(::open(
-        side_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_LARGEFILE));
-    if (fd.get() < 0) continue;  // SQLite says why it cannot read it
-    const std::optional<std::string> refusal = suffix[1] == 'j'
-                                                   ? JournalRefusal(fd.get(), file, names)
-                                                   : WalRefusal(fd.get(), file, names);
+    if (::fstatat64(file.folder.get(), side.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode)) RaiseProvider(SideFileRefusal(names, suffix, st.st_mode));
+    if (suffix == "-shm") continue;
+    const FileDescriptor fd(::openat(file.folder.get(), side.c_str(),
+                                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    if (!fd) continue;  // SQLite says why it cannot read it
+    const std::optional<std::string> refusal = suffix == "-journal"
+                                                   ? JournalRefusal(fd.get(), check, names)
+                                                   : WalRefusal(fd.get(), check, names);
     if (refusal) RaiseProvider(*refusal);
   }
 }
@@ -874,32 +846,28 @@ void SqliteConnection::Open(std::string_view connection_text) {
   // The path names a file and nothing else: a relative "file:..." would be read as a URI
   // (this SQLite reads URIs) and ":memory:" as a database in memory.
   if (path.front() != '/') path.insert(0, "./");
-  // SQLite opens the file the path finally names and keeps the files beside it there: the
-  // checks look there, and SQLite is given that path, which holds no link.
-  const Target target = FollowLinks(path, settings.data_source);
-  FileDescriptor checked;  // kept open until SQLite opened the file: its inode cannot be reused
-  const FileCheck file = CheckFile(target.path, settings.data_source, checked);
-  if (!file.header) RaiseProvider("file is not a database: " + settings.data_source);
+  CheckedFile checked = OpenAndCheck(path, settings.data_source);
+  if (!checked.check.header) RaiseProvider("file is not a database: " + settings.data_source);
   auto guard = std::make_unique<FileGuard>();
-  guard->device = file.device;
-  guard->inode = file.inode;
-  guard->names = NamesOf(target, settings.data_source);
-  CheckSideFiles(target, guard->names, file);
+  guard->device = checked.check.device;
+  guard->inode = checked.check.inode;
+  guard->names = NamesOf(checked, settings.data_source);
+  CheckSideFiles(checked.file, guard->names, checked.check);
   if (options_.after_checks) options_.after_checks();
-  // SQLite opens the file and the files beside it again, by name, through the provider's file
-  // layer, which checks what SQLite then reads (provider/FileLayer.h).
-  const int flags = (options_.read_only || !file.writable ? SQLITE_OPEN_READONLY
-                                                           : SQLITE_OPEN_READWRITE) |
+  // SQLite opens the file and the files beside it through the provider's file layer, in the
+  // folder the walk holds (provider/FileLayer.h), for the connection's life; the layer checks
+  // what SQLite then reads.
+  guard->folder = std::move(checked.file.folder);
+  guard->path = checked.file.path;
+  const GuardedCalls calls(guard.get());
+  const int flags = (options_.read_only || !checked.check.writable ? SQLITE_OPEN_READONLY
+                                                                   : SQLITE_OPEN_READWRITE) |
                     SQLITE_OPEN_NOFOLLOW;
   const std::string place = "database " + settings.data_source;
   sqlite3* raw = nullptr;
-  int rc = SQLITE_OK;
-  {
-    const GuardedCalls calls(guard.get());
-    rc = sqlite3_open_v2(target.path.c_str(), &raw, flags, FileLayer());
-  }
+  const int rc = sqlite3_open_v2(guard->path.c_str(), &raw, flags, FileLayer());
   std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
-  checked.Close();
+  checked.file.fd.Close();  // held until SQLite opened the file: its inode could not be reused
   if (rc != SQLITE_OK && !guard->refusal.empty()) RaiseProvider(guard->refusal);
   if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, place);
   // The layer's files point to the guard until the handle closes (CloseNow, or `db` here).
@@ -1105,7 +1073,8 @@ void SqliteConnection::CloseNow() noexcept {
     if (const auto rs = w.lock()) rs->Detach();
   recordsets_.clear();
   // Every statement is finalised where it ran, so the file closes here; an open transaction
-  // rolls back.
+  // rolls back, and a log is checkpointed and deleted, in the connection's folder.
+  const GuardedCalls calls(guard_.get());
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
