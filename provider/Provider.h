@@ -53,11 +53,13 @@
 // folder of the path), by the rule of runtime/LinkRule.h whether or not the kernel's own
 // (fs.protected_symlinks) is on: another user's link in a folder with the sticky bit that every
 // user may write is refused (kProvider), naming the link, its owner and where it points, and
-// nothing of the file it points to is read or written.
+// nothing of the file it points to is read or written. The walk opens the file in the folder it
+// reached, and the connection holds that folder until it closes: SQLite works there.
 //
 // Files beside the database: SQLite keeps its journal, its log and its shared index beside the
 // file the path finally names, every symbolic link followed; the provider opens that file and
-// checks the files beside it there, before SQLite opens the database, each refused by name: a
+// checks the files beside it in the folder held, before SQLite opens the database, each refused
+// by name: a
 // -journal, -wal or -shm that is a symbolic link (SQLite does not follow one there and fails
 // without a cause), or no regular file (a FIFO would keep SQLite's hot-journal check waiting
 // for ever). Nothing ties a journal or a log to its database but its name. A -journal whose
@@ -79,24 +81,27 @@
 // that is, is refused: SQLite would copy its pages into the file. The program's own files use
 // the rollback journal, so a read of them writes neither the file nor a file beside it.
 //
-// The file layer (provider/FileLayer.h): the checks above and SQLite's own opens are two opens
-// by name, and another program may put a file in the folder between them. So SQLite opens every
-// file of every connection (and of CreateEmptyDatabase) through the provider's own VFS, which
-// guarantees, whatever lands in the folder meanwhile: the database file SQLite reads is the one
-// checked (its device and inode); the -journal and -wal SQLite reads pass the same checks, run
-// on the descriptor SQLite opened, so what SQLite reads of their headers is what was checked; a
-// FIFO or device at those names is refused without waiting; SQLite deletes no file but the
-// -journal, -wal and -shm of a database it opened (not even those where the checks refuse them
-// beside an empty file) and opens no super-journal; no write or truncation makes a database
-// file more than kFileGrowthLimitBytes longer than at its open. The action ends with the layer's
-// refusal as its message, never as a success. What no check can tell: a hot journal of another
-// database with this file's page size and none of the marks above (its page count within the
-// growth limit) is taken for the file's own and rolled back into it; a -wal that holds changes
-// beside a database in WAL mode cannot be told from the file's own, and is refused for that
-// (another program using the database included). A program that owns a journal or a log may
-// still write into it after the check, through its own descriptor (the layer's limits on
-// deletions, super-journals and growth hold then too); the -shm is checked by name only (SQLite
-// rebuilds a shared index no other connection holds).
+// The file layer (provider/FileLayer.h): the checks above and SQLite's own opens are two opens,
+// and another program may put a file in the folder between them, or swap a folder of the path
+// for a link. So SQLite opens every file of every connection (and of CreateEmptyDatabase)
+// through the provider's own VFS, which guarantees, whatever lands in the folders meanwhile:
+// SQLite's calls on the database file and the files beside it (their opens, existence checks,
+// deletions, the folder's sync) act in the folder the connection holds, and follow no link at
+// their names; the database file SQLite reads is the one checked (its device and inode); the
+// -journal and -wal SQLite reads pass the same checks, run on the descriptor SQLite opened, so
+// what SQLite reads of their headers is what was checked; a link, FIFO, device or directory at
+// the database's names (the -shm's too) is refused without waiting; SQLite deletes no file but
+// the -journal, -wal and -shm of its connection's database (not even those where the checks
+// refuse them beside an empty file) and opens no super-journal; no write or truncation makes a
+// database file more than kFileGrowthLimitBytes longer than at its open. The action ends with
+// the layer's refusal as its message, never as a success, on the connection whose call met it.
+// What no check can tell: a hot journal of another database with this file's page size and none
+// of the marks above (its page count within the growth limit) is taken for the file's own and
+// rolled back into it; a -wal that holds changes beside a database in WAL mode cannot be told
+// from the file's own, and is refused for that (another program using the database included).
+// A program that owns a journal or a log may still write into it after the check, through its
+// own descriptor (the layer's limits on deletions, super-journals and growth hold then too); the
+// -shm's content is not checked (SQLite rebuilds a shared index no other connection holds).
 //
 // Every failure of an open connection names the database file as the connection text named
 // it and the table the statement names, where it names one ("database <file>, table <name>:

@@ -206,34 +206,50 @@ ResolvedPath ResolveLinks(const std::string& path) {
   return out;
 }
 
+namespace {
+
+// The walk of `path` for an open: true when it reached something at the last name; otherwise
+// `out` (an OpenedFile or a HeldFolder) says why not.
+template <class Opened>
+bool WalkToOpen(const std::string& path, WalkedPath& walked, Opened& out) {
+  walked = WalkLinks(path);
+  out.path = walked.path;
+  if (walked.refused) {
+    out.refused = std::move(walked.refused);
+    out.path.clear();
+    return false;
+  }
+  if (walked.error != 0 || !walked.exists) {
+    out.error = walked.error != 0 ? walked.error : ENOENT;
+    return false;
+  }
+  return true;
+}
+
+// Whether the open of the walk's last name failed because a link was put there after the walk
+// (the open, without following it, fails with ELOOP or ENOTDIR): the walk then examines that
+// link. Each turn meets a link, so the turns are bounded as links are (kMaxLinks).
+bool LinkPutAtName(const WalkedPath& walked) {
+  struct stat now {};
+  return ::fstatat(walked.folder.get(), walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(now.st_mode);
+}
+
+}  // namespace
+
 OpenedFile OpenFileByRule(const std::string& path, int flags, const CheckedPathHook& checked) {
   OpenedFile out;
   constexpr int kAdded = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // A link put at the last name between the walk and the open makes the open fail (ELOOP); the
-  // walk then examines that link. Each turn meets a link, so turns are bounded as links are.
   for (int turn = 0; turn <= kMaxLinks; ++turn) {
-    WalkedPath walked = WalkLinks(path);
-    out.path = walked.path;
-    if (walked.refused) {
-      out.refused = std::move(walked.refused);
-      out.path.clear();
-      return out;
-    }
-    if (walked.error != 0 || !walked.exists) {
-      out.error = walked.error != 0 ? walked.error : ENOENT;
-      return out;
-    }
+    WalkedPath walked;
+    if (!WalkToOpen(path, walked, out)) return out;
     out.st = walked.st;
     if (!S_ISREG(walked.st.st_mode)) return out;
     if (checked) checked(walked.path);
     out.fd = FileDescriptor(::openat(walked.folder.get(), walked.name.c_str(), flags | kAdded));
     if (!out.fd) {
       const int error = errno;
-      struct stat now {};
-      if (::fstatat(walked.folder.get(), walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISLNK(now.st_mode)) {
-        continue;
-      }
+      if (LinkPutAtName(walked)) continue;
       out.error = error;
       return out;
     }
@@ -254,20 +270,9 @@ OpenedFile OpenFileByRule(const std::string& path, int flags, const CheckedPathH
 
 HeldFolder OpenFolderByRule(const std::string& path) {
   HeldFolder out;
-  // As OpenFileByRule: a link put at the last name after the walk fails the open (ELOOP), and
-  // the walk examines it in the next turn.
   for (int turn = 0; turn <= kMaxLinks; ++turn) {
-    WalkedPath walked = WalkLinks(path);
-    out.path = walked.path;
-    if (walked.refused) {
-      out.refused = std::move(walked.refused);
-      out.path.clear();
-      return out;
-    }
-    if (walked.error != 0 || !walked.exists) {
-      out.error = walked.error != 0 ? walked.error : ENOENT;
-      return out;
-    }
+    WalkedPath walked;
+    if (!WalkToOpen(path, walked, out)) return out;
     if (!S_ISDIR(walked.st.st_mode)) {
       out.error = ENOTDIR;
       return out;
@@ -280,10 +285,7 @@ HeldFolder OpenFolderByRule(const std::string& path) {
                                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (out.fd) return out;
     const int error = errno;
-    struct stat now {};
-    if (::fstatat(walked.folder.get(), walked.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(now.st_mode))
-      continue;
+    if (LinkPutAtName(walked)) continue;
     out.error = error;
     return out;
   }
