@@ -4,6 +4,7 @@
 // grows no database file past the growth limit; an empty database is created new, never through
 // a link.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "provider/Provider.h"
 #include "runtime/Convert.h"
 #include "tests/provider/ForeignConnection.h"
+#include "tests/provider/LayerFileRoom.h"
 #include "tests/provider/TempDatabase.h"
 #include "tests/support/HotJournal.h"
 
@@ -27,26 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using krv::Value;
+using krv::test::LayerFileRoom;
 namespace provider = krv::provider;
-
-// Room for one file of the layer, opened by the layer's xOpen as SQLite opens its files (the
-// name kept while the file is open, as SQLite keeps it).
-class LayerFileRoom {
- public:
-  explicit LayerFileRoom(sqlite3_vfs* vfs)
-      : vfs_(vfs), room_(static_cast<std::size_t>(vfs->szOsFile) / 8 + 1) {}
-  sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(room_.data()); }
-  int Open(const std::string& name, int flags) {
-    name_ = name;
-    int out = 0;
-    return vfs_->xOpen(vfs_, name_.c_str(), file(), flags, &out);
-  }
-
- private:
-  sqlite3_vfs* vfs_;
-  std::vector<sqlite3_int64> room_;
-  std::string name_;
-};
 
 class FileLayer : public krv::test::TempDatabase {
  protected:
@@ -73,6 +57,13 @@ class FileLayer : public krv::test::TempDatabase {
       const auto c = Connect(options);
       c->Execute(sql);
     });
+  }
+  // The database's folder (O_PATH) and its path without links on `guard`, as the provider's open
+  // holds them for the layer.
+  void HoldTheFolder(provider::FileGuard& guard) const {
+    guard.folder = krv::FileDescriptor(::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_TRUE(guard.folder) << dir_;
+    guard.path = fs::canonical(path_).string();
   }
   // The job row the fixture stored, read afresh.
   void ExpectTheUsersJob() const {
@@ -176,12 +167,14 @@ TEST_F(FileLayer, AnotherDatabasesLogPutInPlaceAfterTheCheckIsRefusedAndTheJobKe
   ExpectTheUsersJob();
 }
 
-// The log of another database in WAL mode whose pages are 8192 bytes, beside a database in WAL
-// mode of 4096-byte pages: refused by its page size, the log and the database kept.
+// The log of another database in WAL mode whose pages are 8192 bytes, renamed in as the -wal of a
+// database in WAL mode of 4096-byte pages after the check: the layer refuses it by its page size,
+// the log and the database kept.
 TEST_F(FileLayer, ALogOfAnotherPageSizeIsRefusedByItsPageSize) {
   krv::test::RunForeign(path_, "PRAGMA journal_mode = WAL");
   const fs::path other = dir_ / "other.db";
   const std::string wal = path_.string() + "-wal";
+  const std::string swap = (dir_ / "swap").string();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
@@ -189,15 +182,17 @@ TEST_F(FileLayer, ALogOfAnotherPageSizeIsRefusedByItsPageSize) {
                          "INSERT INTO q VALUES(1)",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
-  fs::copy_file(other.string() + "-wal", wal);
+  fs::copy_file(other.string() + "-wal", swap);
   sqlite3_close(db);
   fs::remove(other);
-  const auto before = Files();
-  EXPECT_EQ(Refusal([&] { Connect()->Execute("SELECT count(*) FROM ALL_DATA_KRV_E"); }),
+  const std::string log = Bytes(swap);
+  std::map<std::string, std::string> swapped;
+  EXPECT_EQ(RefusalAfterSwap([&] { fs::rename(swap, wal); }, swapped),
             Beside("-wal") + " is the log of a database whose pages are 8192 bytes, and this "
                              "database's are 4096 bytes: it belongs to another database, whose "
                              "pages SQLite would take for this one's; remove or rename it");
-  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(Files(), swapped);
+  EXPECT_TRUE(Bytes(wal) == log);
   fs::remove(wal);
   ExpectTheUsersJob();
 }
@@ -229,7 +224,12 @@ TEST_F(FileLayer, NoFileIsDeletedButOneBesideAnOpenDatabase) {
   fs::create_directory(dir_ / "other");
   const std::string keep = (dir_ / "other" / "keep.txt").string();
   std::ofstream(keep, std::ios::binary) << "notes kept elsewhere\n";
+  struct stat64 st {};
+  ASSERT_EQ(::stat64(path_.c_str(), &st), 0);
   provider::FileGuard guard;
+  guard.device = st.st_dev;
+  guard.inode = st.st_ino;
+  HoldTheFolder(guard);
   guard.names = {"database D", "D"};
   const provider::GuardedCalls calls(&guard);
 
@@ -248,14 +248,17 @@ TEST_F(FileLayer, NoFileIsDeletedButOneBesideAnOpenDatabase) {
       "database D: SQLite was about to read the super-journal \"" + keep + "\""))
       << guard.refusal;
 
-  // The -journal beside a database a connection holds open, and beside that name only.
-  const auto c = Connect();
-  c->Execute("SELECT count(*) FROM ALL_DATA_KRV_E");
-  const std::string journal = path_.string() + "-journal";
+  // The -journal beside a database a connection holds open, and beside that name only. A
+  // deletion is decided for the calling connection's own database: the database is opened
+  // through the layer under this guard, as SQLite opens it for the connection whose calls the
+  // guard receives (not by another connection, while an unrelated guard calls).
+  LayerFileRoom database(vfs);
+  ASSERT_EQ(database.Open(guard.path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_DB), SQLITE_OK);
+  const std::string journal = guard.path + "-journal";
   std::ofstream(journal, std::ios::binary) << std::string(512, '\0');
   EXPECT_EQ(vfs->xDelete(vfs, journal.c_str(), 0), SQLITE_OK);
   EXPECT_FALSE(fs::exists(journal));
-  const std::string near = path_.string() + "-journal2";
+  const std::string near = guard.path + "-journal2";
   std::ofstream(near, std::ios::binary) << "x";
   EXPECT_EQ(vfs->xDelete(vfs, near.c_str(), 0), SQLITE_IOERR_DELETE);
   EXPECT_TRUE(fs::exists(near));
@@ -274,11 +277,12 @@ TEST_F(FileLayer, NoWriteOrTruncationGrowsTheFilePastTheLimit) {
   provider::FileGuard guard;
   guard.device = st.st_dev;
   guard.inode = st.st_ino;
+  HoldTheFolder(guard);
   guard.names = {"database D", "D"};
   const provider::GuardedCalls calls(&guard);
   LayerFileRoom room(vfs);
   sqlite3_file* file = room.file();
-  ASSERT_EQ(room.Open(path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_DB), SQLITE_OK);
+  ASSERT_EQ(room.Open(guard.path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_DB), SQLITE_OK);
   const std::string page(4096, 'p');
   const auto file_size = [&] {
     sqlite3_int64 n = -1;
@@ -303,7 +307,7 @@ TEST_F(FileLayer, NoWriteOrTruncationGrowsTheFilePastTheLimit) {
   EXPECT_EQ(file_size(), limit);
   EXPECT_EQ(file->pMethods->xTruncate(file, size), SQLITE_OK);
   EXPECT_EQ(file_size(), size);
-  EXPECT_EQ(file->pMethods->xClose(file), SQLITE_OK);
+  EXPECT_EQ(room.Close(), SQLITE_OK);
 }
 
 // A connection opened while another holds the file locked gets the descriptor that a connection

@@ -216,8 +216,8 @@ TEST_F(Journals, AJournalOfAPageSizeSQLiteDoesNotTakeIsRefused) {
   const auto refusal = [&](uint32_t page_size) {
     return beside + " gives its pages as " + std::to_string(page_size) +
            " bytes, which is no page size of SQLite (a power of two from 512 to 65536): SQLite "
-           "would not roll it back and would report this database as damaged; remove or rename "
-           "it";
+           "would take its header for a torn one, delete the journal unread and read this "
+           "database as it is; remove or rename it";
   };
   struct Case {
     const char* why;
@@ -242,6 +242,32 @@ TEST_F(Journals, AJournalOfAPageSizeSQLiteDoesNotTakeIsRefused) {
     EXPECT_EQ(Files(), before);
     fs::remove(Journal());
   }
+}
+
+// The log of another database in WAL mode whose pages are 8192 bytes, beside a database in WAL
+// mode of 4096-byte pages before the open: the check by name refuses it by its page size, the log
+// and the database kept. (The same log put in place after the check: FileLayer_test.cpp.)
+TEST_F(Journals, ALogOfAnotherPageSizeIsRefusedByName) {
+  RunForeign(path_, "PRAGMA journal_mode = WAL");
+  const fs::path other = dir_ / "other.db";
+  const std::string wal = File() + "-wal";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; CREATE TABLE q(a); "
+                         "INSERT INTO q VALUES(1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  fs::copy_file(other.string() + "-wal", wal);  // while the log holds the row
+  sqlite3_close(db);
+  fs::remove(other);
+  const auto before = Files();
+  EXPECT_EQ(Refusal([&] { Connect()->Execute("SELECT count(*) FROM ALL_DATA_KRV_E"); }),
+            "database " + File() + ": the file beside it " + wal +
+                " is the log of a database whose pages are 8192 bytes, and this database's are "
+                "4096 bytes: it belongs to another database, whose pages SQLite would take for "
+                "this one's; remove or rename it");
+  EXPECT_EQ(Files(), before);
 }
 
 }  // namespace
