@@ -563,6 +563,8 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   int status = kFailed;
   try {
     status = PlayDemo(library, *folder, debug);
+  } catch (const wb::DemoFolderError& e) {  // the NC folder, which the demo makes in DIR
+    std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
   } catch (const std::exception&) {
     write_debug_log();
     throw;

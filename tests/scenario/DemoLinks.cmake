@@ -7,10 +7,11 @@
 # other (needs root, to plant another user's links; skipped otherwise): in folders with the
 #   sticky bit that every user may write, nobody's link sticky/njob -> private2 (root's 700
 #   folder holding root's settings.db and debug.log), and nobody's links shared/debug.log and
-#   shared/report.txt to root's private3/a.txt and b.txt. The demo into sticky/njob ends
-#   before anything is made, in one line naming the folder and the link; the demo into shared
-#   refuses both links, naming each. The files behind the links stay as they were, and nothing
-#   else appears beside them.
+#   shared/report.txt to root's private3/a.txt and b.txt, and nobody's link shared2/nc ->
+#   private4 (root's folder holding root's O6000.txt). The demo into sticky/njob ends before
+#   anything is made, in one line naming the folder and the link; the demo into shared refuses
+#   both links, naming each; the demo into shared2 ends at its NC folder, naming the link. The
+#   files behind the links stay as they were, and nothing else appears beside them.
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 file(CHMOD "${WORKDIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -82,11 +83,11 @@ if(NOT uid STREQUAL "0")
   return()
 endif()
 set(nobody 65534)
-foreach(shared sticky shared)
+foreach(shared sticky shared shared2)
   file(MAKE_DIRECTORY "${WORKDIR}/${shared}")
   execute_process(COMMAND chmod 1777 "${WORKDIR}/${shared}")
 endforeach()
-foreach(private private2 private3)
+foreach(private private2 private3 private4)
   file(MAKE_DIRECTORY "${WORKDIR}/${private}")
   execute_process(COMMAND chmod 700 "${WORKDIR}/${private}")
 endforeach()
@@ -94,6 +95,7 @@ file(WRITE "${WORKDIR}/private2/settings.db" "root's settings\n")
 file(WRITE "${WORKDIR}/private2/debug.log" "root's log\n")
 file(WRITE "${WORKDIR}/private3/a.txt" "root's a\n")
 file(WRITE "${WORKDIR}/private3/b.txt" "root's b\n")
+file(WRITE "${WORKDIR}/private4/O6000.txt" "root's program\r\n")
 function(plant to link)
   file(CREATE_LINK "${to}" "${link}" SYMBOLIC)
   execute_process(COMMAND chown -h ${nobody}:${nobody} "${link}" RESULT_VARIABLE failed)
@@ -104,8 +106,10 @@ endfunction()
 plant("${WORKDIR}/private2" "${WORKDIR}/sticky/njob")
 plant("${WORKDIR}/private3/a.txt" "${WORKDIR}/shared/debug.log")
 plant("${WORKDIR}/private3/b.txt" "${WORKDIR}/shared/report.txt")
-folder_state("${WORKDIR}/private2" private2_before)
-folder_state("${WORKDIR}/private3" private3_before)
+plant("${WORKDIR}/private4" "${WORKDIR}/shared2/nc")
+foreach(private private2 private3 private4)
+  folder_state("${WORKDIR}/${private}" ${private}_before)
+endforeach()
 
 set(refused "シンボリックリンク ([^\n]*) \\(所有者 [^)\n]+\\) は ([^\n]*) を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、書き込む本人かフォルダーの所有者のリンクしかたどりません。別の場所へ保存するか、このリンクの削除を所有者 [^\n]+ か管理者に頼んで下さい")
 
@@ -128,12 +132,18 @@ if(NOT rc EQUAL 1)
   message(FATAL_ERROR "the demo beside another user's links succeeded\n${shown}")
 endif()
 
-folder_state("${WORKDIR}/private2" private2_after)
-folder_state("${WORKDIR}/private3" private3_after)
-if(NOT private2_after STREQUAL private2_before OR NOT private3_after STREQUAL private3_before)
-  message(FATAL_ERROR "the files behind the links changed:\nbefore\n${private2_before}${private3_before}after\n${private2_after}${private3_after}")
+run_demo(shared2)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)krv-workbench: demo: the folder [^\n]*/shared2/nc cannot be used: ${refused}\n$")
+  message(FATAL_ERROR "the demo beside another user's nc link did not end saying why\n${shown}")
 endif()
-foreach(link sticky/njob shared/debug.log shared/report.txt)
+
+foreach(private private2 private3 private4)
+  folder_state("${WORKDIR}/${private}" after)
+  if(NOT after STREQUAL ${private}_before)
+    message(FATAL_ERROR "the files behind the links changed in ${private}:\nbefore\n${${private}_before}after\n${after}")
+  endif()
+endforeach()
+foreach(link sticky/njob shared/debug.log shared/report.txt shared2/nc)
   if(NOT IS_SYMLINK "${WORKDIR}/${link}")
     message(FATAL_ERROR "the link ${link} is gone\n${shown}")
   endif()
