@@ -153,8 +153,9 @@ constexpr const char* kDemoHelp =
     "DIR, and the folders above it, are made when missing. A symbolic link on the way to DIR\n"
     "or at the name of a file the demo writes is followed as the program follows links: in a\n"
     "folder with the sticky bit that every user may write, only a link of yours or of the\n"
-    "folder's owner; a folder the demo cannot use ends it before its first step, a file it\n"
-    "cannot write is named with the reason (exit 1).\n";
+    "folder's owner. A DIR the demo cannot use ends it before its first step, an NC folder\n"
+    "it cannot use at step 7, each in one line with the reason; a file it cannot write is\n"
+    "named with the reason (exit 1).\n";
 
 // A path, a name or a message as the terminal shows it: control and format characters
 // escaped (krv::EscapedText), so that no file name can drive the terminal.
