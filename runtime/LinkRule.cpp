@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <string_view>
@@ -45,22 +44,10 @@ std::string Child(const std::string& folder, const std::string& name) {
 }
 
 // The refusal of the link at `link`, owned by `owner`, whose text is `text`.
-RefusedLink Refusal(const std::string& link, uid_t owner, const std::string& text,
-                    int folder_error = 0) {
+RefusedLink Refusal(const std::string& link, uid_t owner, const std::string& text) {
   const std::filesystem::path to = text;
   const std::filesystem::path at = link;
-  return RefusedLink{link, owner, (to.is_absolute() ? to : at.parent_path() / to).string(),
-                     folder_error};
-}
-
-// The rule's decision on the link at `link`, owned by `owner`, whose text is `text`, from the
-// status of the folder it stands in (`folder`), or, when that could not be read, why
-// (`folder_error`): a link whose folder cannot be examined is refused.
-std::optional<RefusedLink> Decide(const std::string& link, uid_t owner, const std::string& text,
-                                  const struct stat& folder, int folder_error) {
-  if (folder_error != 0) return Refusal(link, owner, text, folder_error);
-  if (MayFollowLink(owner, folder.st_mode, folder.st_uid, ::geteuid())) return std::nullopt;
-  return Refusal(link, owner, text);
+  return RefusedLink{link, owner, (to.is_absolute() ? to : at.parent_path() / to).string()};
 }
 
 // The text of the link opened as `fd` (O_PATH | O_NOFOLLOW); empty (errno set) when it cannot
@@ -96,15 +83,6 @@ FileDescriptor::~FileDescriptor() { Close(); }
 
 void FileDescriptor::Close() noexcept {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-}
-
-std::optional<RefusedLink> CheckLink(const std::string& link, uid_t link_owner,
-                                     const std::string& text) {
-  const std::filesystem::path at = link;
-  const std::string folder = at.has_parent_path() ? at.parent_path().string() : ".";
-  struct stat st {};
-  const int error = ::stat(folder.c_str(), &st) == 0 ? 0 : errno;
-  return Decide(link, link_owner, text, st, error);
 }
 
 WalkedPath WalkLinks(const std::string& path) {
@@ -160,8 +138,11 @@ WalkedPath WalkLinks(const std::string& path) {
       if (text.empty()) return fail(errno);
       // The rule, on the folder held: the one the link was found in.
       struct stat in {};
-      const int error = ::fstat(folder.get(), &in) == 0 ? 0 : errno;
-      if ((out.refused = Decide(at, st.st_uid, text, in, error))) return out;
+      if (::fstat(folder.get(), &in) != 0) return fail(errno);
+      if (!MayFollowLink(st.st_uid, in.st_mode, in.st_uid, ::geteuid())) {
+        out.refused = Refusal(at, st.st_uid, text);
+        return out;
+      }
       if (text.front() == '/') {
         folder = OpenStart(true);
         if (!folder) return fail(errno);
@@ -296,14 +277,6 @@ HeldFolder OpenFolderByRule(const std::string& path) {
 std::string RefusedLinkText(const RefusedLink& refused, LinkUse use) {
   const std::string owner = UserName(refused.owner);
   const bool write = use == LinkUse::Write;
-  if (refused.folder_error != 0) {
-    return "シンボリックリンク " + refused.link + " (所有者 " + owner + ") は " +
-           refused.points_to + " を指しています。このリンクのあるフォルダーを調べられません (" +
-           std::strerror(refused.folder_error) +
-           ")。だれでも書き込めるスティッキービット付きのフォルダーかどうか分からないため、この"
-           "リンクはたどりません。" +
-           (write ? "別の場所へ保存して下さい" : "別のファイルを選んで下さい");
-  }
   return "シンボリックリンク " + refused.link + " (所有者 " + owner + ") は " + refused.points_to +
          " を指しています。だれでも書き込めるスティッキービット付きのフォルダーでは、" +
          (write ? "書き込む" : "開く") + "本人かフォルダーの所有者のリンクしかたどりません。" +

@@ -5,8 +5,7 @@
 //
 // In a folder with the sticky bit that every user may write (such as /tmp), a link is followed
 // only when its owner is the user (the effective user) or the folder's owner; elsewhere every
-// link is followed. A link whose folder cannot be examined (its status cannot be read) is not
-// followed: whether it may be is unknown. The kernel keeps the same rule where
+// link is followed. The kernel keeps the same rule where
 // fs.protected_symlinks is 1, but only for the links it follows itself; the stand-in and the
 // provider resolve links themselves, and apply this rule whether or not that setting is on. So
 // another user cannot lead the program through a link of theirs in a shared folder to a file of
@@ -22,9 +21,9 @@
 // was examined is not followed (the walk examines the new link instead), and a folder of the
 // path swapped for a link after it was passed does not move what is held. What stays open: a
 // regular file put at the last name in place of another between the walk and the open is the
-// one opened (no link is followed for it). ResolveLinks and CheckLink work on names: whatever
-// opens the resolved name later may meet a link put on its way after the check, as any path
-// opened by name again may.
+// one opened (no link is followed for it). ResolveLinks hands back a name: whatever opens the
+// resolved name later may meet a link put on its way after the check, as any path opened by
+// name again may.
 #pragma once
 
 #include <sys/stat.h>
@@ -52,16 +51,7 @@ struct RefusedLink {
   std::string link;
   uid_t owner = 0;
   std::string points_to;
-  /// Why the folder the link stands in could not be examined (an errno); 0 when the rule
-  /// refused the link for its owner.
-  int folder_error = 0;
 };
-
-/// The link at `link`, owned by `link_owner`, whose text is `text`, as the rule decides for the
-/// effective user from the folder it stands in: nullopt when it may be followed; refused (with
-/// folder_error, the errno of its stat) when that folder cannot be examined.
-std::optional<RefusedLink> CheckLink(const std::string& link, uid_t link_owner,
-                                     const std::string& text);
 
 /// A path with every symbolic link on the way followed, as realpath(3) follows them, each one
 /// checked by the rule before it is followed.
@@ -115,7 +105,8 @@ struct WalkedPath {
   /// A slash followed the last name: the path asks for a folder there.
   bool slash = false;
   /// Why the walk stopped (ENOENT or ENOTDIR for a folder of the path, ELOOP for more than 40
-  /// links, EACCES, ...); `folder` is then closed.
+  /// links, EACCES, ...; the error of fstat where the folder a link stands in cannot be
+  /// examined); `folder` is then closed.
   int error = 0;
   /// The first link the rule refused; `folder` is then closed, `path` empty.
   std::optional<RefusedLink> refused;
@@ -171,11 +162,7 @@ HeldFolder OpenFolderByRule(const std::string& path);
 ///    スティッキービット付きのフォルダーでは、書き込む本人かフォルダーの所有者のリンクしかたどり
 ///    ません。別の場所へ保存するか、このリンクの削除を所有者 nobody か管理者に頼んで下さい"
 /// or the open of a file the user chose (a database), which says "開く本人" and "別のファイルを
-/// 選ぶか" instead. A link whose folder could not be examined:
-///   "シンボリックリンク <link> (所有者 nobody) は <points_to> を指しています。このリンクのある
-///    フォルダーを調べられません (Value too large for defined data type)。だれでも書き込める
-///    スティッキービット付きのフォルダーかどうか分からないため、このリンクはたどりません。
-///    別の場所へ保存して下さい" ("別のファイルを選んで下さい" for an open).
+/// 選ぶか" instead.
 enum class LinkUse { Write, Open };
 std::string RefusedLinkText(const RefusedLink& refused, LinkUse use);
 

@@ -1,5 +1,7 @@
 # Sourced by scripts/setup, scripts/test and scripts/demo: the one copy of what they share.
-#   krv_top              the clone's top
+#   krv_top              the clone's top, by its path without links: a clone reached through
+#                        a link and by its own path keeps one configuration of its build trees
+#                        (CMake records the path; each way in would configure and build anew)
 #   KRV_CACHE_DIR        the folder outside the clone for the compiler cache and the 32-bit
 #                        GoogleTest, one per machine (default ~/.cache/krv_e); made absolute
 #                        against the folder the script was started from, and exported
@@ -9,7 +11,7 @@
 #   krv_configure ARCH   configures build/ARCH as scripts/test and scripts/demo build it
 #   krv_configure_clang  configures build/clang, the Clang check of scripts/test
 
-krv_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+krv_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 
 krv_cache_dir_given=${KRV_CACHE_DIR:+yes}
 KRV_CACHE_DIR=${KRV_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/krv_e}

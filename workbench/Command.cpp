@@ -12,12 +12,14 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/Constants.h"
@@ -27,6 +29,7 @@
 #include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/Demo.h"
+#include "workbench/DemoFolder.h"
 #include "workbench/Host.h"
 #include "workbench/HostScript.h"
 #include "workbench/MessageBoxes.h"
@@ -51,10 +54,11 @@ constexpr const char* kUsageText =
     "  new BOOK                         create a workbook file from the template\n"
     "  run BOOK SCRIPT [--save]         open BOOK, play SCRIPT, optionally save\n"
     "  demo [DIR]                       one job from gear to database; report in DIR\n"
+    "  help [VERB]                      this text, or what VERB does (also -h, --help)\n"
     "\n"
     "--library PATH loads that library instead of the one of this build tree\n"
-    "(bin/../lib/libkrv_e_<arch>.so); options go before the verb. VERB --help describes a\n"
-    "verb.\n";
+    "(bin/../lib/libkrv_e_<arch>.so); options go before the verb. VERB --help or help VERB\n"
+    "describes a verb.\n";
 
 constexpr const char* kCallHelp =
     "usage: krv-workbench [--library PATH] call Module.Procedure [ARG ...]\n"
@@ -142,9 +146,16 @@ constexpr const char* kDemoHelp =
     "     overwriting), the machining-time estimate;\n"
     "  8. the job saved as ID 1, the own list, the sibling list and back;\n"
     "  9. DIR/demo-workbook.json and DIR/report.txt. The report is also printed, followed by\n"
-    "     the wall times of the hob drawing and the generation runs (not in report.txt).\n"
+    "     the wall times of the hob drawing and the generation runs (not in report.txt);\n"
+    "     DIR/debug.log holds the library's debug lines.\n"
     "A second run into the same DIR starts from fresh database files and overwrites DIR/nc.\n"
-    "The close question is answered No: the job is already saved in the machining database.\n";
+    "The close question is answered No: the job is already saved in the machining database.\n"
+    "DIR, and the folders above it, are made when missing. A symbolic link on the way to DIR\n"
+    "or at the name of a file the demo writes is followed as the program follows links: in a\n"
+    "folder with the sticky bit that every user may write, only a link of yours or of the\n"
+    "folder's owner. A DIR the demo cannot use ends it before its first step, an NC folder\n"
+    "it cannot use at step 7, each in one line with the reason; a file it cannot write is\n"
+    "named with the reason (exit 1).\n";
 
 // A path, a name or a message as the terminal shows it: control and format characters
 // escaped (krv::EscapedText), so that no file name can drive the terminal.
@@ -155,12 +166,31 @@ int UsageError(const std::string& message) {
   return kUsage;
 }
 
-constexpr std::string_view kVerbs[] = {"call", "list", "new", "run", "demo"};
+constexpr std::string_view kVerbs[] = {"call", "list", "new", "run", "demo", "help"};
 bool IsVerb(std::string_view word) {
   return std::find(std::begin(kVerbs), std::end(kVerbs), word) != std::end(kVerbs);
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+// The first argument that has no place in `syntax` ("run BOOK SCRIPT [--save]": the verb, its
+// words, its options): an option (it starts with "--") that is none of `options`, or a word
+// beyond the `most` the verb takes, named as such with the syntax; nothing when every argument
+// has its place.
+std::optional<std::string> WrongArgument(std::string_view syntax,
+                                         const std::vector<std::string>& args, std::size_t most,
+                                         std::initializer_list<std::string_view> options = {}) {
+  const std::string_view verb = syntax.substr(0, syntax.find(' '));
+  std::size_t words = 0;
+  for (const std::string& a : args) {
+    const bool option = a.starts_with("--");
+    if (option && std::find(options.begin(), options.end(), a) == options.end())
+      return std::string(verb) + ": unknown option " + a + " (" + std::string(syntax) + ")";
+    if (!option && ++words > most)
+      return std::string(verb) + ": extra argument " + a + " (" + std::string(syntax) + ")";
+  }
+  return std::nullopt;
+}
 
 std::string Absolute(const std::string& path) {
   return std::filesystem::absolute(path).lexically_normal().string();
@@ -257,6 +287,7 @@ int New(const std::string& library, const std::vector<std::string>& args) {
     std::cout << kNewHelp;
     return kDone;
   }
+  if (const auto wrong = WrongArgument("new BOOK", args, 1)) return UsageError(*wrong);
   if (args.size() != 1) return UsageError("new needs BOOK");
   auto app = wb::MakeTemplate(FolderOf(args[0]));
   wb::Host host(app, Options(library, std::cerr));
@@ -330,6 +361,8 @@ int Run(const std::string& library, const std::vector<std::string>& args) {
     std::cout << kRunHelp;
     return kDone;
   }
+  if (const auto wrong = WrongArgument("run BOOK SCRIPT [--save]", args, 2, {"--save"}))
+    return UsageError(*wrong);
   bool save = false;
   std::vector<std::string> files;
   for (const std::string& a : args) {
@@ -414,50 +447,61 @@ int Run(const std::string& library, const std::vector<std::string>& args) {
   return kDone;
 }
 
-int Demo(const std::string& library, const std::vector<std::string>& args) {
-  if (!args.empty() && IsHelp(args[0])) {
-    std::cout << kDemoHelp;
+// "help [VERB]": the usage, or the verb's own help.
+int Help(const std::vector<std::string>& args) {
+  if (const auto wrong = WrongArgument("help [VERB]", args, 1)) return UsageError(*wrong);
+  if (args.empty() || args[0] == "help") {
+    std::cout << kUsageText;
     return kDone;
   }
-  if (args.size() > 1) return UsageError("demo takes at most DIR");
-  const std::string dir = Absolute(args.empty() ? "demo-out" : args[0]);
-  // The paths of the demo's files go into cells, as texts, and the workbook file holds only
-  // UTF-8 texts: a folder whose path is not UTF-8 is refused before anything is made.
-  if (const std::string why = wb::NotUtf8(dir, "the folder " + dir); !why.empty()) {
-    std::cerr << "krv-workbench: demo: " << Shown(why)
-              << ": the workbook keeps the paths of the demo's files in its cells as texts, "
-                 "which are UTF-8; run the demo into a folder whose path is UTF-8\n";
-    return kFailed;
+  const std::pair<std::string_view, const char*> helps[] = {
+      {"call", kCallHelp}, {"list", kListHelp}, {"new", kNewHelp},
+      {"run", kRunHelp},   {"demo", kDemoHelp},
+  };
+  for (const auto& [verb, help] : helps) {
+    if (args[0] == verb) {
+      std::cout << help;
+      return kDone;
+    }
   }
-  std::filesystem::create_directories(dir);
-  auto app = wb::MakeTemplate(dir);
-  // The library's debug output, and any box no step of the demo answers (printed and
-  // answered as closing it would), go to DIR/debug.log: the report is the first thing on
-  // the terminal. The close question has its scripted answer (CloseDemo).
-  const std::string debug_file = dir + "/debug.log";
-  std::ofstream debug(debug_file, std::ios::binary | std::ios::trunc);
-  if (!debug) {
-    std::cerr << "krv-workbench: cannot write " << Shown(debug_file) << "\n";
-    return kFailed;
-  }
+  return UsageError("help: unknown verb " + args[0]);
+}
+
+// The demo's own files in DIR, beside its databases and NC folder.
+constexpr const char* kDemoBook = "demo-workbook.json";
+constexpr const char* kDemoReport = "report.txt";
+constexpr const char* kDemoDebugLog = "debug.log";
+
+// The demo job on a bound host in `folder`, its workbook and report saved there; the library's
+// debug lines, and any box no step of the demo answers, go to `debug`. A file that cannot be
+// written is named with the reason on stderr, and the job goes on to its close: exit 1.
+int PlayDemo(const std::string& library, const wb::DemoFolder& folder, std::ostream& debug) {
+  auto app = wb::MakeTemplate(folder.Path());
   std::istringstream no_answers;
   app->SetMessageBoxResponder(std::make_shared<wb::ConsoleMessageBoxes>(no_answers, debug));
   wb::Host host(app, Options(library, debug));
   if (!BindOrReport(host)) return kFailed;
   host.RaiseOpen();
-  const wb::DemoRun run = wb::RunDemo(host);
+  const wb::DemoRun run = wb::RunDemo(host, folder);
+  const std::string debug_file = folder.PathOf(kDemoDebugLog);
   const std::string report = wb::DemoReport(host, run) +
                              "debug output (the library's debug lines, boxes no step "
                              "answered): " + Shown(debug_file) + "\n";
-  const std::string book_file = dir + "/demo-workbook.json";
-  wb::SaveWorkbook(*app->Book(), book_file);
-  {
-    std::ofstream out(dir + "/report.txt", std::ios::binary | std::ios::trunc);
-    out << report;
-    if (!out.flush()) {
-      std::cerr << "krv-workbench: cannot write " << Shown(dir) << "/report.txt\n";
-      return kFailed;
-    }
+  std::vector<std::string> written;
+  bool failed = false;
+  try {
+    wb::SaveWorkbook(*app->Book(), folder.PathOf(kDemoBook));
+    written.push_back(folder.PathOf(kDemoBook));
+  } catch (const krv::RuntimeError& e) {
+    std::cerr << "krv-workbench: demo: " << Shown(e.description()) << "\n";
+    failed = true;
+  }
+  try {
+    folder.WriteFile(kDemoReport, report);
+    written.push_back(folder.PathOf(kDemoReport));
+  } catch (const wb::DemoFolderError& e) {
+    std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
+    failed = true;
   }
   std::cout << report;
   for (const auto& [label, ms] : run.timings) {
@@ -465,9 +509,68 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
     std::snprintf(took, sizeof took, "%.1f ms", ms);
     std::cout << "wall time: " << label << ": " << took << "\n";
   }
-  std::cout << "wrote " << Shown(book_file) << ", " << Shown(dir) << "/report.txt and "
-            << Shown(debug_file) << "\n";
-  return wb::CloseDemo(host, std::cout) ? kDone : kFailed;
+  if (!written.empty()) {
+    std::cout << "wrote " << Shown(written.front());
+    if (written.size() > 1) std::cout << " and " << Shown(written.back());
+    std::cout << "\n";
+  }
+  const bool closed = wb::CloseDemo(host, std::cout);
+  return closed && !failed ? kDone : kFailed;
+}
+
+int Demo(const std::string& library, const std::vector<std::string>& args) {
+  if (!args.empty() && IsHelp(args[0])) {
+    std::cout << kDemoHelp;
+    return kDone;
+  }
+  if (const auto wrong = WrongArgument("demo [DIR]", args, 1)) return UsageError(*wrong);
+  const std::string given = Absolute(args.empty() ? "demo-out" : args[0]);
+  // The paths of the demo's files go into cells, as texts, and the workbook file holds only
+  // UTF-8 texts: a folder whose path is not UTF-8 is refused before anything is made, and so
+  // is one whose links lead to such a path.
+  const auto not_utf8 = [](const std::string& dir) {
+    const std::string why = wb::NotUtf8(dir, "the folder " + dir);
+    if (!why.empty()) {
+      std::cerr << "krv-workbench: demo: " << Shown(why)
+                << ": the workbook keeps the paths of the demo's files in its cells as texts, "
+                   "which are UTF-8; run the demo into a folder whose path is UTF-8\n";
+    }
+    return !why.empty();
+  };
+  if (not_utf8(given)) return kFailed;
+  // The folder is walked by the rule for links once and held: every file of the demo is made
+  // there (workbench/DemoFolder.h). One the demo cannot use ends it here, in one line.
+  std::optional<wb::DemoFolder> folder;
+  try {
+    folder.emplace(wb::DemoFolder::Open(given));
+  } catch (const wb::DemoFolderError& e) {
+    std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
+    return kFailed;
+  }
+  if (not_utf8(folder->Path())) return kFailed;
+  // The debug lines are kept until the library is torn down, and written to DIR/debug.log
+  // then, those of a run that failed on the way too: the report is the first thing on the
+  // terminal.
+  std::ostringstream debug;
+  const auto write_debug_log = [&] {
+    try {
+      folder->WriteFile(kDemoDebugLog, debug.str());
+      return true;
+    } catch (const wb::DemoFolderError& e) {
+      std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
+      return false;
+    }
+  };
+  int status = kFailed;
+  try {
+    status = PlayDemo(library, *folder, debug);
+  } catch (const wb::DemoFolderError& e) {  // the NC folder, which the demo makes in DIR
+    std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
+  } catch (const std::exception&) {
+    write_debug_log();
+    throw;
+  }
+  return write_debug_log() ? status : kFailed;
 }
 
 }  // namespace
@@ -481,7 +584,7 @@ int main(int argc, char** argv) {
   std::string library;
   std::string library_value;  // as written
   std::size_t i = 0;
-  for (; i < args.size() && args[i].starts_with("--"); ++i) {
+  for (; i < args.size() && (args[i].starts_with("--") || IsHelp(args[i])); ++i) {
     if (args[i] == "--library") {
       if (i + 1 == args.size()) return UsageError("--library needs a value: the path of the library");
       library_value = args[++i];
@@ -516,6 +619,7 @@ int main(int argc, char** argv) {
     if (verb == "new") return New(library, rest);
     if (verb == "run") return Run(library, rest);
     if (verb == "demo") return Demo(library, rest);
+    if (verb == "help") return Help(rest);
   } catch (const wb::LibraryError& e) {
     std::cerr << "krv-workbench: " << Shown(e.what()) << "\n";
     return kFailed;

@@ -1,9 +1,15 @@
 #include "workbench/DatabaseFiles.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "host/Database.h"
 #include "provider/Provider.h"
+#include "runtime/Errors.h"
+#include "runtime/LinkRule.h"
 
 namespace krv::workbench {
 namespace {
@@ -15,8 +21,26 @@ const krv::Value kNull = krv::Value::Null();
 }  // namespace
 
 void FreshDatabaseFile(const std::string& path) {
-  std::filesystem::remove(path);
-  provider::CreateEmptyDatabase(path);
+  const std::filesystem::path p(path);
+  const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+  const HeldFolder held = OpenFolderByRule(folder);
+  if (held.refused) {
+    throw RuntimeError(host::dberr::kProvider,
+                       path + ": " + RefusedLinkText(*held.refused, LinkUse::Write));
+  }
+  if (!held.fd)
+    throw RuntimeError(host::dberr::kProvider, path + ": " + std::strerror(held.error));
+  FreshDatabaseFileIn(held.fd.get(), held.path, p.filename().string());
+}
+
+void FreshDatabaseFileIn(int folder, const std::string& folder_path, const std::string& name) {
+  // What stands at the name goes, by its name in the folder held: a link is removed itself.
+  if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+    const std::string path = (folder_path == "/" ? "/" : folder_path + "/") + name;
+    throw RuntimeError(host::dberr::kProvider,
+                       "cannot remove " + path + " to make it anew: " + std::strerror(errno));
+  }
+  provider::CreateEmptyDatabaseIn(folder, folder_path, name);
 }
 
 host::ConnectionRef ConnectDatabase(const std::string& path) {

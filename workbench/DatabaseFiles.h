@@ -13,8 +13,17 @@
 
 namespace krv::workbench {
 
-/// An empty SQLite database file at `path`, replacing whatever file was there.
+/// An empty SQLite database file at `path`, made new (provider::CreateEmptyDatabaseIn) in
+/// place of what stood at its name: a file, or a symbolic link itself, never the file it
+/// points to. The path's folder is walked by the rule for links (runtime/LinkRule.h) and held:
+/// another user's link to it in a shared sticky folder is refused in the rule's words, and
+/// nothing is removed. Raises dberr::kProvider naming the path (a folder at the name: "Is a
+/// directory").
 void FreshDatabaseFile(const std::string& path);
+
+/// The same in a folder the caller holds: `folder` a descriptor of it (O_PATH will do),
+/// `folder_path` where it is (absolute, without links), `name` the file's name in it.
+void FreshDatabaseFileIn(int folder, const std::string& folder_path, const std::string& name);
 
 /// An open connection of the stand-in's own on the database file at `path`.
 host::ConnectionRef ConnectDatabase(const std::string& path);

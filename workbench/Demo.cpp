@@ -13,6 +13,7 @@
 #include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/DemoDatabase.h"
+#include "workbench/DemoFolder.h"
 #include "workbench/DemoGeneration.h"
 #include "workbench/DemoHob.h"
 #include "workbench/Documents.h"
@@ -163,11 +164,12 @@ void PlayGear(Host& host, DemoRun& run) {
 
 }  // namespace
 
-DemoRun RunDemo(Host& host) {
+DemoRun RunDemo(Host& host) { return RunDemo(host, DemoFolder::Open(host.App().Book()->Path())); }
+
+DemoRun RunDemo(Host& host, const DemoFolder& folder) {
   DemoRun run;
-  const std::string folder = host.App().Book()->Path();
   // 1, 2: the database files chosen on the menu and set up; the sample ENDMIL.
-  run.database = RunDatabaseDemo(host);
+  run.database = RunDatabaseDemo(host, folder);
   // 3: the job header.
   run.header = TypeJobHeader(host);
   // 4: the gear.
@@ -182,7 +184,7 @@ DemoRun RunDemo(Host& host) {
   // 6: the adjustment sheet.
   run.adjustment = EnterAdjustments(host);
   // 7: the NC programs and their files, the machining-time estimate.
-  run.nc_output = PlayNcOutputForm(host, folder + "/" + kDemoNcFolder);
+  run.nc_output = PlayNcOutputForm(host, folder.Subfolder(kDemoNcFolder));
   // 8: the job saved and the lists.
   run.archive = PlayJobArchive(host);
   return run;

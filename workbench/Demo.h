@@ -16,6 +16,7 @@
 
 namespace krv::workbench {
 
+class DemoFolder;
 class Host;
 
 /// One computed quantity: what it is and the value the library returned for it.
@@ -81,7 +82,8 @@ inline constexpr const char* kDemoNcFolder = "nc";
 /// The stock allowance the demo types: 0.05 mm on each flank, normal to it.
 inline constexpr const char* kDemoAllowance = "0.05";
 
-/// The demo job, in this order (the workbook's folder is DIR):
+/// The demo job, in this order, in `folder` (DIR, the workbook's folder; workbench/DemoFolder.h:
+/// the paths the demo hands the library are its held folder's, without links):
 ///  1. DIR/settings.db and DIR/machining.db made fresh and chosen into the menu's K24, K27;
 ///  2. the database set-up form's four buttons; the sample ENDMIL (workbench/DemoDatabase.h);
 ///  3. the job header typed into wsJobList C5:C9;
@@ -100,11 +102,14 @@ inline constexpr const char* kDemoAllowance = "0.05";
 ///  5. the end-mill form on the zero-E sheet (workbench/demo/EndmillDemo.h), then the zero-E
 ///     conditions and the three processes generated (workbench/demo/JobConditions.h);
 ///  6. the adjustment sheet;
-///  7. the NC output form: create, the files exported into DIR/nc, the machining-time
-///     estimate (workbench/demo/NcOutputDemo.h);
+///  7. the NC output form: create, the files exported into DIR/nc (DemoFolder::Subfolder), the
+///     machining-time estimate (workbench/demo/NcOutputDemo.h);
 ///  8. the job saved as ID 1 and the job lists (workbench/demo/JobArchiveDemo.h).
 /// A quantity whose export is missing is left out. A user action the forms do not allow, or
-/// a box a step does not expect, raises ScriptError.
+/// a box a step does not expect, raises ScriptError; a folder or a database file the demo
+/// cannot make, DemoFolderError or the provider's error.
+DemoRun RunDemo(Host& host, const DemoFolder& folder);
+/// The same in the workbook's folder, opened by DemoFolder::Open.
 DemoRun RunDemo(Host& host);
 
 /// The report (step 9), in the order of the job: a heading, the database block, the header,

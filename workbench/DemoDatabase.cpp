@@ -14,6 +14,7 @@
 #include "runtime/Text.h"
 #include "workbench/Application.h"
 #include "workbench/DatabaseFiles.h"
+#include "workbench/DemoFolder.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
 #include "workbench/Host.h"
@@ -75,13 +76,16 @@ std::string MasterRows(const std::string& settings) {
 }  // namespace
 
 std::string RunDatabaseDemo(Host& host) {
+  return RunDatabaseDemo(host, DemoFolder::Open(host.App().Book()->Path()));
+}
+
+std::string RunDatabaseDemo(Host& host, const DemoFolder& folder) {
   if (!host.Lib().Find("DatabaseSetupForm_Initialize")) return "";
   Application& app = host.App();
-  const std::string folder = app.Book()->Path();
-  const std::string settings = folder + "/settings.db";
-  const std::string machining = folder + "/machining.db";
-  FreshDatabaseFile(settings);
-  FreshDatabaseFile(machining);
+  const std::string settings = folder.PathOf("settings.db");
+  const std::string machining = folder.PathOf("machining.db");
+  FreshDatabaseFileIn(folder.Descriptor(), folder.Path(), "settings.db");
+  FreshDatabaseFileIn(folder.Descriptor(), folder.Path(), "machining.db");
 
   std::ostringstream shown;
   auto boxes = std::make_shared<ScriptMessageBoxes>(shown);
@@ -108,7 +112,7 @@ std::string RunDatabaseDemo(Host& host) {
   form->Show(host::vbModal);
   app.AfterCommand();
 
-  std::string out = "database set-up in " + krv::EscapedText(folder) +
+  std::string out = "database set-up in " + krv::EscapedText(folder.Path()) +
                     ": K24 settings.db, K27 machining.db\n";
   out += "set-up form " + caption + ", its four buttons pressed in order:\n";
   std::istringstream lines(shown.str());

@@ -1,5 +1,7 @@
 #include "workbench/Dialogs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -23,8 +25,8 @@ fs::path WithoutTrailingSeparator(fs::path p) {
 // Where a path leads: ".." resolved and every symbolic link followed. The first pass resolves
 // the existing part and folds ".." in the rest lexically; that can land on an existing link
 // again ("root/missing/../link"), which the second pass, on a path without "..", resolves.
-std::optional<fs::path> Canonical(const fs::path& p) {
-  std::error_code ec;
+// Nothing, with `ec` saying why, when the path cannot be resolved.
+std::optional<fs::path> Canonical(const fs::path& p, std::error_code& ec) {
   fs::path once = fs::weakly_canonical(p, ec);
   if (ec) return std::nullopt;
   fs::path twice = fs::weakly_canonical(once, ec);
@@ -36,22 +38,27 @@ std::optional<fs::path> Canonical(const fs::path& p) {
 
 namespace {
 
-// The folder `chosen` names within `root`, or why the browser refuses it.
+// The folder `chosen` names within `root`, or why the browser refuses it; `error` when it
+// cannot open the path chosen, which its own box names.
 struct FolderChoice {
   std::optional<std::string> folder;
   std::string refusal;
+  int error = 0;
 };
 
 FolderChoice ChooseWithin(const std::string& root, const std::string& chosen) {
   if (root.empty() || chosen.empty()) return {std::nullopt, "no folder is named"};
-  const auto base = Canonical(fs::path(root));
+  std::error_code root_error;
+  const auto base = Canonical(fs::path(root), root_error);
+  if (!base) return {std::nullopt, root + " cannot be resolved: " + root_error.message()};
   fs::path wanted(chosen);
   if (wanted.is_relative()) wanted = fs::path(root) / wanted;
   // The path handed back, with its links: whoever uses it meets them and applies the rule for
   // links (runtime/LinkRule.h). Only where it leads is tested against the root.
   wanted = WithoutTrailingSeparator(wanted.lexically_normal());
-  const auto folder = Canonical(wanted);
-  if (!base || !folder) return {std::nullopt, chosen + " cannot be resolved"};
+  std::error_code why;
+  const auto folder = Canonical(wanted, why);
+  if (!folder) return {std::nullopt, chosen + " cannot be opened: " + why.message(), why.value()};
   const std::string outside = chosen + " lies outside the folder the browser was opened at, " +
                               root + ": it offers only that folder and the folders in it";
   auto f = folder->begin();
@@ -68,6 +75,15 @@ FolderChoice ChooseWithin(const std::string& root, const std::string& chosen) {
 
 std::optional<std::string> FolderWithin(const std::string& root, const std::string& chosen) {
   return ChooseWithin(root, chosen).folder;
+}
+
+std::string BrowserBoxText(const std::string& path, int error) {
+  const std::string text = "フォルダー " + path + " を開けません: ";
+  if (error == ELOOP) {
+    return text + "シンボリックリンクが循環しているか、たどるリンクが多すぎます (" +
+           std::strerror(error) + ")";
+  }
+  return text + std::strerror(error);
 }
 
 class ScriptedFileDialog final : public host::FileDialog {
@@ -172,6 +188,11 @@ class ScriptedShell final : public host::ShellApplication {
     if (!choice.folder) {
       dialogs->Returned({}, /*refused=*/true);
       dialogs->refusals_.push_back("choose " + chosen.front() + ": " + choice.refusal);
+      // A path it cannot open the browser names in a box of its own, before it returns
+      // Nothing: the program's own box after that knows only of a cancel.
+      if (const auto boxes = dialogs->boxes_.lock(); boxes && choice.error != 0)
+        boxes->MsgBox(BrowserBoxText(chosen.front(), choice.error), host::vbCritical,
+                      std::string(kBrowserBoxTitle));
       return nullptr;
     }
     dialogs->Returned({*choice.folder});

@@ -15,7 +15,10 @@
 // followed, is what must lie within the root (the root resolved the same way). A path that
 // leads outside the root, or names a file, is refused: the browser returns Nothing as if
 // cancelled and the call is recorded as refused, with the reason (Refusals), which the script
-// runner reports.
+// runner reports. A path the browser cannot open (its links lead round in a loop, a folder on
+// the way may not be searched) is refused so too, after a box of the browser's own that names
+// it and the cause, as a real browser shows it (BrowserBoxText); the box goes to the responder
+// given by ShowBoxesThrough, where there is one.
 //
 //   auto dialogs = ScriptedDialogs::Create();
 //   dialogs->Choose("/jobs/nc");                                 // the next dialog's answer
@@ -29,9 +32,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Dialogs.h"
+#include "host/MessageBox.h"
 
 namespace krv::workbench {
 
@@ -59,6 +64,14 @@ struct DialogCall {
 /// resolved); nullopt otherwise, or when it names an existing file. Paths in "/" form.
 std::optional<std::string> FolderWithin(const std::string& root, const std::string& chosen);
 
+/// The title and the text of the folder browser's box for a path it cannot open, `error` why
+/// (style vbCritical, OK):
+///   "フォルダー <path> を開けません: シンボリックリンクが循環しているか、たどるリンクが多すぎます
+///    (Too many levels of symbolic links)" for ELOOP, else "フォルダー <path> を開けません:
+///    <the system's text>".
+inline constexpr const char* kBrowserBoxTitle = "フォルダーの参照";
+std::string BrowserBoxText(const std::string& path, int error);
+
 class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialogs> {
  public:
   static std::shared_ptr<ScriptedDialogs> Create();
@@ -80,6 +93,9 @@ class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialog
   std::function<host::FileDialogRef(int32_t)> FileDialogFactory();
   /// The "Shell.Application" object.
   host::ShellApplicationRef Shell();
+  /// Where the folder browser shows its own boxes (the application, which passes each to its
+  /// answerer); without one it shows none.
+  void ShowBoxesThrough(std::weak_ptr<host::MessageBoxResponder> boxes) { boxes_ = std::move(boxes); }
 
   /// Every call, in order.
   const std::vector<DialogCall>& Calls() const { return calls_; }
@@ -87,7 +103,8 @@ class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialog
   int32_t Unanswered() const { return unanswered_; }
   /// For each refused choice of the folder browser, why: "choose <path>: <path> lies outside
   /// the folder the browser was opened at, <root>: it offers only that folder and the folders
-  /// in it", "choose <path>: <path> is a file: the folder browser offers only folders".
+  /// in it", "choose <path>: <path> is a file: the folder browser offers only folders",
+  /// "choose <path>: <path> cannot be opened: Too many levels of symbolic links".
   const std::vector<std::string>& Refusals() const { return refusals_; }
 
  private:
@@ -105,6 +122,7 @@ class ScriptedDialogs final : public std::enable_shared_from_this<ScriptedDialog
   std::vector<std::string> refusals_;
   host::FileDialogRef open_dialog_;
   host::FileDialogRef folder_dialog_;
+  std::weak_ptr<host::MessageBoxResponder> boxes_;
 };
 
 }  // namespace krv::workbench

@@ -31,7 +31,6 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   f.path = refused.link;
   f.owner = refused.owner;
   f.points_to = refused.points_to;
-  f.link_folder_error = refused.folder_error;
   throw f;
 }
 
@@ -99,7 +98,7 @@ std::string ObstacleText(const ReplaceFailure& f) {
   }
   const std::string owner = UserName(f.owner);
   if (f.step == ReplaceStep::ForeignLink)
-    return RefusedLinkText({f.path, f.owner, f.points_to, f.link_folder_error}, LinkUse::Write);
+    return RefusedLinkText({f.path, f.owner, f.points_to}, LinkUse::Write);
   if (f.step == ReplaceStep::Sticky) {
     return "フォルダー " + f.path + " はスティッキービット付きのため、他のユーザー (" + owner +
            ") のファイルを置き換えられません。別の場所へ保存するか、このファイルの削除を所有者 " +

@@ -43,7 +43,7 @@
 // the links itself and keeps that rule (runtime/LinkRule.h, which the database provider keeps
 // too) whether or not that setting is on, for every link on the way: each link of a chain and a
 // link that stands for a folder of the path. Another user's link there fails as ForeignLink,
-// naming it, its owner and where it points; so does a link whose folder cannot be examined.
+// naming it, its owner and where it points.
 //
 // What the rule checked is where the writer writes. The rule's walk holds the target's folder
 // open, and the lock file, the temporary file and the rename are made in that folder by its
@@ -113,8 +113,6 @@ struct ReplaceFailure : std::exception {
   bool removable = true;  // InTheWay: this user may remove what stands there (not another
                           // user's file in a folder with the sticky bit)
   std::string points_to;  // ForeignLink: where the link points
-  int link_folder_error = 0;  // ForeignLink: why the link's folder could not be examined (0: the
-                              // rule refused the link for its owner)
 };
 
 /// What a path that is not a regular file is, for the message that refuses it:

@@ -175,6 +175,7 @@ Host::Host(std::shared_ptr<Application> app, HostOptions options)
   forms_->KeepValuesIn(app_->Book());
   dialogs_ = ScriptedDialogs::Create();
   app_->SetFileDialogFactory(dialogs_->FileDialogFactory());
+  dialogs_->ShowBoxesThrough(app_);
 }
 
 Host::~Host() {

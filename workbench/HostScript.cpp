@@ -142,6 +142,11 @@ int32_t AnswerOf(std::string_view word) {
 }
 
 // What a verb written alone lacks, and its lines (empty for the verbs that say so themselves).
+// Every action a script line begins with, as Step takes them.
+constexpr std::string_view kActions =
+    "set, macro, click, answer, choose, expect-box, print, save, activate, type, pick, close, "
+    "axes";
+
 std::string_view BareVerbSyntax(std::string_view verb) {
   constexpr std::pair<std::string_view, std::string_view> kSyntax[] = {
       {"set", "a cell and a value: set Sheet!A1 VALUE (set Sheet!A1 \"\" clears the cell)"},
@@ -680,7 +685,8 @@ void ScriptRunner::Step(std::string_view raw) {
     SaveWorkbook(book, book_file_);
     saved_ = true;
   } else {
-    throw ScriptError("unknown action " + std::string(verb));
+    throw ScriptError("unknown action " + std::string(verb) + "; a line begins with one of " +
+                      std::string(kActions));
   }
 }
 

@@ -6,6 +6,7 @@ add_library(krv_workbench_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DemoHob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DemoGeneration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DemoDatabase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DemoFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo/ChartWindows.cpp

@@ -1,9 +1,11 @@
 // A database file beyond 2 GB. The provider looks at the file itself before SQLite opens it: it
-// resolves the path's links name by name (lstat, runtime/LinkRule.h) and checks the file. On
-// the 32-bit build the plain calls take the file's size and inode number in 64 bits only with
-// large-file support (-D_FILE_OFFSET_BITS=64, on for the whole tree); without it lstat of such a
-// file fails with EOVERFLOW, the link is not resolved and SQLite, which follows no link, cannot
-// open the path. SQLite itself reads files of any size on both builds.
+// walks the path name by name from a descriptor of each folder (runtime/LinkRule.h: each name
+// opened with O_PATH | O_NOFOLLOW and examined by fstat on that descriptor, each link read
+// there) and checks the file. On the 32-bit build fstat takes the file's size and inode number
+// in 64 bits only with large-file support (-D_FILE_OFFSET_BITS=64, on for the whole tree);
+// without it fstat of such a file fails with EOVERFLOW, the walk stops there, the link is not
+// resolved and SQLite, which follows no link, cannot open the path. SQLite itself reads files
+// of any size on both builds.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,29 +147,6 @@ TEST(LinkRule, InRootsSharedFolderAUserFollowsTheirOwnLinkAndRootsAndNoOthers) {
     EXPECT_EQ(outcome, c.followed ? (shared / "f.db").string()
                                   : "refused " + link.string() + " of " + UserName(c.link_owner));
   }
-}
-
-// A link whose folder cannot be examined is not followed: nobody, who may not search the
-// folder above it, cannot tell whether the folder is shared, and the refusal says why.
-TEST(LinkRule, ALinkWhoseFolderCannotBeExaminedIsRefused) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
-  const Folder top("unexamined");
-  const fs::path closed = top.path / "closed";
-  fs::create_directories(closed / "in");
-  ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
-  const std::string link = (closed / "in" / "link").string();
-  const std::string outcome = workbench::test::InChildAs(workbench::test::kNobody, [&] {
-    const auto refused = CheckLink(link, workbench::test::kNobody, "/etc/passwd");
-    if (!refused) return std::string("followed");
-    return RefusedLinkText(*refused, LinkUse::Write) + "\n" +
-           RefusedLinkText(*refused, LinkUse::Open);
-  });
-  const std::string owner = UserName(workbench::test::kNobody);
-  const std::string head = "シンボリックリンク " + link + " (所有者 " + owner +
-                           ") は /etc/passwd を指しています。このリンクのあるフォルダーを調べられ"
-                           "ません (" + std::strerror(EACCES) + ")。だれでも書き込めるスティッキー"
-                           "ビット付きのフォルダーかどうか分からないため、このリンクはたどりません。";
-  EXPECT_EQ(outcome, head + "別の場所へ保存して下さい\n" + head + "別のファイルを選んで下さい");
 }
 
 }  // namespace

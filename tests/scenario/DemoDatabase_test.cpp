@@ -18,6 +18,7 @@
 #include "tests/scenario/BuiltLibrary.h"
 #include "tests/support/TempFolder.h"
 #include "workbench/Application.h"
+#include "workbench/DemoFolder.h"
 #include "workbench/Host.h"
 #include "workbench/MessageBoxes.h"
 #include "workbench/Script.h"
@@ -111,7 +112,7 @@ TEST_F(DemoDatabase, NcStepFailsOnABoxItDoesNotExpect) {
   link->Unprotect();
   link->Range("K4")->SetValue(krv::Value("ROUGH(2)"));
   try {
-    PlayNcOutputForm(*host, (folder.path / "nc").string());
+    PlayNcOutputForm(*host, DemoFolder::Open((folder.path / "nc").string()));
     ADD_FAILURE() << "the step went on";
   } catch (const ScriptError& e) {
     EXPECT_NE(std::string(e.what()).find("unexpected box: 「ROUGH(2)"), std::string::npos)

@@ -1,6 +1,9 @@
 // The command's arguments, printed values and scripts, on the built library in-process.
 #include "workbench/HostScript.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/Constants.h"
 #include "host/Database.h"
 #include "library/Abi.h"
 #include "provider/Provider.h"
@@ -346,7 +350,10 @@ TEST_F(ScriptedHost, AnswerLinesAtTheHeadAnswerTheBoxesOfTheOpening) {
 TEST_F(ScriptedHost, FailingLinesNameTheirLine) {
   struct Case { const char* script; const char* starts; };
   const Case cases[] = {
-      {"frobnicate\n", "line 1: unknown action frobnicate"},
+      // An unknown action is answered with the actions a line may begin with.
+      {"frobnicate\n", "line 1: unknown action frobnicate; a line begins with one of set, "
+                       "macro, click, answer, choose, expect-box, print, save, activate, type, "
+                       "pick, close, axes"},
       {"\nmacro GearMath.Nothing\n", "line 2: no procedure GearMath_Nothing"},
       {"macro GearMath.ArcCos 1 2\n", "line 1: wrong number of arguments for GearMath_ArcCos"},
       {"set NoSuchSheet!A1 1\n", "line 1: no sheet NoSuchSheet"},
@@ -509,6 +516,23 @@ TEST_F(ScriptedHost, ATextThatIsNotUtf8IsRefusedWhereItWouldEnterACell) {
   const auto reopened = OpenWorkbook(folder.path / "book.json");
   EXPECT_EQ(reopened->Book()->WorksheetByCodeName("wsJobList")->Range("C6")->GetValue().AsString(),
             "デモ精機");
+}
+
+// A link loop picked in the folder browser: the browser's own box names the loop, before the
+// library's box that stops the export, and the run says why the browser returned Nothing.
+TEST_F(ScriptedHost, ALinkLoopPickedInTheBrowserIsNamedInItsBox) {
+  const std::string loop = folder.path.string() + "/loop";
+  std::filesystem::create_symlink("loop", loop);
+  const std::string cause = std::strerror(ELOOP);
+  EXPECT_EQ(RunFailing("choose " + loop + "\nanswer ok\nanswer ok\nmacro NcFileExport.ChooseNcFolder\n"),
+            "line 4: choose " + loop + ": " + loop + " cannot be opened: " + cause +
+                "; the browser returned Nothing, as for a cancel");
+  ASSERT_EQ(boxes->Boxes().size(), 2u);
+  EXPECT_EQ(boxes->Boxes()[0].prompt, "フォルダー " + loop +
+                                          " を開けません: シンボリックリンクが循環しているか、"
+                                          "たどるリンクが多すぎます (" + cause + ")");
+  EXPECT_EQ(boxes->Boxes()[0].style, host::vbCritical);
+  EXPECT_EQ(boxes->Boxes()[1].prompt, "処理を中止します。");
 }
 
 TEST_F(ScriptedHost, ChoicesAnswerDialogsInOrder) {

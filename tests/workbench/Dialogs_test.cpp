@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "host/Constants.h"
 #include "runtime/LinkRule.h"
 #include "tests/support/Assertions.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/SharedFolder.h"
 #include "tests/support/TempFolder.h"
 #include "workbench/Script.h"
@@ -165,6 +168,37 @@ TEST_F(FolderBrowser, AnotherUsersLinkPickedInASharedFolderIsRefusedByTheWriter)
           ")");
   EXPECT_EQ(test::ReadBytes((hidden / "O6000.txt").string()), "old\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(hidden), fs::directory_iterator()), 1);
+}
+
+// A path the browser cannot open is named, with the cause, in a box of the browser's own
+// before it returns Nothing (the program then says only that it stops), and in the refusal the
+// script runner reports: a link that leads round in a loop, and a folder below it. A path the
+// browser does not offer (outside the root) shows no box: a user cannot pick it there.
+TEST_F(FolderBrowser, APathItCannotOpenIsNamedInABoxOfItsOwn) {
+  fs::create_symlink("loop2", tmp.path / "root" / "loop1");
+  fs::create_symlink("loop1", tmp.path / "root" / "loop2");
+  const auto boxes = std::make_shared<krv::test::AnsweringBoxes>();
+  boxes->default_answer = host::vbOK;
+  dialogs->ShowBoxesThrough(boxes);
+  const std::string loop = root + "/loop1";
+  const std::string cause = std::strerror(ELOOP);  // "Too many levels of symbolic links"
+  for (const std::string& chosen : {loop, loop + "/nc"}) {
+    SCOPED_TRACE(chosen);
+    boxes->boxes.clear();
+    EXPECT_EQ(Browse(chosen), std::nullopt);
+    EXPECT_TRUE(dialogs->Calls().back().refused);
+    EXPECT_EQ(dialogs->Refusals().back(),
+              "choose " + chosen + ": " + chosen + " cannot be opened: " + cause);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(boxes->boxes[0].prompt, "フォルダー " + chosen +
+                                          " を開けません: シンボリックリンクが循環しているか、"
+                                          "たどるリンクが多すぎます (" + cause + ")");
+    EXPECT_EQ(boxes->boxes[0].style, host::vbCritical);
+    EXPECT_EQ(boxes->boxes[0].title, std::optional<std::string>("フォルダーの参照"));
+  }
+  boxes->boxes.clear();
+  EXPECT_EQ(Browse(root + "/link_out"), std::nullopt);
+  EXPECT_TRUE(boxes->boxes.empty());
 }
 
 TEST_F(FolderBrowser, CancelReturnsNothing) {

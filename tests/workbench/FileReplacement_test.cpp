@@ -513,10 +513,10 @@ TEST(FileReplacementLinks, AnotherUsersLinkInASharedFolderIsNotFollowedByTheOpen
   }
 }
 
-// What the open checked is what it reads. A workbook of nobody's in a shared folder passes the
-// rule; nobody then puts a link to a private workbook in its place, between the check and the
-// open. The open meets the link, refuses it by the rule, and reads nothing.
-TEST(FileReplacementLinks, AFileSwappedForALinkAfterTheCheckIsNotOpenedThroughIt) {
+// What the workbook's open checked is what it reads. A workbook of nobody's in a shared folder
+// passes the rule; nobody then puts a link to a private workbook in its place, between the check
+// and the open. The open meets the link, refuses it by the rule, and reads nothing.
+TEST(WorkbookOpenLinks, AFileSwappedForALinkAfterTheCheckIsNotOpenedThroughIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files owned by another user";
   test::TempFolder tmp;
   const std::string shared = tmp / "shared", hidden = tmp / "private";

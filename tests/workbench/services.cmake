@@ -1,6 +1,7 @@
 krv_add_test(workbench_services_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Automation_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DatabaseFiles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Forms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes_test.cpp

@@ -1,9 +1,6 @@
 #include "workbench/demo/NcOutputDemo.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +14,7 @@
 #include "host/Range.h"
 #include "runtime/Text.h"
 #include "workbench/Application.h"
+#include "workbench/DemoFolder.h"
 #include "workbench/Dialogs.h"
 #include "workbench/Forms.h"
 #include "workbench/Host.h"
@@ -80,10 +78,8 @@ std::shared_ptr<Form> LoadedForm(Host& host, std::string_view name) {
   return nullptr;
 }
 
-// Lines of a text file: its CR LF ends (a last line without one counts too).
-int32_t LineCount(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Lines of a text file's bytes: its CR LF ends (a last line without one counts too).
+int32_t LineCount(const std::string& bytes) {
   int32_t lines = 0;
   for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
     ++lines;
@@ -97,9 +93,14 @@ void Run(Host& host, const char* name) {
   host.App().AfterCommand();
 }
 
+// The same last change.
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 }  // namespace
 
-std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
+std::string PlayNcOutputForm(Host& host, const DemoFolder& nc_folder) {
   if (!host.Lib().Find("NcOutputSettings_ShowNcOutputForm") ||
       !host.Lib().Find("NcFileExport_ExportMainNcProgram") ||
       !host.Lib().Find("MachiningTimeModule_EstimateMachiningTime"))
@@ -158,32 +159,26 @@ std::string PlayNcOutputForm(Host& host, const std::string& nc_folder) {
   // The two exports, each asking for its folder in the browser rooted at the workbook's. The
   // files they write are the new ones and those written anew (a file is replaced by a rename,
   // so its time changes); any other file in the folder is not the demo's.
-  fs::create_directories(nc_folder);
-  std::map<fs::path, fs::file_time_type> before;
-  for (const auto& entry : fs::directory_iterator(nc_folder))
-    if (entry.is_regular_file()) before[entry.path()] = entry.last_write_time();
+  const FileTimes before = nc_folder.Files();
   for (const char* command : {"NcFileExport_ExportMainNcProgram", "NcFileExport_ExportCoordNcPrograms"}) {
-    host.Dialogs().Choose(nc_folder);
+    host.Dialogs().Choose(nc_folder.Path());
     Run(host, command);
   }
   form->UserClose();
   app.AfterCommand();
 
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(nc_folder)) {
-    if (!entry.is_regular_file()) continue;
-    const auto old = before.find(entry.path());
-    if (old == before.end() || old->second != entry.last_write_time())
-      files.push_back(entry.path());
+  std::vector<std::string> files;
+  for (const auto& [name, changed] : nc_folder.Files()) {
+    const auto old = before.find(name);
+    if (old == before.end() || !SameTime(old->second, changed)) files.push_back(name);
   }
-  std::sort(files.begin(), files.end());
-  out += "  NC files written into " + krv::EscapedText(nc_folder) + "/ (name, lines, program)";
+  out += "  NC files written into " + krv::EscapedText(nc_folder.Path()) + "/ (name, lines, program)";
   if (boxes->overwritten > 0)
     out += ", " + std::to_string(boxes->overwritten) + " replaced with Yes to overwriting";
   out += ":\n";
-  for (const fs::path& f : files) {
-    out += "    " + krv::EscapedText(f.filename().string()) + "  " + std::to_string(LineCount(f));
-    if (const auto program = programs.find(f.stem().string()); program != programs.end())
+  for (const std::string& name : files) {
+    out += "    " + krv::EscapedText(name) + "  " + std::to_string(LineCount(nc_folder.ReadFile(name)));
+    if (const auto program = programs.find(fs::path(name).stem().string()); program != programs.end())
       out += "  " + program->second;
     out += "\n";
   }
