@@ -174,19 +174,6 @@ WalkedPath WalkLinks(const std::string& path) {
   return out;
 }
 
-ResolvedPath ResolveLinks(const std::string& path) {
-  WalkedPath walked = WalkLinks(path);
-  ResolvedPath out;
-  if (walked.refused) {
-    out.refused = std::move(walked.refused);
-  } else if (walked.error != 0 || !walked.exists) {
-    out.error = walked.error != 0 ? walked.error : ENOENT;
-  } else {
-    out.path = std::move(walked.path);
-  }
-  return out;
-}
-
 namespace {
 
 // The walk of `path` for an open: true when it reached something at the last name; otherwise

@@ -21,9 +21,7 @@
 // was examined is not followed (the walk examines the new link instead), and a folder of the
 // path swapped for a link after it was passed does not move what is held. What stays open: a
 // regular file put at the last name in place of another between the walk and the open is the
-// one opened (no link is followed for it). ResolveLinks hands back a name: whatever opens the
-// resolved name later may meet a link put on its way after the check, as any path opened by
-// name again may.
+// one opened (no link is followed for it).
 #pragma once
 
 #include <sys/stat.h>
@@ -52,16 +50,6 @@ struct RefusedLink {
   uid_t owner = 0;
   std::string points_to;
 };
-
-/// A path with every symbolic link on the way followed, as realpath(3) follows them, each one
-/// checked by the rule before it is followed.
-struct ResolvedPath {
-  std::string path;  // where the path leads: absolute, without links, "." or ".."
-  int error = 0;     // why the path leads nowhere, as realpath says (ENOENT, ENOTDIR, ELOOP,
-                     // EACCES, ...); `path` is then empty
-  std::optional<RefusedLink> refused;  // the first link the rule refused; `path` is then empty
-};
-ResolvedPath ResolveLinks(const std::string& path);
 
 /// A descriptor this process owns, closed when the object goes. Move only.
 class FileDescriptor {

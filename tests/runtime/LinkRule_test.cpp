@@ -1,6 +1,7 @@
 #include "runtime/LinkRule.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,16 +73,18 @@ TEST(LinkRule, APathResolvesAsRealpathResolvesIt) {
     errno = 0;
     char* expected = ::realpath(path.c_str(), nullptr);
     const int expected_error = expected == nullptr ? errno : 0;
-    const ResolvedPath got = ResolveLinks(path);
+    const WalkedPath got = WalkLinks(path);
     EXPECT_FALSE(got.refused.has_value());
-    EXPECT_EQ(got.error, expected_error);
-    EXPECT_EQ(got.path, expected != nullptr ? expected : "");
+    EXPECT_EQ(got.error != 0 ? got.error : got.exists ? 0 : ENOENT, expected_error);
+    if (expected != nullptr) {
+      EXPECT_EQ(got.path, expected);
+    }
     std::free(expected);
   }
   // A relative path from the working folder.
   const fs::path here = fs::current_path();
   fs::current_path(dir);
-  const ResolvedPath relative = ResolveLinks("abs");
+  const WalkedPath relative = WalkLinks("abs");
   fs::current_path(here);
   EXPECT_EQ(relative.path, (dir / "a" / "b" / "f.db").string());
   fs::remove_all(dir);
@@ -139,10 +142,10 @@ TEST(LinkRule, InRootsSharedFolderAUserFollowsTheirOwnLinkAndRootsAndNoOthers) {
     const fs::path link = shared / c.link;
     if (!fs::is_symlink(link)) MakeLink("f.db", link, c.link_owner);
     const std::string outcome = workbench::test::InChildAs(c.user, [&]() -> std::string {
-      const ResolvedPath got = ResolveLinks(link.string());
+      const OpenedFile got = OpenFileByRule(link.string(), O_RDONLY);
       if (got.refused)
         return "refused " + got.refused->link + " of " + UserName(got.refused->owner);
-      return got.error != 0 ? "error " + std::to_string(got.error) : got.path;
+      return got.fd ? got.path : "error " + std::to_string(got.error);
     });
     EXPECT_EQ(outcome, c.followed ? (shared / "f.db").string()
                                   : "refused " + link.string() + " of " + UserName(c.link_owner));
