@@ -172,19 +172,9 @@ TEST_F(FileLayer, AnotherDatabasesLogPutInPlaceAfterTheCheckIsRefusedAndTheJobKe
 // the log and the database kept.
 TEST_F(FileLayer, ALogOfAnotherPageSizeIsRefusedByItsPageSize) {
   krv::test::RunForeign(path_, "PRAGMA journal_mode = WAL");
-  const fs::path other = dir_ / "other.db";
   const std::string wal = path_.string() + "-wal";
   const std::string swap = (dir_ / "swap").string();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; CREATE TABLE q(a); "
-                         "INSERT INTO q VALUES(1)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  fs::copy_file(other.string() + "-wal", swap);
-  sqlite3_close(db);
-  fs::remove(other);
+  krv::test::WriteLogOf8192BytePages(dir_ / "other.db", swap);
   const std::string log = Bytes(swap);
   std::map<std::string, std::string> swapped;
   EXPECT_EQ(RefusalAfterSwap([&] { fs::rename(swap, wal); }, swapped),

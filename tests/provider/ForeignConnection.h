@@ -21,4 +21,20 @@ inline void RunForeign(const std::filesystem::path& file, const std::string& sql
   sqlite3_close(db);
 }
 
+/// Writes at `log` the -wal of another database in WAL mode (`other`, removed again) whose pages
+/// are 8192 bytes: its log, copied while it still holds the database's one row.
+inline void WriteLogOf8192BytePages(const std::filesystem::path& other,
+                                    const std::filesystem::path& log) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; CREATE TABLE q(a); "
+                         "INSERT INTO q VALUES(1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::filesystem::copy_file(other.string() + "-wal", log);
+  sqlite3_close(db);
+  std::filesystem::remove(other);
+}
+
 }  // namespace krv::test

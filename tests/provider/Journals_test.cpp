@@ -249,18 +249,8 @@ TEST_F(Journals, AJournalOfAPageSizeSQLiteDoesNotTakeIsRefused) {
 // and the database kept. (The same log put in place after the check: FileLayer_test.cpp.)
 TEST_F(Journals, ALogOfAnotherPageSizeIsRefusedByName) {
   RunForeign(path_, "PRAGMA journal_mode = WAL");
-  const fs::path other = dir_ / "other.db";
   const std::string wal = File() + "-wal";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; CREATE TABLE q(a); "
-                         "INSERT INTO q VALUES(1)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  fs::copy_file(other.string() + "-wal", wal);  // while the log holds the row
-  sqlite3_close(db);
-  fs::remove(other);
+  krv::test::WriteLogOf8192BytePages(dir_ / "other.db", wal);
   const auto before = Files();
   EXPECT_EQ(Refusal([&] { Connect()->Execute("SELECT count(*) FROM ALL_DATA_KRV_E"); }),
             "database " + File() + ": the file beside it " + wal +
