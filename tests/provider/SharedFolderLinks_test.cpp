@@ -113,4 +113,32 @@ TEST_F(SharedFolderLinks, AnotherUsersLinkInASharedFolderIsRefusedAtEveryStepOfT
   }
 }
 
+// A new database is made in the folder the rule reaches: through the user's own link for a
+// folder of the path it is made in the folder the link leads to, and opens as an empty database;
+// through nobody's link in a shared folder it is refused in the rule's words for a write, and
+// nothing is made in the folder behind the link.
+TEST_F(SharedFolderLinks, AnEmptyDatabaseIsMadeInTheFolderTheRuleReaches) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+  const passwd* nobody = ::getpwuid(kLinkOwner);
+  ASSERT_NE(nobody, nullptr);
+  const fs::path sticky = dir_ / "sticky", priv = dir_ / "private", real = dir_ / "real";
+  krv::test::MakeFolder(sticky, 01777);
+  krv::test::MakeFolder(priv, 0700);
+  krv::test::MakeFolder(real, 0755);
+  krv::test::MakeLink(real, dir_ / "via", 0);
+  krv::test::MakeLink(priv, sticky / "folder", kLinkOwner);
+
+  provider::CreateEmptyDatabase(dir_ / "via" / "new.db");
+  EXPECT_EQ(Names(real), std::set<std::string>{"new.db"});
+  EXPECT_EQ(fs::file_size(real / "new.db"), 4096u);  // the header page SQLite wrote
+  auto c = provider::NewConnection();
+  c->Open(krv::database::ConnectionText((dir_ / "via" / "new.db").string()));
+  EXPECT_EQ(krv::ToText(Scalar(*c, "SELECT count(*) FROM sqlite_master")), "0");
+
+  EXPECT_EQ(Refusal([&] { provider::CreateEmptyDatabase(sticky / "folder" / "new.db"); }),
+            krv::test::RefusedWriteText((sticky / "folder").string(), nobody->pw_name,
+                                        priv.string()));
+  EXPECT_TRUE(fs::is_empty(priv));
+}
+
 }  // namespace
