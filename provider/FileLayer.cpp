@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "host/Database.h"
@@ -40,9 +41,14 @@ void Record(FileGuard* guard, std::string text) {
 // The layer puts its own calls into that table: a name of the database of the connection whose
 // calls run on this thread (GuardedCalls; the layer's own methods set it for their file's
 // connection) is looked up in the folder that connection holds, with no link followed at the
-// name; any other name (a temporary file, a file of another program's connection in this
-// process) goes to the system as SQLite gave it. The layer's VFS refuses its calls by name made
-// outside any connection's calls.
+// name. SQLite keeps one shared index per file, named after the connection that mapped it
+// first: a file reached by two names (a hard link, a bind mount) has its index deleted by the
+// first name in the call of the connection that unmaps it last. A name of another database
+// opened through the layer is therefore looked up in the folder of a connection that holds that
+// name open for the same file, and where none does any more the call is not made (SQLite resets an index left
+// behind at the next open). Any other name (a temporary file, a file of another program's
+// connection in this process) goes to the system as SQLite gave it. The layer's VFS refuses its
+// calls by name made outside any connection's calls.
 //
 // Every open of one of those names is made without waiting (a FIFO there would keep the open
 // waiting for a writer for ever) and refused when the name holds no regular file (a link, a
@@ -63,10 +69,21 @@ StatCall system_lstat = nullptr;
 AccessCall system_access = nullptr;
 UnlinkCall system_unlink = nullptr;
 
-// The database files open through the layer, by SQLite's name of them (the guard's `path`).
-struct LayerFile;
+// The database files open through the layer, by SQLite's name of them (the guard's `path`), and
+// the name of every database the layer has opened in this process.
+// The layer's file object: its own fields, then the default VFS's file object.
+struct LayerFile {
+  sqlite3_file base;     // first: SQLite sees this
+  int kind = 0;          // SQLITE_OPEN_MAIN_DB, _MAIN_JOURNAL or _WAL; 0 for another file
+  FileGuard* guard = nullptr;
+  int fd = -1;           // the descriptor the default VFS reads (main database, journal, log)
+  int64_t opened_at = 0;  // a database file's size at its open, in bytes
+  int64_t limit = 0;     // the size no write or truncation may pass
+  std::string_view name;  // SQLite's name of a database file (valid while it is open)
+};
 std::mutex open_mutex;
 std::multimap<std::string, LayerFile*, std::less<>> open_databases;
+std::set<std::string, std::less<>> layer_databases;
 
 constexpr std::string_view kSideSuffixes[] = {"-journal", "-wal", "-shm"};
 
@@ -83,23 +100,57 @@ std::optional<std::string_view> SuffixOf(std::string_view name, std::string_view
 
 // Where a name SQLite passes to a system call leads.
 struct Place {
-  FileGuard* guard = nullptr;  // the calling connection's, when the name is one of its files
-  const char* name = nullptr;  // the name in guard->folder ("." for the folder itself)
+  // The calling connection's guard, when the name is one of its database's files: the refusals
+  // name what stands there in its words. nullptr for another connection's database.
+  FileGuard* guard = nullptr;
+  int folder = -1;             // where the name is looked up; -1: the system's call by path
+  FileDescriptor held;         // another connection's folder, held for the call
+  const char* name = nullptr;  // the name in `folder` ("." for the folder itself)
   std::string_view suffix;     // "-journal", "-wal", "-shm"; "" for the database file
+  bool gone = false;           // a database of the layer that no connection holds: no call
 };
+
+const char* FileNameOf(const char* path, std::string_view db) {
+  return path + db.rfind('/') + 1;
+}
 
 Place Locate(const char* path) {
   const std::string_view name(path);
-  if (FileGuard* guard = active_guard; guard != nullptr && guard->folder) {
-    const std::string_view db = guard->path;
-    const std::size_t slash = db.rfind('/');
-    if (slash != std::string_view::npos) {
-      const std::string_view folder = slash == 0 ? db.substr(0, 1) : db.substr(0, slash);
-      if (name == folder) return {guard, ".", {}};
-      if (const auto suffix = SuffixOf(name, db)) return {guard, path + slash + 1, *suffix};
-    }
+  Place at;
+  FileGuard* const guard = active_guard;
+  if (guard == nullptr || !guard->folder) return at;
+  const std::string_view db = guard->path;
+  const std::size_t slash = db.rfind('/');
+  if (slash == std::string_view::npos) return at;
+  const std::string_view folder = slash == 0 ? db.substr(0, 1) : db.substr(0, slash);
+  if (name == folder || SuffixOf(name, db)) {
+    at.guard = guard;
+    at.folder = guard->folder.get();
+    at.name = name == folder ? "." : FileNameOf(path, db);
+    if (name != folder) at.suffix = *SuffixOf(name, db);
+    return at;
   }
-  return {};
+  // Another database of the layer's, by the name of the file or of one beside it.
+  for (const std::string_view suffix : {std::string_view(), kSideSuffixes[0], kSideSuffixes[1],
+                                        kSideSuffixes[2]}) {
+    if (!name.ends_with(suffix)) continue;
+    const std::string_view other = name.substr(0, name.size() - suffix.size());
+    const std::lock_guard lock(open_mutex);
+    if (!layer_databases.contains(other)) continue;
+    at.suffix = suffix;
+    at.name = FileNameOf(path, other);
+    // SQLite passes such a name for the file the calling connection has open: a connection
+    // holding that name for the same file lends its folder.
+    for (auto [it, end] = open_databases.equal_range(other); it != end && !at.held; ++it) {
+      const FileGuard& holder = *it->second->guard;
+      if (holder.device == guard->device && holder.inode == guard->inode)
+        at.held = FileDescriptor(::fcntl(holder.folder.get(), F_DUPFD_CLOEXEC, 0));
+    }
+    at.folder = at.held.get();
+    at.gone = !at.held;
+    return at;
+  }
+  return at;
 }
 
 // The refusal of what stands at a name of the guard's database that is no regular file
@@ -113,12 +164,18 @@ std::string NotAFileRefusal(const FileGuard& guard, std::string_view suffix, mod
 
 // Records the refusal of what stands at `at` when it is no regular file; errno is kept.
 void RecordNotAFile(const Place& at) {
+  if (at.guard == nullptr) return;
   const int error = errno;
   struct stat64 st {};
-  if (::fstatat64(at.guard->folder.get(), at.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      !S_ISREG(st.st_mode))
+  if (::fstatat64(at.folder, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
     Record(at.guard, NotAFileRefusal(*at.guard, at.suffix, st.st_mode));
   errno = error;
+}
+
+// The call by name is not made: a database of the layer that no connection holds any more.
+int NotMade() {
+  errno = ENOENT;
+  return -1;
 }
 
 struct Watched {
@@ -129,11 +186,11 @@ thread_local Watched* watched = nullptr;
 
 int LayerOpen(const char* path, int flags, int mode) {
   const Place at = Locate(path);
-  if (at.guard == nullptr) return system_open(path, flags, mode);
-  const int folder = at.guard->folder.get();
+  if (at.gone) return NotMade();
+  if (at.folder < 0) return system_open(path, flags, mode);
   if (std::strcmp(at.name, ".") == 0)
-    return ::openat(folder, ".", flags | O_DIRECTORY | O_CLOEXEC, mode);
-  const int fd = ::openat(folder, at.name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    return ::openat(at.folder, ".", flags | O_DIRECTORY | O_CLOEXEC, mode);
+  const int fd = ::openat(at.folder, at.name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     RecordNotAFile(at);
     return -1;
@@ -146,7 +203,7 @@ int LayerOpen(const char* path, int flags, int mode) {
     return -1;
   }
   if (!S_ISREG(st.st_mode)) {
-    Record(at.guard, NotAFileRefusal(*at.guard, at.suffix, st.st_mode));
+    if (at.guard != nullptr) Record(at.guard, NotAFileRefusal(*at.guard, at.suffix, st.st_mode));
     ::close(fd);
     errno = ENXIO;
     return -1;
@@ -165,44 +222,47 @@ int LayerFstat(int fd, void* st) {
 // stat and lstat alike: no link is followed at a name of the database.
 int StatIn(const char* path, void* st, StatCall system) {
   const Place at = Locate(path);
-  if (at.guard == nullptr) return system(path, st);
-  return ::fstatat64(at.guard->folder.get(), at.name, static_cast<struct stat64*>(st),
-                     AT_SYMLINK_NOFOLLOW);
+  if (at.gone) return NotMade();
+  if (at.folder < 0) return system(path, st);
+  return ::fstatat64(at.folder, at.name, static_cast<struct stat64*>(st), AT_SYMLINK_NOFOLLOW);
 }
 int LayerStat(const char* path, void* st) { return StatIn(path, st, system_stat); }
 int LayerLstat(const char* path, void* st) { return StatIn(path, st, system_lstat); }
 
+// Whether the file `fd` (O_PATH) may be used as `mode` asks, asked of the file itself.
+int AccessOf(int fd, int mode) {
+  const int rc = ::faccessat(fd, "", mode, AT_EMPTY_PATH);
+  if (rc == 0 || (errno != EINVAL && errno != ENOSYS)) return rc;
+  // A kernel without faccessat2: the same file by the process's link to its descriptor.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::access(self.c_str(), mode);
+}
+
 int LayerAccess(const char* path, int mode) {
   const Place at = Locate(path);
-  if (at.guard == nullptr) return system_access(path, mode);
-  // A link at the name is no file SQLite may use.
+  if (at.gone) return NotMade();
+  if (at.folder < 0) return system_access(path, mode);
+  // The name is opened without following a link and the answer is asked of what was opened:
+  // a link at the name is no file SQLite may use.
+  const FileDescriptor fd(::openat(at.folder, at.name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat64 st {};
-  if (::fstatat64(at.guard->folder.get(), at.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (!fd || ::fstat64(fd.get(), &st) != 0) return -1;
   if (S_ISLNK(st.st_mode)) {
     errno = EACCES;
     return -1;
   }
-  return ::faccessat(at.guard->folder.get(), at.name, mode, 0);
+  return AccessOf(fd.get(), mode);
 }
 
 int LayerUnlink(const char* path) {
   const Place at = Locate(path);
-  if (at.guard == nullptr) return system_unlink(path);
-  return ::unlinkat(at.guard->folder.get(), at.name, 0);
+  if (at.gone) return NotMade();
+  if (at.folder < 0) return system_unlink(path);
+  return ::unlinkat(at.folder, at.name, 0);
 }
 
 // ---- The layer's file ------------------------------------------------------------------------
 
-// The layer's file object: its own fields, then the default VFS's file object.
-struct LayerFile {
-  sqlite3_file base;     // first: SQLite sees this
-  int kind = 0;          // SQLITE_OPEN_MAIN_DB, _MAIN_JOURNAL or _WAL; 0 for another file
-  FileGuard* guard = nullptr;
-  int fd = -1;           // the descriptor the default VFS reads (main database, journal, log)
-  int64_t opened_at = 0;  // a database file's size at its open, in bytes
-  int64_t limit = 0;     // the size no write or truncation may pass
-  std::string_view name;  // SQLite's name of a database file (valid while it is open)
-};
 constexpr std::size_t kBaseFileAt = (sizeof(LayerFile) + 7) / 8 * 8;
 
 sqlite3_file* BaseFile(sqlite3_file* file) {
@@ -432,6 +492,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     f.name = name;
     const std::lock_guard lock(open_mutex);
     open_databases.emplace(std::string(f.name), &f);
+    layer_databases.emplace(f.name);
   } else {
     const FileCheck checked = ExamineDatabase(db->fd);
     const std::optional<std::string> refusal =
@@ -512,7 +573,22 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
   return SQLITE_OK;
 }
 
+// SQLite opens a database whose path leaves room, within the longest path of its VFS, for the
+// longest name it gives a file beside it ("-journal").
+constexpr std::size_t kRoomForSuffix = 8;
+
 }  // namespace
+
+bool FilesOpenFor(const FileGuard* guard) { return DatabaseOf(guard) != nullptr; }
+
+std::string PathTooLong(std::string_view path) {
+  FileLayer();
+  const std::size_t longest = static_cast<std::size_t>(layer_vfs.mxPathname) - kRoomForSuffix;
+  if (path.size() <= longest) return {};
+  return "the path is " + std::to_string(path.size()) +
+         " bytes long, and SQLite opens a database whose path is at most " +
+         std::to_string(longest) + " bytes long";
+}
 
 const char* FileLayer() {
   static std::once_flag once;

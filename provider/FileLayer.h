@@ -7,7 +7,10 @@
 // - every call by name SQLite makes for the database file and the files beside it (the opens of
 //   the file, its -journal, -wal and -shm and of the folder to sync it, their stat, access and
 //   unlink) is made relative to the folder held, with no link followed at the name: a folder of
-//   the path swapped for a link after the walk leads SQLite nowhere else;
+//   the path swapped for a link after the walk leads SQLite nowhere else; a name of another
+//   database the layer opened (SQLite names the shared index of a file reached by two names after
+//   the first) acts in the folder of a connection that holds that database open, and where none
+//   does, the call is not made;
 // - the database file SQLite opens is the file the checks read (same device and inode), or the
 //   open is refused;
 // - a -journal or -wal SQLite opens beside it passes the same checks as by name
@@ -27,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "provider/FileChecks.h"
 #include "runtime/LinkRule.h"
@@ -53,6 +57,14 @@ struct FileGuard {
 /// The layer's name for sqlite3_open_v2, registered with SQLite on the first call; raises
 /// kProvider when it cannot be.
 const char* FileLayer();
+
+/// Whether the database file of `guard`'s connection is open through the layer: its files point
+/// to the guard until SQLite closes it.
+bool FilesOpenFor(const FileGuard* guard);
+
+/// Why SQLite cannot open a database at `path` (absolute, without links): "the path is N bytes
+/// long, and SQLite opens a database whose path is at most M bytes long"; "" when it can.
+std::string PathTooLong(std::string_view path);
 
 /// While it lives, the calls into SQLite on this thread act for `guard`'s connection: SQLite's
 /// calls by name on its database's files act in its folder, the layer checks the database file

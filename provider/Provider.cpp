@@ -99,6 +99,8 @@ void CreateEmptyDatabase(const std::filesystem::path& path) {
 
 void CreateEmptyDatabaseIn(int folder, const std::string& folder_path, const std::string& name) {
   const std::string path = (folder_path == "/" ? "/" : folder_path + "/") + name;
+  if (const std::string why = PathTooLong(path); !why.empty())
+    throw RuntimeError(host::dberr::kProvider, why + ": " + path);
   // The file is made here, new (a file or a link at the name, even one to nothing, fails the
   // creation), and SQLite opens it through the file layer, which checks that SQLite's file is
   // this one; an empty file is the empty database SQLite takes it for.
@@ -138,6 +140,12 @@ void CreateEmptyDatabaseIn(int folder, const std::string& folder_path, const std
                        : db != nullptr        ? sqlite3_errmsg(db)
                                               : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
+    // The file made here goes again, unless another has been put at its name meanwhile.
+    struct stat64 made_st {}, named {};
+    if (::fstat64(fd, &made_st) == 0 &&
+        ::fstatat64(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made_st.st_dev == named.st_dev && made_st.st_ino == named.st_ino)
+      ::unlinkat(folder, name.c_str(), 0);
     if (!guard.refusal.empty()) throw RuntimeError(host::dberr::kProvider, std::move(text));
     throw RuntimeError(host::dberr::kProvider,
                        text + ": " + path + " (SQLite error " + std::to_string(rc) + ")");

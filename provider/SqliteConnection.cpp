@@ -852,6 +852,8 @@ void SqliteConnection::Open(std::string_view connection_text) {
   guard->device = checked.check.device;
   guard->inode = checked.check.inode;
   guard->names = NamesOf(checked, settings.data_source);
+  if (const std::string why = PathTooLong(checked.file.path); !why.empty())
+    RaiseProvider(guard->names.place + ": " + why);
   CheckSideFiles(checked.file, guard->names, checked.check);
   if (options_.after_checks) options_.after_checks();
   // SQLite opens the file and the files beside it through the provider's file layer, in the
@@ -870,8 +872,19 @@ void SqliteConnection::Open(std::string_view connection_text) {
   checked.file.fd.Close();  // held until SQLite opened the file: its inode could not be reused
   if (rc != SQLITE_OK && !guard->refusal.empty()) RaiseProvider(guard->refusal);
   if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, place);
-  // The layer's files point to the guard until the handle closes (CloseNow, or `db` here).
+  // The layer's files point to the guard until the handle closes (CloseNow, or `db` here); an
+  // open that fails from here on lets the folder go after `db` closed.
   guard_ = std::move(guard);
+  struct LetGoOnFailure {
+    std::unique_ptr<FileGuard>& guard;
+    std::unique_ptr<sqlite3, DatabaseDeleter>& db;
+    bool opened = false;
+    ~LetGoOnFailure() {
+      if (opened) return;
+      db.reset();
+      guard.reset();
+    }
+  } let_go{guard_, db};
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), static_cast<int>(options_.busy_timeout.count()));
   table_.clear();
@@ -919,6 +932,7 @@ void SqliteConnection::Open(std::string_view connection_text) {
   }
   RaiseLayerRefusal();
   db_ = db.release();
+  let_go.opened = true;
 }
 
 void SqliteConnection::RaiseLayerRefusal() const {
@@ -1077,6 +1091,8 @@ void SqliteConnection::CloseNow() noexcept {
   const GuardedCalls calls(guard_.get());
   sqlite3_close_v2(db_);
   db_ = nullptr;
+  // The folder is let go with the file (a statement left unfinalised would keep it open).
+  if (!FilesOpenFor(guard_.get())) guard_.reset();
 }
 
 int64_t SqliteConnection::LastInsertId() const {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,17 @@ std::set<std::string> Names(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     names.insert(entry.path().filename().string());
   return names;
+}
+
+// The descriptors this process holds on the folder `folder`.
+std::size_t DescriptorsOf(const fs::path& folder) {
+  const fs::path target = fs::canonical(folder);
+  std::size_t n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(entry.path(), ec) == target) ++n;
+  }
+  return n;
 }
 
 // The descriptors this process holds open.
@@ -330,9 +342,10 @@ TEST_F(HeldFolder, AJournalPutBesideAnEmptyDatabaseIsRefusedToTheConnectionThatR
   const std::string refused =
       Beside("-journal") + " is the hot journal of a database that had 2 pages of 4096 bytes when "
                            "its write began, and this database is empty (0 bytes)";
-  for (const auto& [why, c] : {std::pair{"the second connection", second},
-                               std::pair{"the first connection", first}}) {
+  for (const auto& [why, connection] : {std::pair{"the second connection", second},
+                                        std::pair{"the first connection", first}}) {
     SCOPED_TRACE(why);
+    const krv::host::ConnectionRef& c = connection;  // a lambda captures no structured binding
     const std::string shown = Refusal([&] { c->Execute("SELECT count(*) FROM sqlite_master"); });
     EXPECT_TRUE(shown.starts_with(refused)) << shown;
     EXPECT_TRUE(Bytes(journal) == bytes);
@@ -495,6 +508,116 @@ TEST_F(HeldFolder, ACheckThatCannotOpenTheFileSaysWhy) {
     return "(none)";
   });
   EXPECT_EQ(shown, Place() + ": the file cannot be opened to be checked: Permission denied");
+}
+
+// A connection holds its database's folder from its open to its close, and no longer: after
+// Close() (the connection object still there) and after an open refused at its first read (a hot
+// journal put beside an empty database after the checks), no descriptor of the folder is left.
+TEST_F(HeldFolder, AClosedConnectionAndARefusedOpenHoldNoDescriptorOfTheFolder) {
+  const auto c = Connect();
+  ASSERT_EQ(DescriptorsOf(dir_), 1u);  // the folder held while the connection is open
+  c->Close();
+  EXPECT_EQ(DescriptorsOf(dir_), 0u);
+
+  fs::resize_file(path_, 0);
+  provider::OpenOptions options;
+  options.after_checks = [&] {
+    krv::test::WriteJournal(path_.string() + "-journal",
+                            {.pages_before = 2, .pages = {{1, 'a'}, {2, 'b'}}});
+  };
+  const auto refused = provider::NewConnection(options);
+  const std::string shown =
+      Refusal([&] { refused->Open(krv::database::ConnectionText(path_.string())); });
+  EXPECT_TRUE(shown.starts_with(Beside("-journal"))) << shown;
+  EXPECT_EQ(DescriptorsOf(dir_), 0u);
+}
+
+// One database reached by two names (a hard link in another folder), in WAL mode: SQLite keeps
+// one shared index for the file, named after the connection that mapped it first, and the
+// connection that unmaps it last deletes it by that name. With the first name's connection
+// closed first, no connection holds that name's folder any more: the folder is moved away and a
+// new folder put at its name, holding a file at the index's name, which the close of the second
+// connection leaves as it was. Both names read the job.
+TEST_F(HeldFolder, TheSharedIndexOfADatabaseReachedByTwoNamesIsNotDeletedByItsPath) {
+  const fs::path first = dir_ / "first";
+  const fs::path second = dir_ / "second";
+  fs::create_directory(first);
+  fs::create_directory(second);
+  fs::rename(path_, first / "a.db");
+  krv::test::RunForeign(first / "a.db", "PRAGMA journal_mode = WAL");
+  fs::create_hard_link(first / "a.db", second / "b.db");
+  const auto open = [](const fs::path& file) {
+    auto c = provider::NewConnection();
+    c->Open(krv::database::ConnectionText(file.string()));
+    return c;
+  };
+  const krv::host::Statement z{"SELECT Z FROM ALL_DATA_KRV_E WHERE ID = 1"};
+  const auto a = open(first / "a.db");
+  EXPECT_EQ(krv::ToDouble(Scalar(*a, z)), 20.0);
+  const auto b = open(second / "b.db");
+  EXPECT_EQ(krv::ToDouble(Scalar(*b, z)), 20.0);
+  ASSERT_TRUE(fs::exists(first / "a.db-shm"));  // the one index, under the first name
+  a->Close();
+  fs::rename(first, dir_ / "moved");
+  fs::create_directory(first);
+  std::ofstream(first / "a.db-shm", std::ios::binary) << "not an index";
+  b->Close();
+  EXPECT_EQ(Bytes(first / "a.db-shm"), "not an index");
+  EXPECT_EQ(StoredZ(second / "b.db"), 20.0);
+}
+
+// SQLite opens a database whose path (absolute, without links) is at most 504 bytes long: the
+// longest path of its VFS, 512 bytes, less room for "-journal". A path of 504 bytes is made and
+// opened; one of 505 is refused in the program's words before any file is made or opened: the
+// creation of an empty database there leaves no file, and the open of a file there says why.
+TEST_F(HeldFolder, ADatabasePathLongerThanSQLiteTakesIsRefusedAndLeavesNoFile) {
+  fs::path deep = fs::canonical(dir_);
+  while (deep.string().size() < 300)
+    deep /= std::string(std::min<std::size_t>(200, 300 - deep.string().size()), 'd');
+  fs::create_directories(deep);
+  const std::size_t room = 504 - deep.string().size() - 1;  // the longest name that fits
+  const fs::path fits = deep / std::string(room, 'n');
+  ASSERT_EQ(fits.string().size(), 504u);
+  provider::CreateEmptyDatabase(fits);
+  const auto c = provider::NewConnection();
+  c->Open(krv::database::ConnectionText(fits.string()));
+  c->Execute(krv::test::kCreateAllDataKrvE);
+  c->Close();
+
+  const fs::path longer = deep / std::string(room + 1, 'n');
+  const std::string why =
+      "the path is 505 bytes long, and SQLite opens a database whose path is at most 504 bytes "
+      "long";
+  EXPECT_EQ(Refusal([&] { provider::CreateEmptyDatabase(longer); }), why + ": " + longer.string());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(longer)));
+  std::ofstream(longer, std::ios::binary).flush();  // an empty file: an empty database
+  EXPECT_EQ(Refusal([&] {
+              provider::NewConnection()->Open(krv::database::ConnectionText(longer.string()));
+            }),
+            "database " + longer.string() + ": " + why);
+  EXPECT_EQ(Names(deep),
+            (std::set<std::string>{fits.filename().string(), longer.filename().string()}));
+}
+
+// SQLite asks whether it may read and write a name of the database by the layer, which answers
+// for what stands at the name itself: the database file may be, a link at the journal's name to
+// a file that may be is refused (the link is not followed), a missing log is not there.
+TEST_F(HeldFolder, WhetherANameMayBeReadAndWrittenIsAnsweredForWhatStandsThere) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(provider::FileLayer());
+  ASSERT_NE(vfs, nullptr);
+  provider::FileGuard guard;
+  HoldTheDatabase(guard);
+  const fs::path notes = dir_ / "notes.txt";
+  std::ofstream(notes, std::ios::binary) << "notes\n";
+  fs::create_symlink(notes, guard.path + "-journal");
+  const provider::GuardedCalls calls(&guard);
+  for (const auto& [name, may] : {std::pair{guard.path, 1}, std::pair{guard.path + "-journal", 0},
+                                  std::pair{guard.path + "-wal", 0}}) {
+    SCOPED_TRACE(name);
+    int out = -1;
+    EXPECT_EQ(vfs->xAccess(vfs, name.c_str(), SQLITE_ACCESS_READWRITE, &out), SQLITE_OK);
+    EXPECT_EQ(out, may);
+  }
 }
 
 }  // namespace
