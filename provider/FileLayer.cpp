@@ -294,6 +294,11 @@ int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
   return base->pMethods->xRead(base, data, amount, offset);
 }
 
+// The calls by name the default VFS makes for a file of a connection act in its folder: the sync
+// opens the file's folder, a file control may look its name up, the shared index is opened and
+// deleted beside the database.
+FileGuard* GuardOf(const LayerFile& f) { return f.guard != nullptr ? f.guard : active_guard; }
+
 // Refuses a size of the database file beyond its limit: SQLITE_FULL, recorded on the guard.
 int RefuseGrowth(LayerFile& f, sqlite3_int64 size) {
   Record(f.guard, f.guard->names.place + ": SQLite was about to make the database file " +
@@ -310,7 +315,12 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
   if (f.kind == SQLITE_OPEN_MAIN_DB && offset + amount > f.limit)
     return RefuseGrowth(f, offset + amount);
   sqlite3_file* base = BaseFile(file);
-  return base->pMethods->xWrite(base, data, amount, offset);
+  const int rc = base->pMethods->xWrite(base, data, amount, offset);
+  // The default VFS answers a write the disk has no room for (ENOSPC, or a short write) with
+  // SQLITE_FULL and keeps no error number: the refusal says the system's reason.
+  if (FileGuard* guard = GuardOf(f); rc == SQLITE_FULL && guard != nullptr)
+    Record(guard, guard->names.place + ": " + std::strerror(ENOSPC) + "\r\n" + std::string(kStopped));
+  return rc;
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -319,11 +329,6 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
   sqlite3_file* base = BaseFile(file);
   return base->pMethods->xTruncate(base, size);
 }
-
-// The calls by name the default VFS makes for a file of a connection act in its folder: the sync
-// opens the file's folder, a file control may look its name up, the shared index is opened and
-// deleted beside the database.
-FileGuard* GuardOf(const LayerFile& f) { return f.guard != nullptr ? f.guard : active_guard; }
 
 int Sync(sqlite3_file* file, int flags) {
   const GuardedCalls calls(GuardOf(Layer(file)));

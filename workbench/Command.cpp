@@ -151,11 +151,17 @@ constexpr const char* kDemoHelp =
     "A second run into the same DIR starts from fresh database files and overwrites DIR/nc.\n"
     "The close question is answered No: the job is already saved in the machining database.\n"
     "DIR, and the folders above it, are made when missing. A symbolic link on the way to DIR\n"
-    "or at the name of a file the demo writes is followed as the program follows links: in a\n"
-    "folder with the sticky bit that every user may write, only a link of yours or of the\n"
-    "folder's owner. A DIR the demo cannot use ends it before its first step, an NC folder\n"
-    "it cannot use at step 7, each in one line with the reason; a file it cannot write is\n"
-    "named with the reason (exit 1).\n";
+    "is followed as the program follows links: in a folder with the sticky bit that every\n"
+    "user may write, only a link of yours or of the folder's owner. A link at the name of a\n"
+    "file the demo writes: at settings.db and machining.db the link itself is removed and a\n"
+    "new file made there; at demo-workbook.json, report.txt, debug.log and the NC files it is\n"
+    "followed by the same rule, and the file it leads to is replaced. A link at DIR/nc is\n"
+    "followed so too, and the folder it leads to must lie in DIR: the folder browser offers\n"
+    "no other. A DIR the demo cannot use or may not write ends it before its first step, an\n"
+    "NC folder it cannot use at step 7; a step that fails (a full disk, say) ends it there,\n"
+    "and a database file it made and could not finish is removed. Each ends in one line that\n"
+    "names the folder or the file and why; a file it cannot write is named with the reason\n"
+    "(exit 1).\n";
 
 // A path, a name or a message as the terminal shows it: control and format characters
 // escaped (krv::EscapedText), so that no file name can drive the terminal.
@@ -472,10 +478,38 @@ constexpr const char* kDemoBook = "demo-workbook.json";
 constexpr const char* kDemoReport = "report.txt";
 constexpr const char* kDemoDebugLog = "debug.log";
 
+// The lines a demo that failed ends with, on stderr: each in one line (the CR LF inside the
+// program's messages shown as a blank) and each reason said once. A file that cannot be written
+// for a reason a line has said already (a full disk, for the workbook and then for the report)
+// adds none; it is not left half-written either way.
+class DemoEnding {
+ public:
+  /// Says `line` unless a line said already holds `reason` (the whole line by default).
+  void Say(const std::string& line, std::string_view reason = {}) {
+    if (reason.empty()) reason = line;
+    for (const std::string& said : said_)
+      if (said.find(reason) != std::string::npos) return;
+    std::string one = line;
+    for (std::size_t at; (at = one.find("\r\n")) != std::string::npos;) one.replace(at, 2, " ");
+    std::cerr << "krv-workbench: demo: " << Shown(one) << "\n";
+    said_.push_back(line);
+  }
+  /// Says why `name` of `folder` could not be written (DemoFolder::WriteFile's error).
+  void SayUnwritten(const wb::DemoFolder& folder, const char* name, const wb::DemoFolderError& e) {
+    const std::string line = e.what();
+    const std::string head = "cannot write " + folder.PathOf(name) + ": ";
+    Say(line, line.starts_with(head) ? std::string_view(line).substr(head.size()) : line);
+  }
+
+ private:
+  std::vector<std::string> said_;
+};
+
 // The demo job on a bound host in `folder`, its workbook and report saved there; the library's
 // debug lines, and any box no step of the demo answers, go to `debug`. A file that cannot be
-// written is named with the reason on stderr, and the job goes on to its close: exit 1.
-int PlayDemo(const std::string& library, const wb::DemoFolder& folder, std::ostream& debug) {
+// written is named with the reason, and the job goes on to its close: exit 1.
+int PlayDemo(const std::string& library, const wb::DemoFolder& folder, std::ostream& debug,
+             DemoEnding& ending) {
   auto app = wb::MakeTemplate(folder.Path());
   std::istringstream no_answers;
   app->SetMessageBoxResponder(std::make_shared<wb::ConsoleMessageBoxes>(no_answers, debug));
@@ -493,14 +527,14 @@ int PlayDemo(const std::string& library, const wb::DemoFolder& folder, std::ostr
     wb::SaveWorkbook(*app->Book(), folder.PathOf(kDemoBook));
     written.push_back(folder.PathOf(kDemoBook));
   } catch (const krv::RuntimeError& e) {
-    std::cerr << "krv-workbench: demo: " << Shown(e.description()) << "\n";
+    ending.Say(e.description());
     failed = true;
   }
   try {
     folder.WriteFile(kDemoReport, report);
     written.push_back(folder.PathOf(kDemoReport));
   } catch (const wb::DemoFolderError& e) {
-    std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
+    ending.SayUnwritten(folder, kDemoReport, e);
     failed = true;
   }
   std::cout << report;
@@ -524,6 +558,11 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
     return kDone;
   }
   if (const auto wrong = WrongArgument("demo [DIR]", args, 1)) return UsageError(*wrong);
+  if (!args.empty() && args[0].empty()) {
+    std::cerr << "krv-workbench: demo: DIR is empty, which names no folder: give the folder's "
+                 "path, or no DIR for ./demo-out\n";
+    return kFailed;
+  }
   const std::string given = Absolute(args.empty() ? "demo-out" : args[0]);
   // The paths of the demo's files go into cells, as texts, and the workbook file holds only
   // UTF-8 texts: a folder whose path is not UTF-8 is refused before anything is made, and so
@@ -539,7 +578,8 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   };
   if (not_utf8(given)) return kFailed;
   // The folder is walked by the rule for links once and held: every file of the demo is made
-  // there (workbench/DemoFolder.h). One the demo cannot use ends it here, in one line.
+  // there (workbench/DemoFolder.h). One the demo cannot use, or may not make files in, ends it
+  // here, in one line.
   std::optional<wb::DemoFolder> folder;
   try {
     folder.emplace(wb::DemoFolder::Open(given));
@@ -552,20 +592,25 @@ int Demo(const std::string& library, const std::vector<std::string>& args) {
   // then, those of a run that failed on the way too: the report is the first thing on the
   // terminal.
   std::ostringstream debug;
+  DemoEnding ending;
   const auto write_debug_log = [&] {
     try {
       folder->WriteFile(kDemoDebugLog, debug.str());
       return true;
     } catch (const wb::DemoFolderError& e) {
-      std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
+      ending.SayUnwritten(*folder, kDemoDebugLog, e);
       return false;
     }
   };
   int status = kFailed;
   try {
-    status = PlayDemo(library, *folder, debug);
+    status = PlayDemo(library, *folder, debug, ending);
   } catch (const wb::DemoFolderError& e) {  // the NC folder, which the demo makes in DIR
-    std::cerr << "krv-workbench: demo: " << Shown(e.what()) << "\n";
+    ending.Say(e.what());
+  } catch (const krv::RuntimeError& e) {  // a step that met a full disk, say
+    ending.Say(e.description());
+  } catch (const wb::ScriptError& e) {  // a step the program ended with a box
+    ending.Say(e.what());
   } catch (const std::exception&) {
     write_debug_log();
     throw;

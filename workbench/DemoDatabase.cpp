@@ -1,5 +1,9 @@
 #include "workbench/DemoDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <memory>
 #include <sstream>
@@ -42,12 +46,73 @@ void ChooseDatabasePaths(Host& host, const std::string& settings, const std::str
   ChooseDbFile(host, machining, "wsMenu_ChooseMachiningDbPath");
 }
 
-std::string TableLine(Host& host, const char* kind, const char* table, const char* file) {
+krv::Value TableFound(Host& host, const char* kind, const char* table) {
   std::array<krv::Value, 2> args{krv::Value(kind), krv::Value(table)};
   krv::Value found;
   host.Call("DbSetup_TableExists", args, &found);
-  return std::string("  ") + table + " in " + file + ": " + DisplayText(found) + "\n";
+  return found;
 }
+
+std::string TableLine(Host& host, const char* kind, const char* table, const char* file) {
+  return std::string("  ") + table + " in " + file + ": " +
+         DisplayText(TableFound(host, kind, table)) + "\n";
+}
+
+// The set-up form's buttons catch a failure and print it with Debug.Print: a table the form did
+// not make ends the step with the library's last line about that database, which names it and
+// the reason (a full disk: "database <path>, table <table>: No space left on device ...").
+void RequireTable(Host& host, const char* kind, const char* table, const std::string& path) {
+  const krv::Value found = TableFound(host, kind, table);
+  if (found.kind() != krv::Kind::Boolean || found.AsBoolean()) return;
+  const std::string place = "database " + path;
+  const auto& lines = host.DebugLines();
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+    if (line->starts_with(place + ":") || line->starts_with(place + ",")) throw ScriptError(*line);
+  throw ScriptError("the database set-up made no table " + std::string(table) + " in " + path);
+}
+
+// The two database files of steps 1 and 2, made fresh. Until the set-up has made their tables
+// (Keep), a failure removes them again: each by its name in the folder held, and only while
+// that name still holds the file made here.
+class FreshDatabases {
+ public:
+  explicit FreshDatabases(const DemoFolder& folder) : folder_(folder) {
+    try {
+      for (const char* name : {"settings.db", "machining.db"}) {
+        FreshDatabaseFileIn(folder.Descriptor(), folder.Path(), name);
+        struct stat st {};
+        if (::fstatat(folder.Descriptor(), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+          made_.push_back({name, st.st_dev, st.st_ino});
+      }
+    } catch (...) {
+      Remove();
+      throw;
+    }
+  }
+  FreshDatabases(const FreshDatabases&) = delete;
+  FreshDatabases& operator=(const FreshDatabases&) = delete;
+  ~FreshDatabases() { Remove(); }
+  void Keep() { made_.clear(); }
+
+ private:
+  void Remove() {
+    for (const Made& m : made_) {
+      struct stat st {};
+      if (::fstatat(folder_.Descriptor(), m.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          st.st_dev == m.device && st.st_ino == m.inode)
+        ::unlinkat(folder_.Descriptor(), m.name, 0);
+    }
+    made_.clear();
+  }
+
+  struct Made {
+    const char* name;
+    dev_t device;
+    ino_t inode;
+  };
+  const DemoFolder& folder_;
+  std::vector<Made> made_;
+};
 
 /// The master rows as the settings database holds them.
 std::string MasterRows(const std::string& settings) {
@@ -84,8 +149,7 @@ std::string RunDatabaseDemo(Host& host, const DemoFolder& folder) {
   Application& app = host.App();
   const std::string settings = folder.PathOf("settings.db");
   const std::string machining = folder.PathOf("machining.db");
-  FreshDatabaseFileIn(folder.Descriptor(), folder.Path(), "settings.db");
-  FreshDatabaseFileIn(folder.Descriptor(), folder.Path(), "machining.db");
+  FreshDatabases databases(folder);
 
   std::ostringstream shown;
   auto boxes = std::make_shared<ScriptMessageBoxes>(shown);
@@ -112,6 +176,9 @@ std::string RunDatabaseDemo(Host& host, const DemoFolder& folder) {
   form->Show(host::vbModal);
   app.AfterCommand();
 
+  RequireTable(host, "POST", "POST_PROGRAM_KRV_E", settings);
+  RequireTable(host, "DATA", "ALL_DATA_KRV_E", machining);
+
   std::string out = "database set-up in " + krv::EscapedText(folder.Path()) +
                     ": K24 settings.db, K27 machining.db\n";
   out += "set-up form " + caption + ", its four buttons pressed in order:\n";
@@ -126,6 +193,7 @@ std::string RunDatabaseDemo(Host& host, const DemoFolder& folder) {
   out += "ENDMIL created in settings.db with " + std::to_string(EndmillSampleRows().size()) +
          " sample end mills\n";
   if (!boxes->Failures().empty()) throw ScriptError("the database set-up showed an unexpected box");
+  databases.Keep();
   return out;
 }
 

@@ -53,7 +53,9 @@ bool StillNamed(int folder, const std::string& name, int fd) {
 
 DemoFolder DemoFolder::Open(const std::string& path) {
   try {
-    return Reach(path);
+    DemoFolder folder = Reach(path);
+    folder.CheckWritable();
+    return folder;
   } catch (const DemoFolderError& e) {
     throw DemoFolderError("the folder " + path + " cannot be used: " + e.what());
   }
@@ -69,20 +71,36 @@ DemoFolder DemoFolder::Reach(const std::string& path) {
   const std::string name = p.filename().string();
   if (!p.has_parent_path() || p.parent_path() == p || name.empty() || name == "." || name == "..")
     throw DemoFolderError(std::strerror(ENOENT));
-  return Reach(p.parent_path().string()).Subfolder(name);
+  return Reach(p.parent_path().string()).Enter(name);
 }
 
 DemoFolder DemoFolder::Subfolder(const std::string& name) const {
-  const std::string path = PathOf(name);
+  try {
+    DemoFolder folder = Enter(name);
+    folder.CheckWritable();
+    return folder;
+  } catch (const DemoFolderError& e) {
+    throw DemoFolderError("the folder " + PathOf(name) + " cannot be used: " + e.what());
+  }
+}
+
+DemoFolder DemoFolder::Enter(const std::string& name) const {
   if (::mkdirat(fd_.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
-    throw DemoFolderError("cannot make the folder " + path + ": " + std::strerror(errno));
+    throw DemoFolderError("cannot make " + name + " in " + path_ + ": " + std::strerror(errno));
   FileDescriptor made(
       ::openat(fd_.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (made) return DemoFolder(std::move(made), path);
+  if (made) return DemoFolder(std::move(made), PathOf(name));
   // A link at the name, or no folder: the rule decides on the link, from this folder's path.
-  HeldFolder held = OpenFolderByRule(path);
-  if (!held.fd) throw DemoFolderError("the folder " + path + " cannot be used: " + Why(held));
+  HeldFolder held = OpenFolderByRule(PathOf(name));
+  if (!held.fd) throw DemoFolderError(Why(held));
   return DemoFolder(std::move(held.fd), std::move(held.path));
+}
+
+void DemoFolder::CheckWritable() const {
+  // Asked of the folder held, with the user's own rights: a folder of mode 0555, one of
+  // another user, one on a file system mounted read-only.
+  if (::faccessat(fd_.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+    throw DemoFolderError(std::strerror(errno));
 }
 
 std::string DemoFolder::PathOf(const std::string& name) const {

@@ -36,7 +36,8 @@ namespace krv::workbench {
 /// Why the demo cannot use a folder or write one of its files, in one line that names the
 /// folder or the file: "the folder <path> cannot be used: <why>", "cannot write <path>: <why>".
 /// <why> is the rule's refusal of a link (RefusedLinkText, LinkUse::Write), what stands in the
-/// way (ObstacleText) or the system's error ("Not a directory").
+/// way (ObstacleText), a folder that cannot be made ("cannot make <name> in <path>: <error>")
+/// or the system's error ("Not a directory", "Permission denied").
 class DemoFolderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -48,7 +49,8 @@ using FileTimes = std::map<std::string, timespec>;
 class DemoFolder {
  public:
   /// The folder at `path` (absolute), walked by the rule and held; made when missing, with the
-  /// missing folders above it (mode 0777 less the umask). Raises DemoFolderError.
+  /// missing folders above it (mode 0777 less the umask). Raises DemoFolderError, also when the
+  /// user may not make files in it.
   static DemoFolder Open(const std::string& path);
 
   DemoFolder(DemoFolder&&) noexcept = default;
@@ -57,7 +59,7 @@ class DemoFolder {
   DemoFolder& operator=(const DemoFolder&) = delete;
 
   /// The folder `name` in this one, opened by the rule and held, made when missing. Raises
-  /// DemoFolderError.
+  /// DemoFolderError, also when the user may not make files in it.
   DemoFolder Subfolder(const std::string& name) const;
 
   /// Where the folder is: absolute, without links.
@@ -80,8 +82,12 @@ class DemoFolder {
 
  private:
   DemoFolder(FileDescriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
-  // Open without the line's head: raises DemoFolderError with the reason alone.
+  // Open and Subfolder without the line's head and the check that files may be made: each
+  // raises DemoFolderError with the reason alone.
   static DemoFolder Reach(const std::string& path);
+  DemoFolder Enter(const std::string& name) const;
+  // Raises DemoFolderError with the system's reason when the user may not make files here.
+  void CheckWritable() const;
 
   FileDescriptor fd_;
   std::string path_;
