@@ -1,7 +1,10 @@
 # Sourced by scripts/setup, scripts/test and scripts/demo: the one copy of what they share.
-#   krv_top              the clone's top, by its path without links: a clone reached through
-#                        a link and by its own path keeps one configuration of its build trees
-#                        (CMake records the path; each way in would configure and build anew)
+#   krv_top              the clone's top, by its path without links. CMake records the paths
+#                        of a tree from the folder it is started in, as the shell names it
+#                        ($PWD, links kept): krv_configure and krv_configure_clang start it in
+#                        krv_top, so that a clone used through a link and by its own path
+#                        keeps one configuration of its build trees (each way in would
+#                        otherwise configure and build anew)
 #   KRV_CACHE_DIR        the folder outside the clone for the compiler cache and the 32-bit
 #                        GoogleTest, one per machine (default ~/.cache/krv_e); made absolute
 #                        against the folder the script was started from, and exported
@@ -53,7 +56,7 @@ krv_configure() {
               -DCMAKE_COMPILE_WARNING_AS_ERROR="${KRV_WERROR:-ON}" "${krv_launcher[@]}")
   [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null && args+=(-G Ninja)
   [ "$arch" = x86 ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$krv_top/cmake/x86-toolchain.cmake")
-  cmake "${args[@]}" >/dev/null
+  (cd "$krv_top" && cmake "${args[@]}" >/dev/null)
 }
 
 # krv_configure_clang: build/clang, the Clang check: the distribution's Clang (package clang,
@@ -69,5 +72,5 @@ krv_configure_clang() {
               -DKRV_BUILD_TESTS=OFF -DKRV_BUILD_BENCH=OFF
               -DCMAKE_COMPILE_WARNING_AS_ERROR="${KRV_WERROR:-ON}" "${krv_launcher[@]}")
   [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null && args+=(-G Ninja)
-  cmake "${args[@]}" >/dev/null
+  (cd "$krv_top" && cmake "${args[@]}" >/dev/null)
 }
