@@ -6,11 +6,13 @@
 #                        keeps one configuration of its build trees (each way in would
 #                        otherwise configure and build anew)
 #   KRV_CACHE_DIR        the folder outside the clone for the compiler cache and the 32-bit
-#                        GoogleTest, one per machine (default ~/.cache/krv_e); made absolute
+#                        GoogleTest, one per machine (default $XDG_CACHE_HOME/krv_e when
+#                        XDG_CACHE_HOME is set, else ~/.cache/krv_e); made absolute
 #                        against the folder the script was started from, and exported
 #   krv_compiler_cache   sets up ccache for the builds this script starts: its folder is
 #                        KRV_CACHE_DIR/ccache when KRV_CACHE_DIR is set, whatever CCACHE_DIR
-#                        says; otherwise CCACHE_DIR when set, else ~/.cache/krv_e/ccache
+#                        says; otherwise CCACHE_DIR when set, else the default folder's
+#                        ccache
 #   krv_configure ARCH   configures build/ARCH as scripts/test and scripts/demo build it
 #   krv_configure_clang  configures build/clang, the Clang check of scripts/test
 

@@ -141,12 +141,12 @@ int32_t AnswerOf(std::string_view word) {
   throw ScriptError("answer must be ok, yes, no or cancel, not " + std::string(word));
 }
 
-// What a verb written alone lacks, and its lines (empty for the verbs that say so themselves).
 // Every action a script line begins with, as Step takes them.
 constexpr std::string_view kActions =
     "set, macro, click, answer, choose, expect-box, print, save, activate, type, pick, close, "
     "axes";
 
+// What a verb written alone lacks, and its lines (empty for the verbs that say so themselves).
 std::string_view BareVerbSyntax(std::string_view verb) {
   constexpr std::pair<std::string_view, std::string_view> kSyntax[] = {
       {"set", "a cell and a value: set Sheet!A1 VALUE (set Sheet!A1 \"\" clears the cell)"},
