@@ -45,10 +45,10 @@ void Record(FileGuard* guard, std::string text) {
 // first: a file reached by two names (a hard link, a bind mount) has its index deleted by the
 // first name in the call of the connection that unmaps it last. A name of another database
 // opened through the layer is therefore looked up in the folder of a connection that holds that
-// name open for the same file, and where none does any more the call is not made (SQLite resets an index left
-// behind at the next open). Any other name (a temporary file, a file of another program's
-// connection in this process) goes to the system as SQLite gave it. The layer's VFS refuses its
-// calls by name made outside any connection's calls.
+// name open for the same file, and where none does any more the call is not made (SQLite
+// resets an index left behind at the next open). Any other name (a temporary file, a file of
+// another program's connection in this process) goes to the system as SQLite gave it. The
+// layer's VFS refuses its calls by name made outside any connection's calls.
 //
 // Every open of one of those names is made without waiting (a FIFO there would keep the open
 // waiting for a writer for ever) and refused when the name holds no regular file (a link, a
@@ -69,8 +69,6 @@ StatCall system_lstat = nullptr;
 AccessCall system_access = nullptr;
 UnlinkCall system_unlink = nullptr;
 
-// The database files open through the layer, by SQLite's name of them (the guard's `path`), and
-// the name of every database the layer has opened in this process.
 // The layer's file object: its own fields, then the default VFS's file object.
 struct LayerFile {
   sqlite3_file base;     // first: SQLite sees this
@@ -81,6 +79,9 @@ struct LayerFile {
   int64_t limit = 0;     // the size no write or truncation may pass
   std::string_view name;  // SQLite's name of a database file (valid while it is open)
 };
+
+// The database files open through the layer, by SQLite's name of them (the guard's `path`), and
+// the name of every database the layer has opened in this process.
 std::mutex open_mutex;
 std::multimap<std::string, LayerFile*, std::less<>> open_databases;
 std::set<std::string, std::less<>> layer_databases;
@@ -319,7 +320,8 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
   // The default VFS answers a write the disk has no room for (ENOSPC, or a short write) with
   // SQLITE_FULL and keeps no error number: the refusal says the system's reason.
   if (FileGuard* guard = GuardOf(f); rc == SQLITE_FULL && guard != nullptr)
-    Record(guard, guard->names.place + ": " + std::strerror(ENOSPC) + "\r\n" + std::string(kStopped));
+    Record(guard, guard->names.place + ": " + std::strerror(ENOSPC) + "\r\n" +
+                      std::string(kStopped));
   return rc;
 }
 
