@@ -160,22 +160,23 @@ std::string PlayNcOutputForm(Host& host, const DemoFolder& nc_folder) {
   // files they write are the new ones and those written anew (a file is replaced by a rename,
   // so its time changes); any other file in the folder is not the demo's.
   const FileTimes before = nc_folder.Files();
+  // The browser offers only the workbook's folder and the folders in it: the user's own link at
+  // DIR/nc to a folder elsewhere is refused there, and the export stops at its box. The step
+  // then ends with the browser's reason ("choose <path>: <why>").
+  const std::size_t refused = host.Dialogs().Refusals().size();
   for (const char* command : {"NcFileExport_ExportMainNcProgram", "NcFileExport_ExportCoordNcPrograms"}) {
-    const std::size_t refused = host.Dialogs().Refusals().size();
     host.Dialogs().Choose(nc_folder.Path());
     Run(host, command);
-    // The browser offers only the workbook's folder and the folders in it: the user's own link
-    // at DIR/nc to a folder elsewhere is refused there, and the export stops at its box. The
-    // step ends with the browser's reason ("choose <path>: <why>").
-    if (host.Dialogs().Refusals().size() > refused) {
-      std::string why = host.Dialogs().Refusals().back();
-      if (const std::string head = "choose " + nc_folder.Path() + ": "; why.starts_with(head))
-        why.erase(0, head.size());
-      throw DemoFolderError("the folder browser refused the NC folder: " + why);
-    }
+    if (host.Dialogs().Refusals().size() > refused) break;
   }
   form->UserClose();
   app.AfterCommand();
+  if (host.Dialogs().Refusals().size() > refused) {
+    std::string why = host.Dialogs().Refusals().back();
+    if (const std::string head = "choose " + nc_folder.Path() + ": "; why.starts_with(head))
+      why.erase(0, head.size());
+    throw DemoFolderError("the folder browser refused the NC folder: " + why);
+  }
 
   std::vector<std::string> files;
   for (const auto& [name, changed] : nc_folder.Files()) {
