@@ -5,8 +5,9 @@
 # empty:      `demo ""`.
 # dangling:   DIR the user's own link to a folder that is not there: the reason said once,
 #             nothing made where the link leads.
-# unwritable: DIR a folder of mode 0555 (as root, the demo runs as user nobody): the line comes
-#             before the first step, nothing is made in DIR.
+# unwritable: DIR a folder of mode 0555 (as root, the demo runs without root's capabilities, so
+#             that the folder's mode binds it as it binds its owner, and every folder above
+#             stays open to it): the line comes before the first step, nothing is made in DIR.
 # full:       DIR on a file system of 8 KiB (a tmpfs mounted in a user namespace of its own;
 #             skipped where none can be made): the disk fills at the first step, the line says
 #             the system's reason without an error number, and no database file is left.
@@ -61,7 +62,7 @@ elseif(CASE STREQUAL "unwritable")
   set(as_user "")
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(uid STREQUAL "0")
-    set(as_user setpriv --reuid=65534 --regid=65534 --clear-groups)
+    set(as_user setpriv --bounding-set=-all --inh-caps=-all)
   endif()
   run_demo(ro ${as_user})
   expect_one_line("the folder ${WORKDIR}/ro cannot be used: Permission denied")
